@@ -1,0 +1,136 @@
+#include "engine/engine.h"
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+// Past this many steps in one frame the simulation slows down instead of spiralling.
+constexpr int MaxFixedStepsPerFrame = 12;
+constexpr float HeadlessFrameTime = 1.0f / 60.0f;
+}  // namespace
+
+Engine& Engine::Instance() {
+  static Engine instance;
+  return instance;
+}
+
+Engine::Engine() {
+  persistentScheduler.ScaledTime = &time.ScaledTime;
+  persistentScheduler.RealTime = &time.RealTimeSinceStartup;
+  persistentScheduler.Frame = &time.FrameCount;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  builders[name] = std::move(builder);
+}
+
+bool Engine::HasScene(const std::string& name) const { return builders.count(name) != 0; }
+
+void Engine::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    LogError("There is no scene named \"" + name + "\"; the current scene stays.");
+    return;
+  }
+  if (inFrame) {
+    pendingLoad = name;
+  } else {
+    LoadNow(name);
+  }
+}
+
+void Engine::ApplyPendingLoad() {
+  if (pendingLoad) {
+    std::string name = *pendingLoad;
+    pendingLoad.reset();
+    LoadNow(name);
+  }
+}
+
+void Engine::LoadNow(const std::string& name) {
+  if (activeScene) {
+    // Objects marked to survive move to the persistent root before the scene goes.
+    GameObject& root = activeScene->Root();
+    for (std::size_t i = 0; i < root.Children().size();) {
+      GameObject& child = *root.Children()[i];
+      if (child.KeepAcrossSceneLoads) {
+        persistentRoot.AdoptChild(root.DetachChild(child));
+      } else {
+        ++i;
+      }
+    }
+    activeScene.reset();
+  }
+  auto scene = std::make_unique<Scene>(name);
+  scene->Sequences().ScaledTime = &time.ScaledTime;
+  scene->Sequences().RealTime = &time.RealTimeSinceStartup;
+  scene->Sequences().Frame = &time.FrameCount;
+  activeScene = std::move(scene);
+  builders.at(name)(*activeScene);
+}
+
+void Engine::RunFrame(float unscaledDeltaTime) {
+  inFrame = true;
+  time.UnscaledDeltaTime = unscaledDeltaTime;
+  time.DeltaTime = unscaledDeltaTime * time.TimeScale;
+  time.RealTimeSinceStartup += unscaledDeltaTime;
+  time.ScaledTime += time.DeltaTime;
+  ++time.FrameCount;
+
+  if (platform != nullptr && !platform->PollEvents()) {
+    quitting = true;
+  }
+
+  fixedAccumulator += time.DeltaTime;
+  int steps = 0;
+  while (fixedAccumulator >= time.FixedDeltaTime && steps < MaxFixedStepsPerFrame) {
+    fixedAccumulator -= time.FixedDeltaTime;
+    time.FixedTime += time.FixedDeltaTime;
+    persistentRoot.Visit([this](GameObject& o) { o.OnFixedStep(time.FixedDeltaTime); });
+    if (activeScene) activeScene->RunFixedStep(time.FixedDeltaTime);
+    ++steps;
+  }
+  if (steps == MaxFixedStepsPerFrame) {
+    fixedAccumulator = 0;
+  }
+
+  persistentRoot.Visit([this](GameObject& o) { o.OnFrame(time.DeltaTime); });
+  if (activeScene) activeScene->RunFrame(time.DeltaTime);
+
+  persistentScheduler.Tick();
+  if (activeScene) activeScene->Sequences().Tick();
+
+  if (platform != nullptr) platform->Draw(activeScene.get());
+  inFrame = false;
+  ApplyPendingLoad();
+}
+
+int Engine::Run() {
+  while (!quitting) {
+    float dt = platform != nullptr ? platform->WaitForNextFrame(time.TargetFrameRate) : HeadlessFrameTime;
+    RunFrame(dt);
+  }
+  return exitCode;
+}
+
+void Engine::Quit(int code) {
+  quitting = true;
+  exitCode = code;
+}
+
+void Engine::Reset() {
+  activeScene.reset();
+  pendingLoad.reset();
+  persistentScheduler.Clear();
+  while (!persistentRoot.Children().empty()) {
+    persistentRoot.DetachChild(*persistentRoot.Children().back());
+  }
+  builders.clear();
+  time = Time{};
+  fixedAccumulator = 0;
+  platform = nullptr;
+  inFrame = false;
+  quitting = false;
+  exitCode = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// The plain text log: ordinary and error lines, to standard error and to a log file.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Error };
+
+void LogInfo(std::string_view text);
+void LogError(std::string_view text);
+
+// Also writes every line to this file (appending); an empty path stops file logging.
+void SetLogFile(const std::filesystem::path& path);
+// Headless tools keep standard error for progress; this silences the stderr copy.
+void SetLogToStderr(bool enabled);
+
+// Collects the lines logged while it lives, for tests and tools that report them.
+class LogCapture {
+public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  struct Line {
+    LogLevel Level;
+    std::string Text;
+  };
+  const std::vector<Line>& Lines() const { return lines; }
+  bool Contains(std::string_view fragment) const;
+
+private:
+  friend void WriteLogLine(LogLevel, std::string_view);
+  std::vector<Line> lines;
+  LogCapture* previous;
+};
+
+void WriteLogLine(LogLevel level, std::string_view text);
+
+}  // namespace engine

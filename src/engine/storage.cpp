@@ -1,0 +1,148 @@
+#include "engine/storage.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+std::filesystem::path dataFolder;
+bool dataFolderResolved = false;
+std::filesystem::path assetsFolder;
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    return exe.parent_path();
+  }
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) {
+    return {};
+  }
+  std::filesystem::path result(base);
+  SDL_free(base);
+  return result;
+}
+}  // namespace
+
+void Storage::SetDataFolder(const std::filesystem::path& folder) {
+  dataFolder = folder;
+  dataFolderResolved = false;
+}
+
+std::filesystem::path Storage::DataFolder() {
+  if (dataFolderResolved) {
+    return dataFolder;
+  }
+  dataFolderResolved = true;
+  if (dataFolder.empty()) {
+    if (const char* env = std::getenv("SIXTYFEET_DATA_DIR"); env != nullptr && *env != '\0') {
+      dataFolder = env;
+    } else if (char* pref = SDL_GetPrefPath("SixtyFeet", "SixtyFeet"); pref != nullptr) {
+      dataFolder = pref;
+      SDL_free(pref);
+    } else {
+      dataFolder = std::filesystem::current_path() / "sixtyfeet-data";
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(dataFolder, error);
+  if (error || !std::filesystem::is_directory(dataFolder, error)) {
+    LogError("The data folder " + dataFolder.string() +
+             " cannot be created; records will keep their defaults and saves will fail.");
+  }
+  return dataFolder;
+}
+
+void Storage::SetAssetsFolder(const std::filesystem::path& folder) { assetsFolder = folder; }
+
+std::filesystem::path Storage::AssetsFolder() {
+  if (!assetsFolder.empty()) {
+    return assetsFolder;
+  }
+  if (const char* env = std::getenv("SIXTYFEET_ASSETS_DIR"); env != nullptr && *env != '\0') {
+    assetsFolder = env;
+    return assetsFolder;
+  }
+  std::error_code error;
+  auto besideExe = ExecutableFolder() / "assets";
+  if (std::filesystem::is_directory(besideExe, error)) {
+    assetsFolder = besideExe;
+  } else {
+    assetsFolder = std::filesystem::current_path() / "assets";
+  }
+  return assetsFolder;
+}
+
+std::filesystem::path Storage::ResourcePath(std::string_view name) {
+  return AssetsFolder() / std::filesystem::path(name);
+}
+
+std::optional<std::vector<std::uint8_t>> Storage::LoadResource(std::string_view name) {
+  auto path = ResourcePath(name);
+  auto bytes = ReadFile(path);
+  if (!bytes) {
+    LogError("The packaged resource " + path.string() + " cannot be read.");
+  }
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> Storage::ReadFile(const std::filesystem::path& path,
+                                                            std::size_t maxBytes) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  auto size = std::filesystem::file_size(path, error);
+  if (error || size > maxBytes) {
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool Storage::WriteFileAtomically(const std::filesystem::path& target,
+                                  std::span<const std::uint8_t> bytes) {
+  auto temporary = target;
+  temporary += ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = ::fsync(fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) {
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    ok = !error;
+  }
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+  }
+  return ok;
+}
+
+void Storage::ResetForTests() {
+  dataFolder.clear();
+  dataFolderResolved = false;
+  assetsFolder.clear();
+}
+
+}  // namespace engine

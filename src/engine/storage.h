@@ -1,0 +1,39 @@
+// Where files live: the persistent data folder for saves and the packaged resources folder.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Storage {
+public:
+  // The data folder: the one set here (--data-dir), else SIXTYFEET_DATA_DIR, else the platform's
+  // per-user folder. It is created on first use; if that fails one log line says so.
+  static void SetDataFolder(const std::filesystem::path& folder);
+  static std::filesystem::path DataFolder();
+
+  // Packaged resources: SIXTYFEET_ASSETS_DIR, else assets/ beside the executable, else the
+  // build tree's assets/ found from the working folder.
+  static void SetAssetsFolder(const std::filesystem::path& folder);
+  static std::filesystem::path AssetsFolder();
+  static std::optional<std::vector<std::uint8_t>> LoadResource(std::string_view name);
+  static std::filesystem::path ResourcePath(std::string_view name);
+
+  // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
+  // target, so a failure never leaves a half-written file in place. Returns false on failure.
+  [[nodiscard]] static bool WriteFileAtomically(const std::filesystem::path& target,
+                                                std::span<const std::uint8_t> bytes);
+  // Reads a whole file; nullopt when it is absent, larger than maxBytes or unreadable.
+  static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path,
+                                                           std::size_t maxBytes = 64u << 20);
+
+  // Forgets the folders found so far (tests).
+  static void ResetForTests();
+};
+
+}  // namespace engine

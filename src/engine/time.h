@@ -1,0 +1,19 @@
+// Frame and physics timing of the main loop.
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+struct Time {
+  float DeltaTime = 0;            // scaled length of the current frame, seconds
+  float UnscaledDeltaTime = 0;    // real length of the current frame
+  float FixedDeltaTime = 1.0f / 120.0f;  // physics step; pins stand still and the ball cannot tunnel
+  float TimeScale = 1;            // 0 pauses scaled time (sequences, physics)
+  double ScaledTime = 0;          // scaled seconds since start-up
+  double FixedTime = 0;           // simulated physics seconds since start-up
+  double RealTimeSinceStartup = 0;  // unscaled seconds since start-up (simulated in headless runs)
+  std::uint64_t FrameCount = 0;
+  int TargetFrameRate = 60;
+};
+
+}  // namespace engine

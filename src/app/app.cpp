@@ -1,10 +1,135 @@
 #include "app/app.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/window_app.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/storage.h"
+#include "scenes/scene_registry.h"
+#include "session/game_manager.h"
 
 namespace sixtyfeet {
-int RunApp(int, char**) {
-  std::fprintf(stderr, "sixtyfeet: no display\n");
-  return 1;
+namespace {
+
+// A game that has not ended after this much simulated time is stuck.
+constexpr double MaxSimulatedSecondsPerGame = 4 * 3600.0;
+
+void StartConfiguredGame(const AppOptions& o) {
+  GameManager& gm = GameManager::Instance();
+  if (o.Scene == "HundredPin") {
+    if (o.Mode == GameMode::DailySeries) gm.StartHundredPinDailySeriesGame();
+    else gm.StartHundredPinSinglePlayerGame();
+    return;
+  }
+  switch (o.Mode) {
+    case GameMode::SinglePlayer: gm.StartTenPinSinglePlayerGame(); break;
+    case GameMode::VersusAI: gm.StartTenPinVersusAIGame(o.Difficulty); break;
+    case GameMode::AIVersusAI: gm.StartTenPinAIVersusAIGame(o.Difficulty); break;
+    case GameMode::DailyTournament: gm.StartTenPinDailyTournamentGame(); break;
+    case GameMode::DailySeries: gm.StartTenPinDailySeriesGame(); break;
+    case GameMode::OnlineVersus: gm.StartTenPinOnlineVersusGame(); break;
+  }
 }
+
+void PrepareFolders(const AppOptions& o) {
+  if (!o.DataDir.empty()) engine::Storage::SetDataFolder(o.DataDir);
+  engine::SetLogFile(engine::Storage::DataFolder() / "sixtyfeet.log");
+  if (o.Date) engine::Clock::SetFixedToday(o.Date);
+}
+
+int RunHeadless(const AppOptions& o) {
+  if (!o.Autoplay && o.Mode != GameMode::AIVersusAI) {
+    std::fprintf(stderr, "sixtyfeet: a headless %s game needs --autoplay to bowl the human's balls\n",
+                 o.Mode == GameMode::VersusAI ? "VersusAI" : "human");
+    return 2;
+  }
+  PrepareFolders(o);
+  engine::Engine& engine = engine::Engine::Instance();
+  RegisterScenes(engine);
+  GameManager& gm = GameManager::Instance();
+  gm.IsAutoplay = o.Autoplay;
+  const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
+  engine::Random::Shared().Seed(seed);
+
+  int finished = 0;
+  double gameStartSim = 0;
+  auto wallStart = std::chrono::steady_clock::now();
+  gm.OnGameSummary = [&](const std::string& summaryJson) {
+    nlohmann::json summary = nlohmann::json::parse(summaryJson, nullptr, false);
+    if (summary.is_discarded()) summary = nlohmann::json::object();
+    ++finished;
+    nlohmann::json line = {{"scene", o.Scene}};
+    line["mode"] = summary.value("mode", std::string());
+    line["game"] = finished;
+    line["seed"] = seed;
+    for (auto& [key, value] : summary.items()) {
+      if (key != "mode") line[key] = value;
+    }
+    line["sim_seconds"] = engine.GetTime().RealTimeSinceStartup - gameStartSim;
+    line["wall_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+  };
+
+  for (int game = 1; game <= o.Games; ++game) {
+    engine::LogInfo("Headless game " + std::to_string(game) + " of " + std::to_string(o.Games));
+    gameStartSim = engine.GetTime().RealTimeSinceStartup;
+    wallStart = std::chrono::steady_clock::now();
+    StartConfiguredGame(o);
+    while (finished < game && !engine.IsQuitting()) {
+      engine.RunFrame(1.0f / 60.0f);
+      if (engine.GetTime().RealTimeSinceStartup - gameStartSim > MaxSimulatedSecondsPerGame) {
+        engine::LogError("Game " + std::to_string(game) + " did not end within " +
+                         std::to_string(static_cast<int>(MaxSimulatedSecondsPerGame)) + " simulated seconds.");
+        GameManager::DestroyInstance();
+        engine.Reset();
+        return 1;
+      }
+    }
+  }
+  GameManager::DestroyInstance();
+  engine.Reset();
+  return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseAppOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "sixtyfeet: %s (see sixtyfeet --help)\n", error.c_str());
+    return 2;
+  }
+  if (options->Help) {
+    std::fputs(AppUsage(), stdout);
+    return 0;
+  }
+  if (options->Headless) {
+    return RunHeadless(*options);
+  }
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "sixtyfeet: no display found, so the game window cannot open.\n"
+                 "Run it without a window instead, e.g.:\n"
+                 "  sixtyfeet --headless --scene TenPin --mode AIVersusAI --games 1\n"
+                 "  sixtyfeet --headless --scene TenPin --mode SinglePlayer --autoplay\n"
+                 "(see sixtyfeet --help)\n");
+    return 1;
+  }
+  PrepareFolders(*options);
+  return RunWindowed();
+}
+
 }  // namespace sixtyfeet

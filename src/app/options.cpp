@@ -1,0 +1,129 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace {
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+std::optional<GameMode> ParseMode(const std::string& s) {
+  if (s == "SinglePlayer") return GameMode::SinglePlayer;
+  if (s == "VersusAI") return GameMode::VersusAI;
+  if (s == "AIVersusAI") return GameMode::AIVersusAI;
+  if (s == "DailyTournament") return GameMode::DailyTournament;
+  if (s == "DailySeries") return GameMode::DailySeries;
+  return std::nullopt;
+}
+
+std::optional<AIDifficulty> ParseDifficulty(const std::string& s) {
+  if (s == "Amateur") return AIDifficulty::Amateur;
+  if (s == "Professional") return AIDifficulty::Professional;
+  if (s == "WorldClass") return AIDifficulty::WorldClass;
+  return std::nullopt;
+}
+}  // namespace
+
+const char* AppUsage() {
+  return "usage: sixtyfeet [--data-dir DIR]\n"
+         "       sixtyfeet --headless --scene TenPin|HundredPin\n"
+         "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
+         "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
+         "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay]\n"
+         "\n"
+         "Without --headless the game opens its window. With --headless it plays N whole games\n"
+         "without a window and prints one JSON line per finished game on standard output;\n"
+         "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
+         "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR).\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+    } else if (a == "--headless") {
+      o.Headless = true;
+    } else if (a == "--autoplay") {
+      o.Autoplay = true;
+    } else if (a == "--scene") {
+      const std::string* v = value("--scene");
+      if (!v) return std::nullopt;
+      if (*v != "TenPin" && *v != "HundredPin") {
+        error = "--scene must be TenPin or HundredPin, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Scene = *v;
+    } else if (a == "--mode") {
+      const std::string* v = value("--mode");
+      if (!v) return std::nullopt;
+      auto mode = ParseMode(*v);
+      if (!mode) {
+        error = "unknown --mode '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Mode = *mode;
+    } else if (a == "--difficulty") {
+      const std::string* v = value("--difficulty");
+      if (!v) return std::nullopt;
+      auto d = ParseDifficulty(*v);
+      if (!d) {
+        error = "unknown --difficulty '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Difficulty = *d;
+    } else if (a == "--games") {
+      const std::string* v = value("--games");
+      long long n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 1, 100000, n)) {
+        error = "--games must be a whole number from 1 to 100000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Games = static_cast<int>(n);
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      long long n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 0, 4294967295LL, n)) {
+        error = "--seed must be a whole number from 0 to 4294967295, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--data-dir") {
+      const std::string* v = value("--data-dir");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir must not be empty";
+        return std::nullopt;
+      }
+      o.DataDir = *v;
+    } else if (a == "--date") {
+      const std::string* v = value("--date");
+      if (!v) return std::nullopt;
+      o.Date = engine::Date::Parse(*v);
+      if (!o.Date) {
+        error = "--date must be a calendar date YYYY-MM-DD, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.Scene == "HundredPin" && o.Mode != GameMode::SinglePlayer && o.Mode != GameMode::DailySeries) {
+    error = "the HundredPin scene is played only as SinglePlayer or DailySeries";
+    return std::nullopt;
+  }
+  return o;
+}

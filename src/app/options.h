@@ -1,0 +1,26 @@
+// The game program's command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "session/game_types.h"
+
+struct AppOptions {
+  bool Help = false;
+  bool Headless = false;
+  std::string Scene = "TenPin";
+  GameMode Mode = GameMode::SinglePlayer;
+  AIDifficulty Difficulty = AIDifficulty::WorldClass;
+  int Games = 1;
+  std::optional<std::uint32_t> Seed;
+  std::string DataDir;
+  bool Autoplay = false;
+  std::optional<engine::Date> Date;  // plays as if today were this local date
+};
+
+// Parses argv; on a bad argument returns nullopt and sets error to a one-line message.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+const char* AppUsage();

@@ -1,0 +1,34 @@
+// Oil patterns: how much oil lies on the lane, by distance down the lane and position across it.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+struct OilLayer {
+  // Oil across the oiled width in percent (0 dry, 100 full), left edge to right edge in equal steps.
+  std::vector<float> OilAmountValues;
+  // Feet from the foul line; the layer applies to a ball less far down the lane than this.
+  float LatitudeThreshold = 0;
+};
+
+struct OilMap {
+  std::string Name;      // internal name; forms the AI table names
+  std::string FakeName;  // the name the player sees
+  int Length = 0;        // pattern length in feet, as shown to the player
+  std::vector<OilLayer> OilLayers;  // increasing LatitudeThreshold
+};
+
+inline constexpr int OilMapCount = 9;
+
+// The nine patterns, in the order every stored oil-pattern index refers to.
+struct OilMapTable {
+  OilMapTable();
+
+  OilMap HouseOilMap, BearOilMap, ChameleonOilMap, CheetahOilMap, DragonOilMap, ScorpionOilMap,
+      SharkOilMap, ViperOilMap, WolfOilMap;
+  // House, Chameleon, Cheetah, Scorpion, Shark, Viper, Wolf, Dragon, Bear.
+  std::array<const OilMap*, OilMapCount> OilMaps;
+};
+
+// Shared, built once on first use.
+const OilMapTable& GetOilMapTable();

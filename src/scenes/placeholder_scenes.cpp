@@ -1,0 +1,31 @@
+// Scenes whose controllers are still to come. Each still finds (or creates) the game manager,
+// as every scene does, and says plainly that it has nothing to play yet.
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "scenes/scene_registry.h"
+#include "session/game_manager.h"
+
+namespace {
+void BuildPlaceholder(engine::Scene& scene) {
+  GameManager::InitializeInstance();
+  scene.Root().AddChild<engine::GameObject>(scene.Name() + "Placeholder");
+  engine::LogError("The " + scene.Name() + " scene has no game in it yet.");
+  if (engine::Engine::Instance().IsHeadless()) {
+    engine::Engine::Instance().Quit(1);
+  }
+}
+
+engine::Sequence SplashSequence() {
+  co_await engine::WaitSeconds{0.5f};
+  GameManager::InitializeInstance();
+  co_await engine::WaitSeconds{0.5f};
+  GameManager::Instance().ShowMainMenu();
+}
+}  // namespace
+
+void BuildSplashScreenScene(engine::Scene& scene) { scene.StartSequence(SplashSequence()); }
+void BuildMainMenuScene(engine::Scene& scene) { BuildPlaceholder(scene); }
+void BuildTenPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }
+void BuildHundredPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }
+void BuildAngryBowlScene(engine::Scene& scene) { BuildPlaceholder(scene); }
+void BuildSplitsChallengeScene(engine::Scene& scene) { BuildPlaceholder(scene); }

@@ -1,0 +1,138 @@
+// The one long-lived object of a run: the game session (type, mode, opponent strength, pause),
+// the player's records, the oil maps and the shared appearance lists. It survives every scene
+// load and is reached from everywhere through GameManager::Instance().
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "lane/oil_map.h"
+#include "session/game_types.h"
+#include "session/scene_manager.h"
+
+class GameStatistic;
+class PlayerSetting;
+class PrivacySettingsData;
+class DailyTournamentStatus;
+class TenPinGameDailySeriesStatus;
+class HundredPinGameDailySeriesStatus;
+class SplashScreenSceneManager;
+
+// Scene names the game manager loads.
+namespace SceneNames {
+inline constexpr const char* SplashScreen = "SplashScreen";
+inline constexpr const char* MainMenu = "MainMenu";
+inline constexpr const char* TenPin = "TenPin";
+inline constexpr const char* HundredPin = "HundredPin";
+inline constexpr const char* AngryBowl = "AngryBowl";
+inline constexpr const char* SplitsChallenge = "SplitsChallenge";
+}  // namespace SceneNames
+
+// The outside services the game manager starts on creation and the multiplayer registration;
+// the service layers plug in here so the session knows nothing of how they work.
+class GameServicesHooks {
+public:
+  virtual ~GameServicesHooks() = default;
+  virtual void StartOutsideServices(class GameManager& gameManager) = 0;
+  virtual void RegisterWithMultiplayerService(class GameManager& gameManager, int networkObjectId) = 0;
+};
+
+class GameManager : public engine::GameObject {
+public:
+  // The single instance, created from the "GameManager" template on first use.
+  static GameManager& Instance();
+  static void InitializeInstance();
+  static bool HasInstance();
+  // Destroys the instance (tests, and the end of a headless run).
+  static void DestroyInstance();
+  // Set before the instance is created; the default starts nothing.
+  static void SetServicesHooks(std::unique_ptr<GameServicesHooks> hooks);
+
+  ~GameManager() override;
+
+  void ShowMainMenu();
+  void StartTenPinSinglePlayerGame();
+  void StartTenPinVersusAIGame(AIDifficulty difficulty);
+  void StartTenPinOnlineVersusGame();
+  void StartTenPinDailyTournamentGame();
+  void StartTenPinDailySeriesGame();
+  void StartHundredPinSinglePlayerGame();
+  void StartHundredPinDailySeriesGame();
+  void StartAngryBowlGame();
+  void StartSplitsChallengeGame();
+  // Two computer players; no menu offers it, the headless runner and the tests do.
+  void StartTenPinAIVersusAIGame(::AIDifficulty difficulty);
+
+  ::GameType GameType() const { return gameType; }
+  ::GameMode GameMode() const { return gameMode; }
+  ::AIDifficulty AIDifficulty = ::AIDifficulty::WorldClass;
+  bool IsPaused = false;
+
+  ::GameStatistic& GameStatistic() { return *gameStatistic; }
+  ::PlayerSetting& PlayerSetting() { return *playerSetting; }
+  ::DailyTournamentStatus& DailyTournamentStatus() { return *dailyTournamentStatus; }
+  ::TenPinGameDailySeriesStatus& TenPinGameDailySeriesStatus() { return *tenPinGameDailySeriesStatus; }
+  ::HundredPinGameDailySeriesStatus& HundredPinGameDailySeriesStatus() { return *hundredPinGameDailySeriesStatus; }
+  ::PrivacySettingsData& PrivacySettingsData() { return *privacySettingsData; }
+
+  ::SplashScreenSceneManager* SplashScreenSceneManager = nullptr;
+  SceneManager* ActiveSceneManager = nullptr;
+
+  // Appearance lists (scene values of the template): names of looks the renderer knows.
+  std::vector<std::string> BallMaterials;
+  std::vector<std::string> PinMaterials;
+  std::vector<std::string> TenPinAlleyCurtainWallMaterials;
+  std::vector<std::string> HundredPinAlleyCurtainWallMaterials;
+  std::vector<std::string> LaneOilPatternVisualizedMaterials;
+
+  // The oil maps, built with the game manager.
+  const OilMap& HouseOilMap;
+  const OilMap& BearOilMap;
+  const OilMap& ChameleonOilMap;
+  const OilMap& CheetahOilMap;
+  const OilMap& DragonOilMap;
+  const OilMap& ScorpionOilMap;
+  const OilMap& SharkOilMap;
+  const OilMap& ViperOilMap;
+  const OilMap& WolfOilMap;
+  const std::array<const OilMap*, OilMapCount>& OilMaps;
+
+  // The remote player of an online game.
+  float OnlineVersusPlayOrderToken = 0;
+  float OnlineVersusRemotePlayOrderToken = 0;
+  int OnlineVersusRemoteBallAppearanceIndex = 0;
+  int OnlineVersusRemoteBall2AppearanceIndex = 0;
+  float OnlineVersusRemoteBallHookRating = 0;
+  float OnlineVersusRemoteBall2HookRating = 0;
+  std::string OnlineVersusRemotePlayerName;
+  int OnlineVersusRemotePlayerWinCount = 0;
+  int OnlineVersusRemotePlayerPreferredOilPatternIndex = 0;
+  bool IsOnlineVersusRemotePlayerConnected = false;
+  bool IsOnlineVersusMatchPublic = false;
+  std::string OnlineVersusConnectedAudioClip;  // template of the opponent-connected sound
+
+  // Headless runs with --autoplay: the built-in bowler plays the human's turns.
+  bool IsAutoplay = false;
+
+  // Told when a bowling game has ended, with the game's summary (the headless runner prints it).
+  std::function<void(const std::string& summaryJson)> OnGameSummary;
+
+private:
+  GameManager();
+  void OnCreated();
+  void LoadTemplateValues();
+  void StartGame(::GameType type, ::GameMode mode, const char* sceneName);
+
+  ::GameType gameType = ::GameType::TenPin;
+  ::GameMode gameMode = ::GameMode::SinglePlayer;
+  std::unique_ptr<::GameStatistic> gameStatistic;
+  std::unique_ptr<::PlayerSetting> playerSetting;
+  std::unique_ptr<::DailyTournamentStatus> dailyTournamentStatus;
+  std::unique_ptr<::TenPinGameDailySeriesStatus> tenPinGameDailySeriesStatus;
+  std::unique_ptr<::HundredPinGameDailySeriesStatus> hundredPinGameDailySeriesStatus;
+  std::unique_ptr<::PrivacySettingsData> privacySettingsData;
+
+  static GameManager* instance;
+};

@@ -96,6 +96,12 @@ int RunHeadless(const AppOptions& o) {
         return 1;
       }
     }
+    if (finished < game) {
+      engine::LogError("The " + o.Scene + " scene stopped before game " + std::to_string(game) + " ended.");
+      GameManager::DestroyInstance();
+      engine.Reset();
+      return 1;
+    }
   }
   GameManager::DestroyInstance();
   engine.Reset();

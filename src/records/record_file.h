@@ -1,0 +1,86 @@
+// The byte encoding shared by every save file, and the reading and writing of those files.
+// Integers and reals are 4 bytes little-endian, flags one byte, dates three integers
+// (year, month, day); fields follow each other with no padding, after an integer format version.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/clock.h"
+
+// Every record's dates start here: a day long past, so a fresh record holds no score of today.
+inline constexpr engine::Date DefaultRecordDate{1987, 2, 28};
+
+// Reads fields from a byte buffer. The first failed read (past the end, or a date that is no
+// calendar day) fails every later read too, and a failed read leaves its target untouched, so a
+// record keeps exactly the fields read before the fault.
+class RecordReader {
+public:
+  explicit RecordReader(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+
+  bool ReadInt(std::int32_t& value);
+  bool ReadReal(float& value);
+  bool ReadFlag(bool& value);
+  bool ReadDate(engine::Date& value);
+
+  bool Failed() const { return failed; }
+  std::size_t Position() const { return position; }
+
+private:
+  bool Take(std::size_t count, const std::uint8_t*& start);
+
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+  bool failed = false;
+};
+
+// Appends fields to a byte buffer in the same encoding.
+class RecordWriter {
+public:
+  void WriteInt(std::int32_t value);
+  void WriteReal(float value);
+  void WriteFlag(bool value);
+  void WriteDate(const engine::Date& value);
+
+  const std::vector<std::uint8_t>& Bytes() const { return bytes; }
+
+private:
+  std::vector<std::uint8_t> bytes;
+};
+
+// A save file as found on disk.
+struct RecordFile {
+  enum class Status { Absent, Read, Unreadable };
+  Status State = Status::Absent;
+  std::vector<std::uint8_t> Bytes;
+};
+
+// Reads at most maxBytes from the start of the file: a record never looks further than its own
+// format reaches, so an oversized file costs nothing and its known part still loads.
+RecordFile ReadRecordFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Writes the whole encoded record atomically (temporary file, flush, rename), so a failed save
+// keeps the previous file. Logs "Save <path> failed." and returns false on failure.
+bool WriteRecordFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Logs "Load <path> failed.".
+void LogLoadFailed(const std::filesystem::path& path);
+
+// How loading a record's file ended.
+enum class LoadOutcome {
+  Absent,      // no file: the record keeps its defaults, nothing is logged
+  Loaded,      // read without error (also a version of 0 or less, which reads nothing)
+  ReadFailed,  // cut short or an invalid date: the fields before the fault were kept
+  Unreadable,  // the path exists but cannot be read: the record is unchanged
+};
+
+// The load every record shares: reads the file (no more than maxBytes), hands its bytes to
+// decode (which returns false on a read failure) and logs "Load <path> failed." on any failure.
+LoadOutcome LoadRecordFile(const std::filesystem::path& path, std::size_t maxBytes,
+                           const std::function<bool(std::span<const std::uint8_t>)>& decode);
+
+// Marks the record constructors that set the defaults but read no file (the dump tool).
+struct DefaultsOnly {};

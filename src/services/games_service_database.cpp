@@ -1,0 +1,240 @@
+#include "services/games_service_database.h"
+
+namespace services {
+namespace {
+
+constexpr const char* CreateSchemaSql = R"sql(
+CREATE TABLE IF NOT EXISTS profile(
+  slot INTEGER PRIMARY KEY CHECK (slot = 1),
+  last_player TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS achievements(
+  player TEXT NOT NULL,
+  achievement_id TEXT NOT NULL,
+  steps INTEGER NOT NULL,
+  unlocked INTEGER NOT NULL,
+  PRIMARY KEY (player, achievement_id));
+CREATE TABLE IF NOT EXISTS scores(
+  player TEXT NOT NULL,
+  leaderboard_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  reported_on TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS scores_by_leaderboard ON scores(player, leaderboard_id, score DESC);
+)sql";
+
+// A prepared statement released when it goes out of scope.
+struct Statement {
+  sqlite3_stmt* Handle = nullptr;
+  ~Statement() { sqlite3_finalize(Handle); }
+};
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  int bytes = sqlite3_column_bytes(statement, column);
+  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), bytes);
+}
+
+bool BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+}  // namespace
+
+std::unique_ptr<GamesServiceDatabase> GamesServiceDatabase::Open(const std::filesystem::path& path,
+                                                                 int topScoreCount,
+                                                                 Contents& contents,
+                                                                 std::string& error) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    error = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    sqlite3_close(handle);
+    return nullptr;
+  }
+  std::unique_ptr<GamesServiceDatabase> database(new GamesServiceDatabase(handle));
+  // Another copy of the game holding the file gets a short wait, not a frozen start-up.
+  sqlite3_busy_timeout(handle, 250);
+  sqlite3_extended_result_codes(handle, 1);
+
+  {
+    Statement check;
+    if (sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check.Handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(check.Handle) != SQLITE_ROW) {
+      error = sqlite3_errmsg(handle);
+      return nullptr;
+    }
+    std::string verdict = Text(check.Handle, 0);
+    if (verdict != "ok") {
+      error = "integrity check: " + verdict;
+      return nullptr;
+    }
+  }
+  {
+    Statement version;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &version.Handle, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_step(version.Handle) != SQLITE_ROW) {
+      error = sqlite3_errmsg(handle);
+      return nullptr;
+    }
+    int found = sqlite3_column_int(version.Handle, 0);
+    if (found > SchemaVersion) {
+      error = "it was written by a newer version of the game (format " + std::to_string(found) + ")";
+      return nullptr;
+    }
+  }
+  char* message = nullptr;
+  std::string createAndMark =
+      std::string(CreateSchemaSql) + "PRAGMA user_version = " + std::to_string(SchemaVersion) + ";";
+  if (sqlite3_exec(handle, createAndMark.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message != nullptr ? message : sqlite3_errmsg(handle);
+    sqlite3_free(message);
+    return nullptr;
+  }
+  if (!database->Prepare(error) || !database->Read(topScoreCount, contents, error)) {
+    return nullptr;
+  }
+  return database;
+}
+
+GamesServiceDatabase::~GamesServiceDatabase() {
+  sqlite3_finalize(saveLastPlayer);
+  sqlite3_finalize(saveAchievement);
+  sqlite3_finalize(addScore);
+  sqlite3_close(db);
+}
+
+bool GamesServiceDatabase::Prepare(std::string& error) {
+  const struct {
+    sqlite3_stmt** Target;
+    const char* Sql;
+  } statements[] = {
+      {&saveLastPlayer,
+       "INSERT INTO profile(slot, last_player) VALUES(1, ?1) "
+       "ON CONFLICT(slot) DO UPDATE SET last_player = excluded.last_player"},
+      {&saveAchievement,
+       "INSERT INTO achievements(player, achievement_id, steps, unlocked) VALUES(?1, ?2, ?3, ?4) "
+       "ON CONFLICT(player, achievement_id) DO UPDATE SET steps = excluded.steps, "
+       "unlocked = excluded.unlocked"},
+      {&addScore,
+       "INSERT INTO scores(player, leaderboard_id, score, reported_on) VALUES(?1, ?2, ?3, ?4)"},
+  };
+  for (const auto& s : statements) {
+    if (sqlite3_prepare_v2(db, s.Sql, -1, s.Target, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GamesServiceDatabase::Read(int topScoreCount, Contents& contents, std::string& error) {
+  contents = {};
+  {
+    Statement profile;
+    if (sqlite3_prepare_v2(db, "SELECT last_player FROM profile WHERE slot = 1", -1,
+                           &profile.Handle, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    int rc = sqlite3_step(profile.Handle);
+    if (rc == SQLITE_ROW) {
+      contents.LastPlayer = Text(profile.Handle, 0);
+    } else if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  {
+    Statement achievements;
+    if (sqlite3_prepare_v2(db, "SELECT player, achievement_id, steps, unlocked FROM achievements",
+                           -1, &achievements.Handle, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(achievements.Handle)) == SQLITE_ROW) {
+      StoredAchievement a;
+      a.Player = Text(achievements.Handle, 0);
+      a.Id = Text(achievements.Handle, 1);
+      a.Steps = sqlite3_column_int(achievements.Handle, 2);
+      a.IsUnlocked = sqlite3_column_int(achievements.Handle, 3) != 0;
+      contents.Achievements.push_back(std::move(a));
+    }
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  {
+    Statement scores;
+    const char* sql =
+        "SELECT player, leaderboard_id, score, reported_on FROM ("
+        "  SELECT player, leaderboard_id, score, reported_on, ROW_NUMBER() OVER ("
+        "    PARTITION BY player, leaderboard_id ORDER BY score DESC, rowid) AS place"
+        "  FROM scores) WHERE place <= ?1 ORDER BY player, leaderboard_id, place";
+    if (sqlite3_prepare_v2(db, sql, -1, &scores.Handle, nullptr) != SQLITE_OK ||
+        sqlite3_bind_int(scores.Handle, 1, topScoreCount) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(scores.Handle)) == SQLITE_ROW) {
+      StoredScore s;
+      s.Player = Text(scores.Handle, 0);
+      s.LeaderboardId = Text(scores.Handle, 1);
+      s.Score = sqlite3_column_int64(scores.Handle, 2);
+      s.ReportedOn = engine::Date::Parse(Text(scores.Handle, 3)).value_or(engine::Date{});
+      contents.TopScores.push_back(std::move(s));
+    }
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GamesServiceDatabase::Step(sqlite3_stmt* statement, std::string& error) {
+  int rc = sqlite3_step(statement);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) {
+    error = sqlite3_errmsg(db);
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return ok;
+}
+
+bool GamesServiceDatabase::SaveLastPlayer(const std::string& player, std::string& error) {
+  if (!BindText(saveLastPlayer, 1, player)) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  return Step(saveLastPlayer, error);
+}
+
+bool GamesServiceDatabase::SaveAchievement(const StoredAchievement& achievement,
+                                           std::string& error) {
+  if (!BindText(saveAchievement, 1, achievement.Player) ||
+      !BindText(saveAchievement, 2, achievement.Id) ||
+      sqlite3_bind_int(saveAchievement, 3, achievement.Steps) != SQLITE_OK ||
+      sqlite3_bind_int(saveAchievement, 4, achievement.IsUnlocked ? 1 : 0) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  return Step(saveAchievement, error);
+}
+
+bool GamesServiceDatabase::AddScore(const StoredScore& score, std::string& error) {
+  if (!BindText(addScore, 1, score.Player) || !BindText(addScore, 2, score.LeaderboardId) ||
+      sqlite3_bind_int64(addScore, 3, score.Score) != SQLITE_OK ||
+      !BindText(addScore, 4, score.ReportedOn.ToString())) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  return Step(addScore, error);
+}
+
+}  // namespace services

@@ -1,0 +1,346 @@
+#include "services/local_games_service.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/storage.h"
+
+namespace services {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) {
+    return {};
+  }
+  auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// Keeps the list best first and at most TopScoreCount long; a tie goes after the earlier score.
+void InsertTopScore(std::vector<LeaderboardScore>& top, const LeaderboardScore& entry) {
+  auto at = std::find_if(top.begin(), top.end(),
+                         [&](const LeaderboardScore& s) { return s.Score < entry.Score; });
+  top.insert(at, entry);
+  if (top.size() > static_cast<std::size_t>(LocalGamesService::TopScoreCount)) {
+    top.pop_back();
+  }
+}
+
+}  // namespace
+
+LocalGamesService::LocalGamesService(GamesServiceConfig config_, std::filesystem::path databasePath_,
+                                     MainThreadQueue& mainThread_)
+    : config(std::move(config_)), databasePath(std::move(databasePath_)), mainThread(mainThread_) {
+  SetSignInPrompt(nullptr);
+  SetScreenPresenter(nullptr);
+}
+
+LocalGamesService::~LocalGamesService() = default;
+
+void LocalGamesService::Activate() {
+  if (isActivated) {
+    return;
+  }
+  isActivated = true;
+  if (databasePath.empty()) {
+    databasePath = engine::Storage::DataFolder() / DatabaseFileName;
+  }
+  GamesServiceDatabase::Contents contents;
+  std::string error;
+  database = GamesServiceDatabase::Open(databasePath, TopScoreCount, contents, error);
+  if (database == nullptr) {
+    // The file is left as it is: it may still be readable by a later version or by hand.
+    engine::LogError("The games-service database " + databasePath.string() +
+                     " cannot be used (" + error +
+                     "); achievements and scores are kept in memory for this run.");
+    return;
+  }
+  LoadContents(contents);
+}
+
+void LocalGamesService::LoadContents(const GamesServiceDatabase::Contents& contents) {
+  if (contents.LastPlayer && IsValidPlayerName(*contents.LastPlayer)) {
+    lastPlayerName = *contents.LastPlayer;
+  }
+  for (const auto& stored : contents.Achievements) {
+    const AchievementConfig* achievement = config.FindAchievementById(stored.Id);
+    if (achievement == nullptr) {
+      continue;  // retired from the configuration; the row stays in the file
+    }
+    Progress progress;
+    progress.IsUnlocked = stored.IsUnlocked;
+    if (achievement->IsIncremental()) {
+      progress.Steps = std::clamp(stored.Steps, 0, achievement->TotalSteps);
+      progress.IsUnlocked = progress.IsUnlocked || progress.Steps >= achievement->TotalSteps;
+      if (progress.IsUnlocked) {
+        progress.Steps = achievement->TotalSteps;
+      }
+    }
+    players[stored.Player].AchievementsById[stored.Id] = progress;
+  }
+  for (const auto& stored : contents.TopScores) {
+    if (config.FindLeaderboardById(stored.LeaderboardId) == nullptr) {
+      continue;
+    }
+    InsertTopScore(players[stored.Player].TopScoresById[stored.LeaderboardId],
+                   {stored.Score, stored.ReportedOn});
+  }
+}
+
+std::string LocalGamesService::OfferedName() const {
+  return lastPlayerName.empty() ? config.DefaultPlayerName : lastPlayerName;
+}
+
+void LocalGamesService::SignIn(SignInCallback onDone) {
+  Activate();
+  if (IsSignedIn()) {
+    if (onDone) {
+      mainThread.Post([onDone = std::move(onDone)] { onDone(SignInStatus::Success); });
+    }
+    return;
+  }
+  if (onDone) {
+    waitingForSignIn.push_back(std::move(onDone));
+  }
+  if (isPromptOpen) {
+    return;  // the open prompt answers every caller
+  }
+  isPromptOpen = true;
+  auto answered = std::make_shared<bool>(false);
+  std::weak_ptr<int> alive = lifetime;
+  signInPrompt(OfferedName(), [this, alive, answered](std::optional<std::string> name) {
+    if (alive.expired()) {
+      return;
+    }
+    if (*answered) {
+      engine::LogError("The sign-in prompt answered twice; the second answer is ignored.");
+      return;
+    }
+    *answered = true;
+    FinishSignIn(std::move(name));
+  });
+}
+
+void LocalGamesService::FinishSignIn(std::optional<std::string> name) {
+  isPromptOpen = false;
+  SignInStatus status = SignInStatus::Canceled;
+  if (name) {
+    std::string trimmed = Trimmed(*name);
+    if (IsValidPlayerName(trimmed)) {
+      signedInPlayer = trimmed;
+      status = SignInStatus::Success;
+      if (trimmed != lastPlayerName) {
+        lastPlayerName = trimmed;
+        Write([trimmed](GamesServiceDatabase& db, std::string& error) {
+          return db.SaveLastPlayer(trimmed, error);
+        }, nullptr);
+      }
+      engine::LogInfo("Signed in to the games service as " + trimmed + ".");
+    } else {
+      status = SignInStatus::Failed;
+      engine::LogError("Sign-in refused: a profile name needs 1 to " +
+                       std::to_string(MaxPlayerNameBytes) +
+                       " bytes and no control characters.");
+    }
+  }
+  auto callbacks = std::move(waitingForSignIn);
+  waitingForSignIn.clear();
+  for (auto& callback : callbacks) {
+    mainThread.Post([callback = std::move(callback), status] { callback(status); });
+  }
+}
+
+std::string LocalGamesService::SignedInPlayerName() const {
+  return signedInPlayer.value_or(std::string());
+}
+
+LocalGamesService::PlayerProgress& LocalGamesService::SignedInProgress() {
+  return players[*signedInPlayer];
+}
+
+void LocalGamesService::UnlockAchievement(const std::string& id) {
+  if (!IsSignedIn()) {
+    return;
+  }
+  const AchievementConfig* achievement = config.FindAchievementById(id);
+  if (achievement == nullptr) {
+    engine::LogError("Unlock of an unknown achievement id \"" + id + "\" ignored.");
+    return;
+  }
+  Progress& progress = SignedInProgress().AchievementsById[id];
+  if (progress.IsUnlocked) {
+    return;  // unlocking again changes nothing, as on any games service
+  }
+  progress.IsUnlocked = true;
+  progress.Steps = achievement->TotalSteps;
+  GamesServiceDatabase::StoredAchievement row{*signedInPlayer, id, progress.Steps, true};
+  Write([row](GamesServiceDatabase& db, std::string& error) { return db.SaveAchievement(row, error); },
+        nullptr);
+  engine::LogInfo("Achievement unlocked: " + achievement->Key + ".");
+}
+
+void LocalGamesService::IncrementAchievement(const std::string& id, int steps,
+                                             ResultCallback onDone) {
+  if (!IsSignedIn()) {
+    Reply(std::move(onDone), false);
+    return;
+  }
+  const AchievementConfig* achievement = config.FindAchievementById(id);
+  if (achievement == nullptr || !achievement->IsIncremental()) {
+    engine::LogError("Increment of \"" + id + "\" ignored: it is not a stepped achievement.");
+    Reply(std::move(onDone), false);
+    return;
+  }
+  if (steps < 1) {
+    engine::LogError("Increment of " + achievement->Key + " by " + std::to_string(steps) +
+                     " steps ignored: steps must be 1 or more.");
+    Reply(std::move(onDone), false);
+    return;
+  }
+  Progress& progress = SignedInProgress().AchievementsById[id];
+  if (progress.IsUnlocked) {
+    Reply(std::move(onDone), true);
+    return;
+  }
+  // Compared before adding, so a huge step count cannot overflow.
+  progress.Steps = steps >= achievement->TotalSteps - progress.Steps ? achievement->TotalSteps
+                                                                     : progress.Steps + steps;
+  progress.IsUnlocked = progress.Steps == achievement->TotalSteps;
+  if (progress.IsUnlocked) {
+    engine::LogInfo("Achievement unlocked: " + achievement->Key + ".");
+  }
+  GamesServiceDatabase::StoredAchievement row{*signedInPlayer, id, progress.Steps,
+                                              progress.IsUnlocked};
+  Write([row](GamesServiceDatabase& db, std::string& error) { return db.SaveAchievement(row, error); },
+        std::move(onDone));
+}
+
+void LocalGamesService::ReportScore(std::int64_t score, const std::string& leaderboardId,
+                                    ResultCallback onDone) {
+  if (!IsSignedIn()) {
+    Reply(std::move(onDone), false);
+    return;
+  }
+  if (config.FindLeaderboardById(leaderboardId) == nullptr) {
+    engine::LogError("Score for an unknown leaderboard id \"" + leaderboardId + "\" ignored.");
+    Reply(std::move(onDone), false);
+    return;
+  }
+  LeaderboardScore entry{score, engine::Clock::Today()};
+  InsertTopScore(SignedInProgress().TopScoresById[leaderboardId], entry);
+  GamesServiceDatabase::StoredScore row{*signedInPlayer, leaderboardId, score, entry.ReportedOn};
+  Write([row](GamesServiceDatabase& db, std::string& error) { return db.AddScore(row, error); },
+        std::move(onDone));
+}
+
+void LocalGamesService::Write(std::function<bool(GamesServiceDatabase&, std::string&)> write,
+                              ResultCallback onDone) {
+  if (database == nullptr) {
+    Reply(std::move(onDone), true);  // kept in memory, which is all this run has
+    return;
+  }
+  GamesServiceDatabase* db = database.get();
+  MainThreadQueue* queue = &mainThread;
+  std::filesystem::path path = databasePath;
+  worker.Post([db, queue, path, write = std::move(write), onDone = std::move(onDone)]() mutable {
+    std::string error;
+    bool ok = write(*db, error);
+    if (!ok) {
+      // The log belongs to the main thread.
+      queue->Post([path, error] {
+        engine::LogError("Writing to the games-service database " + path.string() + " failed (" +
+                         error + "); the change is kept in memory for this run.");
+      });
+    }
+    if (onDone) {
+      queue->Post([onDone = std::move(onDone), ok] { onDone(ok); });
+    }
+  });
+}
+
+void LocalGamesService::Reply(ResultCallback onDone, bool success) {
+  if (onDone) {
+    mainThread.Post([onDone = std::move(onDone), success] { onDone(success); });
+  }
+}
+
+void LocalGamesService::WaitForPendingWrites() { worker.WaitUntilIdle(); }
+
+std::vector<AchievementState> LocalGamesService::Achievements() const {
+  const PlayerProgress* progress = nullptr;
+  if (signedInPlayer) {
+    auto found = players.find(*signedInPlayer);
+    progress = found == players.end() ? nullptr : &found->second;
+  }
+  std::vector<AchievementState> list;
+  for (const auto& achievement : config.Achievements) {
+    AchievementState state{achievement.Key, achievement.Id, false, 0, achievement.TotalSteps};
+    if (progress != nullptr) {
+      if (auto found = progress->AchievementsById.find(achievement.Id);
+          found != progress->AchievementsById.end()) {
+        state.IsUnlocked = found->second.IsUnlocked;
+        state.CurrentSteps = found->second.Steps;
+      }
+    }
+    list.push_back(std::move(state));
+  }
+  return list;
+}
+
+std::vector<LeaderboardState> LocalGamesService::Leaderboards() const {
+  const PlayerProgress* progress = nullptr;
+  if (signedInPlayer) {
+    auto found = players.find(*signedInPlayer);
+    progress = found == players.end() ? nullptr : &found->second;
+  }
+  std::vector<LeaderboardState> list;
+  for (const auto& leaderboard : config.Leaderboards) {
+    LeaderboardState state{leaderboard.Key, leaderboard.Id, std::nullopt, {}};
+    if (progress != nullptr) {
+      if (auto found = progress->TopScoresById.find(leaderboard.Id);
+          found != progress->TopScoresById.end() && !found->second.empty()) {
+        state.TopScores = found->second;
+        state.BestScore = found->second.front().Score;
+      }
+    }
+    list.push_back(std::move(state));
+  }
+  return list;
+}
+
+void LocalGamesService::ShowAchievementsUI() { screenPresenter(GamesServiceScreen::Achievements); }
+
+void LocalGamesService::ShowLeaderboardUI() { screenPresenter(GamesServiceScreen::Leaderboards); }
+
+void LocalGamesService::SetSignInPrompt(SignInPrompt prompt) {
+  if (!prompt) {
+    // Without a sign-in screen (headless runs, or before the front end sets one) the offered
+    // profile signs in without asking.
+    prompt = [](const std::string& offeredName, auto done) { done(offeredName); };
+  }
+  signInPrompt = std::move(prompt);
+}
+
+void LocalGamesService::SetScreenPresenter(ScreenPresenter presenter) {
+  if (!presenter) {
+    presenter = [this](GamesServiceScreen screen) {
+      if (screen == GamesServiceScreen::Achievements) {
+        auto list = Achievements();
+        auto unlocked = std::count_if(list.begin(), list.end(),
+                                      [](const AchievementState& a) { return a.IsUnlocked; });
+        engine::LogInfo("Achievements screen: " + std::to_string(unlocked) + " of " +
+                        std::to_string(list.size()) + " unlocked.");
+      } else {
+        auto list = Leaderboards();
+        auto scored = std::count_if(list.begin(), list.end(),
+                                    [](const LeaderboardState& l) { return l.BestScore.has_value(); });
+        engine::LogInfo("Leaderboards screen: " + std::to_string(scored) + " of " +
+                        std::to_string(list.size()) + " leaderboards have a score.");
+      }
+    };
+  }
+  screenPresenter = std::move(presenter);
+}
+
+}  // namespace services

@@ -1,0 +1,14 @@
+// A fresh input state and screen for each interface test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+
+class UiTest : public testing::Test {
+protected:
+  void SetUp() override {
+    engine::Input::Reset();
+    engine::Input::SetScreenSize(1080, 1920);
+  }
+  void TearDown() override { engine::Input::Reset(); }
+};

@@ -16,7 +16,9 @@
 #include "engine/random.h"
 #include "engine/storage.h"
 #include "scenes/scene_registry.h"
+#include "services/games_service.h"
 #include "session/game_manager.h"
+#include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
 namespace {
@@ -47,6 +49,24 @@ void PrepareFolders(const AppOptions& o) {
   if (o.Date) engine::Clock::SetFixedToday(o.Date);
 }
 
+// Signs a named local profile in without asking anything, and waits for the answer.
+void SignInHeadless(const std::string& name) {
+  auto& games = services::GamesService::Instance();
+  games.SetSignInPrompt([name](const std::string&, std::function<void(std::optional<std::string>)> done) {
+    done(name);
+  });
+  bool answered = false;
+  games.SignIn([&](services::SignInStatus status) {
+    answered = true;
+    if (status != services::SignInStatus::Success) {
+      engine::LogError("The local profile \"" + name + "\" could not be signed in.");
+    }
+  });
+  for (int frame = 0; frame < 600 && !answered; ++frame) {
+    engine::Engine::Instance().RunFrame(1.0f / 60.0f);
+  }
+}
+
 int RunHeadless(const AppOptions& o) {
   if (!o.Autoplay && o.Mode != GameMode::AIVersusAI) {
     std::fprintf(stderr, "sixtyfeet: a headless %s game needs --autoplay to bowl the human's balls\n",
@@ -56,8 +76,10 @@ int RunHeadless(const AppOptions& o) {
   PrepareFolders(o);
   engine::Engine& engine = engine::Engine::Instance();
   RegisterScenes(engine);
+  GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
   GameManager& gm = GameManager::Instance();
   gm.IsAutoplay = o.Autoplay;
+  if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);
 

@@ -31,12 +31,13 @@ const char* AppUsage() {
          "       sixtyfeet --headless --scene TenPin|HundredPin\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
-         "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay]\n"
+         "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
          "\n"
          "Without --headless the game opens its window. With --headless it plays N whole games\n"
          "without a window and prints one JSON line per finished game on standard output;\n"
          "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
-         "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR).\n";
+         "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR); --sign-in signs a\n"
+         "local games-service profile in, so achievements and leaderboards are recorded.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -108,6 +109,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.DataDir = *v;
+    } else if (a == "--sign-in") {
+      const std::string* v = value("--sign-in");
+      if (!v) return std::nullopt;
+      o.SignInName = *v;
     } else if (a == "--date") {
       const std::string* v = value("--date");
       if (!v) return std::nullopt;

@@ -18,6 +18,7 @@ struct AppOptions {
   std::optional<std::uint32_t> Seed;
   std::string DataDir;
   bool Autoplay = false;
+  std::string SignInName;  // headless: sign this local profile in to the games service
   std::optional<engine::Date> Date;  // plays as if today were this local date
 };
 

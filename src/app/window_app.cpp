@@ -4,6 +4,7 @@
 #include "engine/window/sdl_window.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
+#include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
 
@@ -17,6 +18,7 @@ int RunWindowed() {
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);
   RegisterScenes(engine);
+  GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
   engine.LoadScene(SceneNames::SplashScreen);
   int code = engine.Run();
   GameManager::DestroyInstance();

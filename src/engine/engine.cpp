@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/input/input.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -76,9 +77,12 @@ void Engine::RunFrame(float unscaledDeltaTime) {
   time.ScaledTime += time.DeltaTime;
   ++time.FrameCount;
 
-  if (platform != nullptr && !platform->PollEvents()) {
-    quitting = true;
+  if (platform != nullptr) {
+    if (!platform->PollEvents()) quitting = true;
+  } else {
+    Input::BeginFrame();
   }
+  if (activeScene) activeScene->RunFrameStart(time.DeltaTime);
 
   fixedAccumulator += time.DeltaTime;
   int steps = 0;

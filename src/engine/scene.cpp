@@ -8,6 +8,7 @@ Scene::~Scene() {
   scheduler.Clear();
   frameCallbacks.clear();
   fixedStepCallbacks.clear();
+  frameStartCallbacks.clear();
   physicsStep = nullptr;
   while (!root.Children().empty()) {
     root.DetachChild(*root.Children().back());
@@ -19,6 +20,14 @@ Scene::~Scene() {
 
 void Scene::AddFixedStepCallback(std::function<void(float)> callback) {
   fixedStepCallbacks.push_back(std::move(callback));
+}
+
+void Scene::AddFrameStartCallback(std::function<void(float)> callback) {
+  frameStartCallbacks.push_back(std::move(callback));
+}
+
+void Scene::RunFrameStart(float dt) {
+  for (std::size_t i = 0; i < frameStartCallbacks.size(); ++i) frameStartCallbacks[i](dt);
 }
 
 void Scene::AddFrameCallback(std::function<void(float)> callback) {

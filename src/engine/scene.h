@@ -23,6 +23,9 @@ public:
   Scheduler& Sequences() { return scheduler; }
   void StartSequence(Sequence sequence) { scheduler.Start(std::move(sequence)); }
 
+  // Runs at the start of every frame, after the frame's input events and before the physics
+  // steps: where scripted (headless) touches are fed.
+  void AddFrameStartCallback(std::function<void(float)> callback);
   // Runs before every physics step, in the order added.
   void AddFixedStepCallback(std::function<void(float)> callback);
   // Runs once per frame after the physics steps, in the order added.
@@ -43,6 +46,7 @@ public:
     return Own(std::make_unique<T>(std::forward<Args>(args)...));
   }
 
+  void RunFrameStart(float dt);
   void RunFixedStep(float dt);
   void RunFrame(float dt);
 
@@ -50,6 +54,7 @@ private:
   std::string name;
   std::vector<std::shared_ptr<void>> parts;  // declared first: destroyed last
   GameObject root;
+  std::vector<std::function<void(float)>> frameStartCallbacks;
   std::vector<std::function<void(float)>> fixedStepCallbacks;
   std::vector<std::function<void(float)>> frameCallbacks;
   std::function<void(float)> physicsStep;

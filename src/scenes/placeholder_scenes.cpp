@@ -14,16 +14,8 @@ void BuildPlaceholder(engine::Scene& scene) {
     engine::Engine::Instance().Quit(1);
   }
 }
-
-engine::Sequence SplashSequence() {
-  co_await engine::WaitSeconds{0.5f};
-  GameManager::InitializeInstance();
-  co_await engine::WaitSeconds{0.5f};
-  GameManager::Instance().ShowMainMenu();
-}
 }  // namespace
 
-void BuildSplashScreenScene(engine::Scene& scene) { scene.StartSequence(SplashSequence()); }
 void BuildMainMenuScene(engine::Scene& scene) { BuildPlaceholder(scene); }
 void BuildTenPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }
 void BuildHundredPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }

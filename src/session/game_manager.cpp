@@ -148,6 +148,10 @@ void GameManager::OnCreated() {
   // through the audio layer when an opponent connects.
 }
 
+void GameManager::OnFrame(float) {
+  if (auto& hooks = ServicesHooks()) hooks->OnFrame(*this);
+}
+
 void GameManager::ShowMainMenu() { engine::Engine::Instance().LoadScene(SceneNames::MainMenu); }
 
 void GameManager::StartGame(::GameType type, ::GameMode mode, const char* sceneName) {

@@ -37,6 +37,8 @@ public:
   virtual ~GameServicesHooks() = default;
   virtual void StartOutsideServices(class GameManager& gameManager) = 0;
   virtual void RegisterWithMultiplayerService(class GameManager& gameManager, int networkObjectId) = 0;
+  // Once per rendered frame on the main thread: deliver what the services handed back.
+  virtual void OnFrame(class GameManager& /*gameManager*/) {}
 };
 
 class GameManager : public engine::GameObject {
@@ -51,6 +53,7 @@ public:
   static void SetServicesHooks(std::unique_ptr<GameServicesHooks> hooks);
 
   ~GameManager() override;
+  void OnFrame(float deltaTime) override;
 
   void ShowMainMenu();
   void StartTenPinSinglePlayerGame();

@@ -1,0 +1,35 @@
+#include "session/outside_services_hooks.h"
+
+#include "engine/log.h"
+#include "frontend/splash_screen_scene_manager.h"
+
+OutsideServicesHooks::OutsideServicesHooks() : outsideServices(std::make_unique<services::Services>()) {}
+
+void OutsideServicesHooks::StartOutsideServices(GameManager& gameManager) {
+  GameManager* gm = &gameManager;
+  services::ServiceReports reports;
+  reports.OnAdServiceInitialized = [gm] {
+    if (gm->SplashScreenSceneManager != nullptr) gm->SplashScreenSceneManager->OnAdServiceInitialized();
+  };
+  reports.OnSocialServiceInitialized = [gm] {
+    if (gm->SplashScreenSceneManager != nullptr) gm->SplashScreenSceneManager->OnSocialServiceInitialized();
+  };
+  outsideServices->StartServices(std::move(reports));
+}
+
+void OutsideServicesHooks::RegisterWithMultiplayerService(GameManager&, int networkObjectId) {
+  // Online play registers its network object here once the multiplayer client exists.
+  engine::LogInfo("Online play is not available in this build (network object " +
+                  std::to_string(networkObjectId) + " not registered).");
+}
+
+void OutsideServicesHooks::OnFrame(GameManager& gameManager) {
+  outsideServices->Pump();
+  // The analytics check finishes on a worker thread and only raises a flag; hand it to the
+  // start-up scene from here, on the main thread.
+  if (!analyticsReported && outsideServices->IsAnalyticsServiceReady() &&
+      outsideServices->Analytics().IsCollectionEnabled() && gameManager.SplashScreenSceneManager != nullptr) {
+    analyticsReported = true;
+    gameManager.SplashScreenSceneManager->OnAnalyticsServiceInitialized();
+  }
+}

@@ -182,7 +182,11 @@ TEST_F(EventSystemTest, SceneEventSystemRunsInTheMainLoop) {
   Engine& engine = Engine::Instance();
   engine.Reset();
   int clicks = 0;
+  ScriptedTouchSource script;
+  script.AddTap(0.1, {540, 960});
   engine.RegisterScene("Menu", [&](Scene& scene) {
+    // Headless frames begin the input frame themselves; scripted touches are fed right after.
+    scene.AddFrameStartCallback([&](float) { script.Update(engine.GetTime().RealTimeSinceStartup); });
     auto& menuCanvas = scene.Root().AddChild<Canvas>();
     auto& button = menuCanvas.AddChild<Button>("Start");
     button.Place({0.5f, 0.5f}, {0, 0}, {400, 200});
@@ -190,13 +194,7 @@ TEST_F(EventSystemTest, SceneEventSystemRunsInTheMainLoop) {
     scene.Root().AddChild<EventSystem>();
   });
   engine.LoadScene("Menu");
-  ScriptedTouchSource script;
-  script.AddTap(0.1, {540, 960});
-  for (int frame = 1; frame <= 30; ++frame) {
-    Input::BeginFrame();
-    script.Update(frame / 60.0);
-    engine.RunFrame(1.0f / 60);
-  }
+  for (int frame = 1; frame <= 30; ++frame) engine.RunFrame(1.0f / 60);
   EXPECT_EQ(clicks, 1);
   engine.Reset();
 }

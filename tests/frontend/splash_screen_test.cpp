@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -29,10 +31,15 @@ protected:
     std::filesystem::remove_all(dir);
   }
   // Runs frames until the main menu loads; returns the simulated seconds it took (or -1).
-  double SecondsUntilMainMenu(double limit) {
+  // With realPacing each frame also takes a few milliseconds of wall time, so that services
+  // answering from worker threads get the time they would have in a window.
+  double SecondsUntilMainMenu(double limit, bool realPacing = false) {
     engine::Engine& e = engine::Engine::Instance();
     double start = e.GetTime().RealTimeSinceStartup;
-    while (menuLoads == 0 && e.GetTime().RealTimeSinceStartup - start < limit) e.RunFrame(1.0f / 60);
+    while (menuLoads == 0 && e.GetTime().RealTimeSinceStartup - start < limit) {
+      e.RunFrame(1.0f / 60);
+      if (realPacing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return menuLoads == 0 ? -1 : e.GetTime().RealTimeSinceStartup - start;
   }
   std::filesystem::path dir;
@@ -54,9 +61,11 @@ struct ManualHooks : GameServicesHooks {
 
 TEST_F(SplashScreenTest, RealServicesReportAndTheMenuLoadsOnce) {
   GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
+  engine::LogCapture log;
   engine::Engine::Instance().LoadScene(SceneNames::SplashScreen);
-  double seconds = SecondsUntilMainMenu(9.0);
+  double seconds = SecondsUntilMainMenu(20.0, true);
   ASSERT_GT(seconds, 0) << "the start-up screen never moved on";
+  EXPECT_FALSE(log.Contains("Start-up went on")) << "a service did not report";
   EXPECT_GE(seconds, 1.0);  // 0.5 s before the manager is made, 0.5 s after the last report
   for (int i = 0; i < 120; ++i) engine::Engine::Instance().RunFrame(1.0f / 60);
   EXPECT_EQ(menuLoads, 1);

@@ -1,0 +1,347 @@
+#include "control/bowl_camera.h"
+
+#include <cmath>
+#include <optional>
+
+#include "control/rotation_helpers.h"
+#include "engine/input/input.h"
+#include "engine/log.h"
+#include "engine/render/camera.h"
+#include "lane/ball.h"
+#include "lane/pins_manager.h"
+
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+BowlControlRegion Band(float top, float bottom, float xFrom, float xTo, float tanHalfFov) {
+  namespace sv = BowlCameraSceneValues;
+  float d = sv::ControlPlaneDistance;
+  float yTop = (1 - 2 * top) * tanHalfFov * d;
+  float yBottom = (1 - 2 * bottom) * tanHalfFov * d;
+  return {{(xFrom + xTo) / 2, (yTop + yBottom) / 2, d},
+          {std::fabs(xTo - xFrom) / 2, std::fabs(yTop - yBottom) / 2, sv::ControlHalfDepth}};
+}
+
+std::unique_ptr<engine::RigidBody> MakeControlBody(engine::PhysicsWorld& world, const char* name,
+                                                   const BowlControlRegion& region) {
+  engine::RigidBodyDef def;
+  def.Name = name;
+  def.Type = engine::BodyType::Kinematic;
+  def.BodyShape = engine::Shape::Box(region.HalfExtents);
+  def.BodyShape->Name = name;
+  // Only ray-tested: never part of the simulated world's collisions.
+  def.CollisionEnabled = false;
+  return std::make_unique<engine::RigidBody>(world, std::move(def));
+}
+}  // namespace
+
+BowlControlRegions DefaultBowlControlRegions(float cameraFieldOfView) {
+  namespace sv = BowlCameraSceneValues;
+  float t = std::tan(engine::Deg2Rad(cameraFieldOfView) * 0.5f);
+  float reach = sv::ControlHalfReach;
+  float inner = sv::SpinControlInnerEdge;
+  return {
+      Band(sv::DirectionControlTop, sv::DirectionControlBottom, -reach, reach, t),
+      Band(sv::PositionControlTop, sv::PositionControlBottom, -reach, reach, t),
+      Band(sv::SpinControlTop, sv::SpinControlBottom, -reach, -inner, t),
+      Band(sv::SpinControlTop, sv::SpinControlBottom, inner, reach, t),
+  };
+}
+
+BowlCamera::BowlCamera(BowlCameraHost& sceneManager, PinsManager& pinsManager_, engine::Camera& camera_,
+                       engine::PhysicsWorld& world_, Ball& ball_, const BowlCameraSettings& settings)
+    : engine::GameObject("BowlCamera"),
+      CameraHeight(settings.CameraHeight),
+      CameraDistance(settings.CameraDistance),
+      CameraLookHeight(settings.CameraLookHeight),
+      BallBowlPosition(settings.BallBowlPosition),
+      BallBowlPositionLeftBound(settings.BallBowlPositionLeftBound),
+      BallBowlPositionRightBound(settings.BallBowlPositionRightBound),
+      BallBowlRotation(settings.BallBowlRotation),
+      BallBowlAngularVelocity(settings.BallBowlAngularVelocity),
+      SceneManager(&sceneManager),
+      pinsManager(&pinsManager_),
+      camera(&camera_),
+      world(&world_),
+      ball(&ball_),
+      ballBody(&ball_.Body()),
+      controlRegions(settings.Controls) {
+  if (BallBowlPositionLeftBound > BallBowlPositionRightBound) {
+    engine::LogError("The stance bounds were given the wrong way round; they are swapped.");
+    std::swap(BallBowlPositionLeftBound, BallBowlPositionRightBound);
+  }
+  controlBodies[0] = MakeControlBody(*world, "DirectionControl", controlRegions.Direction);
+  controlBodies[1] = MakeControlBody(*world, "PositionControl", controlRegions.Position);
+  controlBodies[2] = MakeControlBody(*world, "LeftSpinControl", controlRegions.LeftSpin);
+  controlBodies[3] = MakeControlBody(*world, "RightSpinControl", controlRegions.RightSpin);
+
+  origBallBowlPosition = BallBowlPosition;
+  origBallBowlRotation = BallBowlRotation;
+  origCameraFieldOfView = camera->FieldOfView;
+  origCameraLookHeight = CameraLookHeight;
+  SyncCameraWithBallBowlTransformation();
+}
+
+BowlCamera::~BowlCamera() = default;
+
+const engine::Shape& BowlCamera::BallCollider() const { return ball->Collider(); }
+
+Quat BowlCamera::AimRotation() const { return EulerRotation(BallBowlRotation); }
+
+Quat BowlCamera::SwingRotation(float ballZ) const {
+  return EulerRotation({BallBowlRotation.x + ReleasePitchDegrees(ballZ), BallBowlRotation.y,
+                        BallBowlRotation.z + ballBowlPenaltySpin});
+}
+
+Vec2 BowlCamera::ToControlPoint(const Vec2& touchPoint) const {
+  return {touchPoint.x, static_cast<float>(engine::Input::ScreenHeight()) - touchPoint.y};
+}
+
+// ---- touch handling, every physics step ----
+
+void BowlCamera::OnFixedStep(float fixedDeltaTime) {
+  if (!SceneManager->IsCurrentPlayerHuman() || SceneManager->IsPaused()) return;
+  HandleTouch();
+  HandleBall(fixedDeltaTime);
+}
+
+void BowlCamera::HandleTouch() {
+  std::optional<engine::Touch> touch = engine::Input::FirstTouch();
+  if (!touch) {
+    // The lift fell in a frame without a physics step: it still counts, where the finger was.
+    if (isTouchHeld) {
+      isTouchHeld = false;
+      OnTouchLifted();
+    }
+    return;
+  }
+  Vec2 point = ToControlPoint(touch->Position);
+  switch (touch->Phase) {
+    case engine::TouchPhase::Began:
+      // A frame's Began is seen by each of its physics steps; it is one touch-down.
+      if (!isTouchHeld) {
+        isTouchHeld = true;
+        OnTouchDown(point);
+      }
+      break;
+    case engine::TouchPhase::Moved:
+    case engine::TouchPhase::Stationary:
+      // A finger whose touch-down fell in a frame without a physics step starts here.
+      if (!isTouchHeld) {
+        isTouchHeld = true;
+        OnTouchDown(point);
+      } else {
+        OnTouchMoved(point);
+      }
+      break;
+    case engine::TouchPhase::Ended:
+      if (isTouchHeld) {
+        isTouchHeld = false;
+        prevTouchPosition = point;
+        OnTouchLifted();
+      }
+      break;
+    case engine::TouchPhase::Canceled:
+      // The system took the finger away: nothing is released and the mode stays.
+      isTouchHeld = false;
+      break;
+  }
+}
+
+BowlCameraControlMode BowlCamera::ControlModeAt(const Vec2& touchPoint) const {
+  engine::Ray ray = camera->ScreenPointToRay(touchPoint.x, touchPoint.y,
+                                             static_cast<float>(engine::Input::ScreenWidth()),
+                                             static_cast<float>(engine::Input::ScreenHeight()));
+  auto hits = [&](const engine::Shape& shape) {
+    return world->RayTest(shape, ray.Origin, ray.Direction, ControlRayLength).has_value();
+  };
+  if (hits(BallCollider())) return BowlCameraControlMode::Bowl;
+  if (hits(DirectionControlCollider())) return BowlCameraControlMode::Direction;
+  if (hits(PositionControlCollider())) return BowlCameraControlMode::Position;
+  if (hits(LeftSpinControlCollider())) return BowlCameraControlMode::LeftSpin;
+  if (hits(RightSpinControlCollider())) return BowlCameraControlMode::RightSpin;
+  return BowlCameraControlMode::None;
+}
+
+void BowlCamera::OnTouchDown(const Vec2& point) {
+  if (isBowled) return;
+  touchDownPosition = point;
+  prevTouchPosition = point;
+  Vec2 screenPoint{point.x, static_cast<float>(engine::Input::ScreenHeight()) - point.y};
+  controlMode = ControlModeAt(screenPoint);
+  if (controlMode == BowlCameraControlMode::Bowl) {
+    ballBowlMovePositions.Clear();
+    ballBowlPenaltySpin = 0;
+  }
+}
+
+void BowlCamera::OnTouchMoved(const Vec2& point) {
+  float w = static_cast<float>(engine::Input::ScreenWidth());
+  float h = static_cast<float>(engine::Input::ScreenHeight());
+  Vec2 d = point - prevTouchPosition;
+  if (d.x != 0 || d.y != 0) {
+    switch (controlMode) {
+      case BowlCameraControlMode::Position:
+        BallBowlPosition.x = engine::Clamp(BallBowlPosition.x + d.x / w * 1.2f,
+                                           BallBowlPositionLeftBound, BallBowlPositionRightBound);
+        break;
+      case BowlCameraControlMode::Direction:
+        BallBowlRotation.y = engine::Clamp(BallBowlRotation.y + d.x / w * 10, -7, 7);
+        break;
+      case BowlCameraControlMode::LeftSpin:
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * -200, -45, 45);
+        break;
+      case BowlCameraControlMode::RightSpin:
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * 200, -45, 45);
+        break;
+      case BowlCameraControlMode::Bowl:
+        ballBowlPenaltySpin = (touchDownPosition.x - point.x) / w * 75;
+        break;
+      case BowlCameraControlMode::None:
+        break;
+    }
+  }
+  if (controlMode == BowlCameraControlMode::Bowl) {
+    // Pulling the finger down puts the target behind the stance, pushing it up ahead.
+    float k = (touchDownPosition.y - point.y) / h * 2.25f;
+    Vec3 backward = AimRotation().Rotate({0, 0, -1});
+    ballBowlMovePositions.Push(BallBowlPosition + backward * k);
+  }
+  prevTouchPosition = point;
+}
+
+void BowlCamera::OnTouchLifted() {
+  if (controlMode == BowlCameraControlMode::Bowl && !isBowled) {
+    Vec3 p = ballBody->Position();
+    Vec3 v = ballBody->LinearVelocity();
+    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed) Bowl();
+  }
+  controlMode = BowlCameraControlMode::None;
+}
+
+void BowlCamera::HandleBall(float fixedDeltaTime) {
+  if (isBowled) return;
+  if (controlMode != BowlCameraControlMode::Bowl) {
+    // The ball waits at the stance; an aborted swing snaps back there.
+    ballBody->SetKinematic(true);
+    ballBody->SetPose(BallBowlPosition, AimRotation());
+    return;
+  }
+  if (ballBowlMovePositions.Empty()) return;
+  ballBody->SetKinematic(false);
+  Vec3 p = ballBody->Position();
+  float dt = fixedDeltaTime > 0 ? fixedDeltaTime : 1.0f / 120.0f;
+  // Half the gap to the mean of the queued targets per step.
+  ballBody->SetLinearVelocity((ballBowlMovePositions.Mean() - p) / dt * 0.5f);
+  ballBody->SetPose(p, SwingRotation(p.z));
+  if (p.z > 0) {
+    Bowl();
+    controlMode = BowlCameraControlMode::None;
+  }
+}
+
+// ---- releases ----
+
+void BowlCamera::Bowl() {
+  if (isBowled) return;
+  Vec3 p = ballBody->Position();
+  RecordedPosition = p;
+
+  Quat aim = AimRotation();
+  Vec3 v = ClampSwingReleaseVelocity(ballBody->LinearVelocity(), aim.Rotate({0, 0, 1}));
+  RecordedVelocity = v;
+  isBowled = true;
+  ballBody->SetKinematic(false);
+  ballBody->SetLinearVelocity(v);
+
+  Quat rotation = SwingRotation(p.z);
+  ballBody->SetPose(p, rotation);
+  RecordedRotation = rotation;
+
+  ballBody->SetAngularVelocity({});
+  Vec3 spin = ReleaseSpinInAimAxes(BallBowlRotation.z + ballBowlPenaltySpin, BallBowlAngularVelocity.y);
+  BallBowlAngularVelocity = spin;
+  Vec3 torque = aim.Rotate(spin);
+  ballBody->AddAngularVelocityChange(torque);
+  RecordedTorque = torque;
+
+  ballBowlPenaltySpin = 0;
+  if (SceneManager->IsOnlineVersus()) SceneManager->SendOnlineVersusBowlNotifyMessage(RecordedBowlAttribute());
+  SceneManager->OnBallBowled();
+}
+
+void BowlCamera::Bowl(const Vec3& positionIn, const Quat& rotationIn, const Vec3& velocityIn,
+                      const Vec3& torqueIn) {
+  if (isBowled) return;
+  Vec3 position = positionIn;
+  Quat rotation = rotationIn;
+  Vec3 velocity = velocityIn;
+  Vec3 torque = torqueIn;
+  // A release from outside (an AI table, the other device) with broken numbers still ends the
+  // turn: the broken parts are replaced by the stance, no turn, no speed and no spin.
+  if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(velocity) || !IsFinite(torque)) {
+    engine::LogError("A release with a value that is not a number was given; the broken values are replaced.");
+    if (!IsFinite(position)) position = BallBowlPosition;
+    if (!IsFinite(rotation)) rotation = Quat{};
+    if (!IsFinite(velocity)) velocity = Vec3{};
+    if (!IsFinite(torque)) torque = Vec3{};
+  }
+  rotation = rotation.Normalized();
+  velocity = ClampGivenReleaseVelocity(velocity);
+  ballBody->SetKinematic(false);
+  ballBody->SetPose(position, rotation);
+  ballBody->SetLinearVelocity(velocity);
+  ballBody->AddAngularVelocityChange(torque);
+  isBowled = true;
+  SceneManager->OnBallBowled();
+}
+
+void BowlCamera::Reset() {
+  BallBowlPosition = origBallBowlPosition;
+  BallBowlRotation = origBallBowlRotation;
+  ballBody->SetKinematic(true);
+  ballBody->ResetPose(BallBowlPosition, AimRotation());
+  camera->FieldOfView = origCameraFieldOfView;
+  CameraLookHeight = origCameraLookHeight;
+  SyncCameraWithBallBowlTransformation();
+  isBowled = false;
+}
+
+// ---- the camera, every rendered frame ----
+
+void BowlCamera::OnFrame(float deltaTime) {
+  if (isBowled) {
+    float t = 1.2f * deltaTime;
+    camera->FieldOfView += t * (18 - camera->FieldOfView);
+    CameraLookHeight += t * (0.75f - CameraLookHeight);
+    Vec3 toHeadPin = pinsManager->Pin1Position() - BallBowlPosition;
+    Quat target = LookRotation(toHeadPin);
+    BallBowlRotation = EulerAnglesOf(engine::Slerp(AimRotation(), target, engine::Clamp01(t)));
+  }
+  SyncCameraWithBallBowlTransformation();
+}
+
+void BowlCamera::SyncCameraWithBallBowlTransformation() {
+  Quat aim = AimRotation();
+  Vec3 b = aim.Rotate({0, 0, -1});
+  camera->SetWorldPosition({BallBowlPosition.x + b.x * CameraDistance,
+                            b.y * CameraDistance + CameraHeight - BallBowlPosition.y,
+                            BallBowlPosition.z + b.z * CameraDistance});
+  camera->LookAt({BallBowlPosition.x, CameraLookHeight, BallBowlPosition.z});
+
+  // The touch regions travel with the camera.
+  Vec3 eye = camera->WorldPosition();
+  Quat view = camera->WorldRotation();
+  const BowlControlRegion* regions[] = {&controlRegions.Direction, &controlRegions.Position,
+                                        &controlRegions.LeftSpin, &controlRegions.RightSpin};
+  for (std::size_t i = 0; i < controlBodies.size(); ++i) {
+    controlBodies[i]->SetPose(eye + view.Rotate(regions[i]->LocalCenter), view);
+  }
+}

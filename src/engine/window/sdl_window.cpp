@@ -5,9 +5,19 @@
 
 #include <cstdlib>
 
+#include "engine/input/input.h"
+#include "engine/input/sdl_touch_feed.h"
 #include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
+
+struct SdlWindow::TouchFeed {
+  SdlTouchFeed Feed;
+};
 
 bool HasDisplay() {
   auto set = [](const char* name) {
@@ -17,7 +27,18 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-SdlWindow::SdlWindow(const std::string& title, int w, int h) : width(w), height(h) {
+SdlWindow::SdlWindow(const std::string& title, int w, int h) {
+  WindowOptions options;
+  options.Width = w;
+  options.Height = h;
+  Open(title, options);
+}
+
+SdlWindow::SdlWindow(const std::string& title, const WindowOptions& options) { Open(title, options); }
+
+void SdlWindow::Open(const std::string& title, const WindowOptions& options) {
+  width = options.Width;
+  height = options.Height;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogError(std::string("The window system cannot start: ") + SDL_GetError());
     return;
@@ -25,10 +46,13 @@ SdlWindow::SdlWindow(const std::string& title, int w, int h) : width(w), height(
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The 3-D view is drawn (multisampled) offscreen; the window needs only colour.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.Hidden) flags |= SDL_WINDOW_HIDDEN;
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     LogError(std::string("The game window cannot open: ") + SDL_GetError());
     return;
@@ -38,45 +62,96 @@ SdlWindow::SdlWindow(const std::string& title, int w, int h) : width(w), height(
     LogError(std::string("OpenGL ES 3.0 is not available: ") + SDL_GetError());
     return;
   }
-  SDL_GL_SetSwapInterval(1);
-  SDL_GL_GetDrawableSize(window, &width, &height);
+  if (options.VSync) {
+    // Adaptive vsync where the driver has it, else plain vsync; without either the frame
+    // pacing below still holds the target rate.
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+      LogInfo(std::string("No vsync here: ") + SDL_GetError());
+    }
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  UpdateSize();
+  renderer = std::make_unique<Renderer>();
+  uiRenderer = std::make_unique<UiRenderer>();
+  touchFeed = std::make_unique<TouchFeed>();
   lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlWindow::~SdlWindow() {
+  // GL objects go while their context is still current.
+  uiRenderer.reset();
+  renderer.reset();
   if (context != nullptr) SDL_GL_DeleteContext(context);
   if (window != nullptr) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlWindow::UpdateSize() {
+  int points = 0, pointsHigh = 0;
+  SDL_GetWindowSize(window, &points, &pointsHigh);
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  pixelsPerPoint = points > 0 ? static_cast<float>(width) / points : 1.0f;
+  Input::SetScreenSize(width, height);
+}
+
 void SdlWindow::ToggleFullscreen() {
+  if (window == nullptr) return;
   bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    LogError(std::string("Full screen cannot be switched: ") + SDL_GetError());
+  }
+  UpdateSize();
 }
 
 bool SdlWindow::PollEvents() {
+  Input::BeginFrame();
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) ToggleFullscreen();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GL_GetDrawableSize(window, &width, &height);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          UpdateSize();
+        }
         break;
       default: break;
     }
+    touchFeed->Feed.Handle(e, pixelsPerPoint);
   }
+  // The interface lays itself out from this every frame.
+  Input::SetScreenSize(width, height);
   return open;
 }
 
-void SdlWindow::Draw(Scene*) {
-  glViewport(0, 0, width, height);
-  glClearColor(0.05f, 0.05f, 0.08f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void SdlWindow::Draw(Scene* scene) {
+  if (!Ok()) return;
+  std::vector<GameObject*> roots;
+  if (scene != nullptr) roots.push_back(&scene->Root());
+  roots.push_back(&Engine::Instance().PersistentRoot());
+  renderer->Overlay = [this, &roots](int w, int h) { uiRenderer->Draw(BuildUiDrawList(roots), w, h); };
+  renderer->Render(roots, width, height, 0);
+  renderer->Overlay = nullptr;
+
+  if (screenshot && Engine::Instance().GetTime().RealTimeSinceStartup >= screenshot->AtSeconds) {
+    ScreenshotRequest request = *screenshot;
+    screenshot.reset();
+    bool saved = SaveScreenshot(request.Path);
+    if (request.QuitAfterwards) Engine::Instance().Quit(saved ? 0 : 1);
+  }
   SDL_GL_SwapWindow(window);
+}
+
+void SdlWindow::RequestScreenshot(const std::filesystem::path& path, double atSeconds, bool quitAfterwards) {
+  screenshot = ScreenshotRequest{path, atSeconds, quitAfterwards};
+}
+
+bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) const {
+  return engine::SaveScreenshot(path, width, height, 0);
 }
 
 float SdlWindow::WaitForNextFrame(int targetFrameRate) {

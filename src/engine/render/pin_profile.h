@@ -1,0 +1,16 @@
+// The outline of a regulation ten-pin: 15 in tall, 2.25 in across the base, 4.766 in at the belly
+// 4.5 in up, about 1.8 in at the neck 10 in up, and a rounded head. In metres, bottom to top.
+#pragma once
+#include <vector>
+
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+
+inline constexpr float PinHeightMetres = 15.0f * 0.0254f;
+
+std::vector<ProfilePoint> RegulationPinProfile(int samples = 72);
+// The pin's diameter in inches at a height in inches, from the same outline.
+float PinDiameterInchesAt(float heightInches);
+
+}  // namespace engine

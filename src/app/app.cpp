@@ -25,6 +25,7 @@ namespace {
 
 // A game that has not ended after this much simulated time is stuck.
 constexpr double MaxSimulatedSecondsPerGame = 4 * 3600.0;
+}  // namespace
 
 void StartConfiguredGame(const AppOptions& o) {
   GameManager& gm = GameManager::Instance();
@@ -42,6 +43,8 @@ void StartConfiguredGame(const AppOptions& o) {
     case GameMode::OnlineVersus: gm.StartTenPinOnlineVersusGame(); break;
   }
 }
+
+namespace {
 
 void PrepareFolders(const AppOptions& o) {
   if (!o.DataDir.empty()) engine::Storage::SetDataFolder(o.DataDir);
@@ -157,7 +160,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
   PrepareFolders(*options);
-  return RunWindowed();
+  return RunWindowed(*options);
 }
 
 }  // namespace sixtyfeet

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
@@ -27,14 +28,17 @@ std::optional<AIDifficulty> ParseDifficulty(const std::string& s) {
 }  // namespace
 
 const char* AppUsage() {
-  return "usage: sixtyfeet [--data-dir DIR]\n"
+  return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin --mode MODE [--difficulty D]]\n"
+         "                 [--screenshot FILE.png [--at SECONDS]] [--autoplay]\n"
          "       sixtyfeet --headless --scene TenPin|HundredPin\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
          "\n"
-         "Without --headless the game opens its window. With --headless it plays N whole games\n"
-         "without a window and prints one JSON line per finished game on standard output;\n"
+         "Without --headless the game opens its window on the start-up screen, or with --scene\n"
+         "straight into that game; --screenshot saves the window as a PNG and quits. With\n"
+         "--headless it plays N whole games without a window and prints one JSON line per\n"
+         "finished game on standard output;\n"
          "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
          "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR); --sign-in signs a\n"
          "local games-service profile in, so achievements and leaderboards are recorded.\n";
@@ -65,6 +69,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.Scene = *v;
+      o.SceneGiven = true;
     } else if (a == "--mode") {
       const std::string* v = value("--mode");
       if (!v) return std::nullopt;
@@ -109,6 +114,19 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.DataDir = *v;
+    } else if (a == "--screenshot") {
+      const std::string* v = value("--screenshot");
+      if (!v) return std::nullopt;
+      o.ScreenshotPath = *v;
+    } else if (a == "--at") {
+      const std::string* v = value("--at");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      o.ScreenshotAt = std::strtod(v->c_str(), &end);
+      if (end == v->c_str() || *end != '\0' || !(o.ScreenshotAt >= 0) || o.ScreenshotAt > 36000) {
+        error = "--at must be a number of seconds, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--sign-in") {
       const std::string* v = value("--sign-in");
       if (!v) return std::nullopt;

@@ -1,25 +1,46 @@
 #include "app/window_app.h"
 
+#include "app/app.h"
+#include "app/options.h"
 #include "engine/engine.h"
+#include "engine/render/material_library.h"
 #include "engine/window/sdl_window.h"
+#include "lane/oil_map.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
+namespace {
+// The lane materials that show each oil pattern are drawn from the maps themselves.
+void RegisterOilPatternMaterials() {
+  for (const OilMap* map : GetOilMapTable().OilMaps) {
+    std::vector<engine::OilPatternLayer> layers;
+    for (const OilLayer& layer : map->OilLayers) layers.push_back({layer.LatitudeThreshold, layer.OilAmountValues});
+    engine::MaterialLibrary::Shared().RegisterOilPattern(map->Name, layers);
+  }
+}
+}  // namespace
 
 bool HasDisplay() { return engine::HasDisplay(); }
 
-int RunWindowed() {
+int RunWindowed(const AppOptions& options) {
   engine::SdlWindow window("Sixty Feet");
   if (!window.Ok()) {
     return 1;
   }
+  RegisterOilPatternMaterials();
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);
   RegisterScenes(engine);
   GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
-  engine.LoadScene(SceneNames::SplashScreen);
+  if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
+  if (options.SceneGiven) {
+    GameManager::Instance().IsAutoplay = options.Autoplay;
+    StartConfiguredGame(options);
+  } else {
+    engine.LoadScene(SceneNames::SplashScreen);
+  }
   int code = engine.Run();
   GameManager::DestroyInstance();
   engine.Reset();

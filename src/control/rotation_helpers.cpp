@@ -44,31 +44,3 @@ Vec3 EulerAnglesOf(const Quat& rotationIn) {
           WrapDegrees(engine::Rad2Deg(roll))};
 }
 
-Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
-  Vec3 forward = forwardIn.Normalized();
-  Vec3 right = engine::Cross(upIn, forward);
-  if (forward.SquaredLength() < 1e-12f || right.SquaredLength() < 1e-12f) return Quat{};
-  right = right.Normalized();
-  Vec3 up = engine::Cross(forward, right);
-
-  // Matrix with columns right, up, forward, turned into a quaternion (Shepperd's method).
-  float m00 = right.x, m01 = up.x, m02 = forward.x;
-  float m10 = right.y, m11 = up.y, m12 = forward.y;
-  float m20 = right.z, m21 = up.z, m22 = forward.z;
-  float trace = m00 + m11 + m22;
-  Quat q;
-  if (trace > 0) {
-    float s = std::sqrt(trace + 1.0f) * 2;
-    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-  } else if (m00 > m11 && m00 > m22) {
-    float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-  } else if (m11 > m22) {
-    float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-  } else {
-    float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-  }
-  return q.Normalized();
-}

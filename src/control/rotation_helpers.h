@@ -10,6 +10,5 @@ engine::Quat EulerRotation(const engine::Vec3& eulerDegrees);
 // the same rotation. At a pitch of ±90 degrees the roll is folded into the yaw.
 engine::Vec3 EulerAnglesOf(const engine::Quat& rotation);
 
-// The rotation that turns the local +z axis to forward and keeps local +y as close to up as
-// possible. A zero forward, or one parallel to up, gives the identity.
-engine::Quat LookRotation(const engine::Vec3& forward, const engine::Vec3& up = {0, 1, 0});
+// Look rotations come from the engine's maths.
+using engine::LookRotation;

@@ -69,6 +69,10 @@ struct Quat {
 
 Quat Slerp(const Quat& a, const Quat& b, float t);
 
+// The rotation that turns local +z to forward and keeps local +y as close to up as it can be
+// (looking straight along up, it keeps +y towards +z). A zero forward gives the identity.
+Quat LookRotation(const Vec3& forward, const Vec3& up = {0, 1, 0});
+
 inline constexpr float Pi = 3.14159265358979f;
 constexpr float Deg2Rad(float d) { return d * Pi / 180.0f; }
 constexpr float Rad2Deg(float r) { return r * 180.0f / Pi; }

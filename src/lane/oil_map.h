@@ -23,6 +23,9 @@ inline constexpr int OilMapCount = 9;
 // The nine patterns, in the order every stored oil-pattern index refers to.
 struct OilMapTable {
   OilMapTable();
+  // OilMaps points into this table, so it is never copied.
+  OilMapTable(const OilMapTable&) = delete;
+  OilMapTable& operator=(const OilMapTable&) = delete;
 
   OilMap HouseOilMap, BearOilMap, ChameleonOilMap, CheetahOilMap, DragonOilMap, ScorpionOilMap,
       SharkOilMap, ViperOilMap, WolfOilMap;

@@ -1,0 +1,80 @@
+// One pin of a rack: its body with the physical settings of a real pin, and its hit sounds.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/game_object.h"
+#include "engine/physics/physics.h"
+#include "lane/lane_geometry.h"
+#include "lane/sound_pacing.h"
+
+// The physical and sound settings every pin of a rack shares (the pin template's values).
+struct PinSettings {
+  float WeightInPounds = lane_geometry::PinWeightInPounds;
+  engine::Vec3 CenterOfMass{0, lane_geometry::PinCenterOfMassHeight, 0};  // pin's own frame
+  float LinearSleepThreshold = 0.05f;   // m/s
+  float AngularSleepThreshold = 0.15f;  // rad/s; a pin wedged in the gutter jitters at about 0.1
+  float MaxAngularVelocity = 50;        // rad/s
+  // Pins pushed out of each other or the deck come apart gently instead of popping.
+  float MaxDepenetrationVelocity = 1;   // m/s
+  // The nylon-coated pin slides on the synthetic deck and the kickbacks with 0.15 (they pass the
+  // pin's own value through), against another pin too.
+  float Friction = 0.15f;
+  // Restitution multiplies: a pin off another pin 0.36, off the ball (0.8) 0.48, off the deck
+  // 0.18. Livelier pins deflect the ball so much that a pocket hit at 6 degrees leaves the 9 pin
+  // in a third of the shots.
+  float Restitution = 0.6f;
+  // A pin lying on the deck rolls to a stop instead of circling on its round sides for ever, and
+  // a grazed pin stops turning on its base (metres of lever arm; a thirtieth of the belly's radius).
+  float RollingFriction = 0.004f;
+  float SpinningFriction = 0.002f;
+  std::vector<engine::AudioClip> HitSinglePinAudioClips;
+};
+
+// A body the pins sound against besides the lane, the ball and other pins: the structure
+// mini-game derives its wood planks, metal barrels and truss blocks from it.
+class PinSoundSurface {
+public:
+  virtual ~PinSoundSurface() = default;
+};
+
+class Pin : public engine::GameObject {
+public:
+  // Creates the body standing upright on spot. The child "Pin" is the visible part.
+  Pin(engine::PhysicsWorld& world, const PinSettings& settings, const engine::Vec3& spot);
+
+  engine::RigidBody& Body() const { return *body; }
+
+  // Handed over by the rack: all pins of a rack share one emitter.
+  engine::OneShotAudioSource* OneShotAudioSource = nullptr;
+  std::vector<engine::AudioClip> HitSinglePinAudioClips;
+  const engine::RigidBody* LaneCollider = nullptr;
+  // The player's effects-sounds setting; unset means off.
+  std::function<bool()> IsEffectsSoundsEnabled;
+
+  // Enabled: on the lane. A disabled pin is taken out of the simulation and hidden.
+  bool IsEnabled() const { return body->Enabled(); }
+  void SetEnabled(bool enabled);
+  // Back on a spot: enabled, upright, at rest.
+  void PutBack(const engine::Vec3& spot);
+
+  void OnFixedStep(float fixedDeltaTime) override;
+  void OnFrame(float deltaTime) override;
+
+  // The hit-sound pacing shared by every pin of every rack.
+  static int HitSinglePinAudioClipsIndex() { return hitSinglePinAudioClipsIndex; }
+  static double HitSinglePinAudioClipLastPlayedTime() { return hitSinglePinAudioClipPacer.LastPlayedTime; }
+  static void ResetSoundPacing();  // tests
+
+private:
+  void OnContactBegin(const engine::ContactEvent& contact);
+  bool IsSoundingContact(const engine::ContactEvent& contact) const;
+
+  std::unique_ptr<engine::RigidBody> body;
+  engine::Vec3 prevVelocity;
+
+  static int hitSinglePinAudioClipsIndex;
+  static SoundPacer hitSinglePinAudioClipPacer;
+};

@@ -1,0 +1,486 @@
+// sixtyfeet-tool lane shot: one release on a real simulated lane, with the figures bowlers judge
+// a shot by, as one JSON object; --trials repeats it with a small seeded variation.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "lane/lane_geometry.h"
+#include "lane/lane_shot.h"
+#include "lane/oil_map.h"
+#include "tool_command.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace geo = lane_geometry;
+
+const char* const Usage =
+    "lane shot [--pattern NAME|INDEX] [--pins 10|100] [--stance X|Nb] [--aim DEG|Nb] [--speed M/S]\n"
+    "            [--spin DEG | --revs RPM [--axis DEG]] [--hook-rating H] [--weight LB] [--left]\n"
+    "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
+    "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
+    "            one release on a simulated lane, printed as JSON";
+
+const char* const Help =
+    "usage: sixtyfeet-tool lane shot [options]\n"
+    "\n"
+    "Simulates one release on a ten-pin (or hundred-pin) lane until the pins rest and prints one JSON\n"
+    "object: fallen, strike, split, time_to_pins, speed_release, speed_at_pins, board_at_arrows,\n"
+    "breakpoint_ft, breakpoint_board, entry_angle, board_at_pins, roll_ft, hook_boards, sim_seconds,\n"
+    "wall_seconds, and checks of the simulation's soundness.\n"
+    "\n"
+    "Boards are counted as bowlers count them: from the right gutter for a right-hander (board 1 at\n"
+    "the right edge, 20 the middle, 17.5 the pocket), from the left gutter with --left.\n"
+    "\n"
+    "  --pattern NAME|INDEX  oil pattern by name (House, Chameleon, ... or the shown name) or index 0-8\n"
+    "                        (default House)\n"
+    "  --pins 10|100         rack size (default 10)\n"
+    "  --stance X|Nb         the ball's x at the foul line in metres, or its board, e.g. 25b (default 20b)\n"
+    "  --aim DEG|Nb          the aim's yaw in degrees, positive towards the bowler's own gutter side\n"
+    "                        (right for a right-hander), or the board the ball crosses at the arrows,\n"
+    "                        e.g. 10b (default 0)\n"
+    "  --speed M/S           release speed (default 8.5)\n"
+    "  --spin DEG            the bowl controls' spin setting, -45 to 45 (default 0): spin of 0.8 x DEG\n"
+    "                        rad/s about the direction of the aim and 20 - 15 x min(|DEG|/45, 1) rad/s of\n"
+    "                        forward roll; positive hooks the ball towards the pocket\n"
+    "  --revs RPM            instead of --spin: a rev rate about an axis turned --axis DEG (default 45)\n"
+    "                        from pure forward roll towards the direction of travel\n"
+    "  --hook-rating H       the ball's hook rating, 1-10 (default 8)\n"
+    "  --weight LB           ball weight in pounds (default 15)\n"
+    "  --left                a left-hander: stance, aim, spin and boards mirrored\n"
+    "  --attribute LIST      the raw release: position, rotation (x,y,z,w), velocity and spin\n"
+    "                        (angular velocity change, rad/s), 13 numbers in world axes; overrides\n"
+    "                        stance, aim, speed and spin\n"
+    "  --target-pocket       search the aim that brings the ball to the pocket (board 17.5)\n"
+    "  --target-board B      search the aim that brings the ball to board B at the head pin\n"
+    "  --trials N            repeat N times, each with the stance shifted at random by up to\n"
+    "                        --spread boards (default 0.5); adds strike_rate, split_rate, the means\n"
+    "                        and the leaves left\n"
+    "  --seed N              seed of the variation (default 1); with it a single shot is varied too\n"
+    "  --random-releases     each trial a release drawn at random over everything a player might do\n"
+    "                        (stance, aim, 5-12 m/s, spin, hook rating, oil pattern): a soundness run,\n"
+    "                        see \"checks\"\n"
+    "  --threads N           worker threads for --trials (default: all cores)\n";
+
+struct Options {
+  int PatternIndex = 0;
+  int Pins = 10;
+  std::string Stance = "20b";
+  std::string Aim = "0";
+  float Speed = 8.5f;
+  float Spin = 0;
+  std::optional<float> Revs;
+  float Axis = 45;
+  float HookRating = 8;
+  float Weight = 15;
+  bool Left = false;
+  std::optional<LaneRelease> Attribute;
+  std::optional<float> TargetBoard;
+  int Trials = 1;
+  std::optional<unsigned> Seed;
+  float Spread = 0.5f;
+  int Threads = 0;
+  bool RandomReleases = false;
+};
+
+std::optional<float> ParseFloat(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    float value = std::stof(text, &used);
+    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<long> ParseInt(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    long value = std::stol(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// "25b" is a board, a plain number the other unit.
+struct BoardOrValue {
+  bool IsBoard = false;
+  float Value = 0;
+};
+std::optional<BoardOrValue> ParseBoardOrValue(const std::string& text) {
+  if (!text.empty() && (text.back() == 'b' || text.back() == 'B')) {
+    auto value = ParseFloat(text.substr(0, text.size() - 1));
+    if (!value) return std::nullopt;
+    return BoardOrValue{true, *value};
+  }
+  auto value = ParseFloat(text);
+  if (!value) return std::nullopt;
+  return BoardOrValue{false, *value};
+}
+
+std::optional<int> FindPattern(const std::string& text) {
+  if (auto index = ParseInt(text)) {
+    if (*index >= 0 && *index < OilMapCount) return static_cast<int>(*index);
+    return std::nullopt;
+  }
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const OilMapTable& table = GetOilMapTable();
+  for (int i = 0; i < OilMapCount; ++i) {
+    const OilMap& map = *table.OilMaps[static_cast<std::size_t>(i)];
+    if (lower(map.Name) == lower(text) || lower(map.FakeName) == lower(text)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<LaneRelease> ParseAttribute(const std::string& text) {
+  std::vector<float> values;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    auto value = ParseFloat(item);
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+  }
+  if (values.size() != 13) return std::nullopt;
+  LaneRelease release;
+  release.Position = {values[0], values[1], values[2]};
+  release.Rotation = engine::Quat{values[3], values[4], values[5], values[6]}.Normalized();
+  release.Velocity = {values[7], values[8], values[9]};
+  release.Torque = {values[10], values[11], values[12]};
+  return release;
+}
+
+// Parses the arguments; an error message when they are wrong.
+std::optional<std::string> Parse(const std::vector<std::string>& args, Options& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    auto number = [&](float lo, float hi, float& out) -> std::optional<std::string> {
+      auto text = next();
+      auto value = text ? ParseFloat(*text) : std::nullopt;
+      if (!value || *value < lo || *value > hi) {
+        return a + " needs a number from " + std::to_string(lo).substr(0, 5) + " to " +
+               std::to_string(hi).substr(0, 5);
+      }
+      out = *value;
+      return std::nullopt;
+    };
+    std::optional<std::string> error;
+    if (a == "--pattern") {
+      auto text = next();
+      auto index = text ? FindPattern(*text) : std::nullopt;
+      if (!index) return "--pattern needs an oil pattern name or an index from 0 to 8";
+      o.PatternIndex = *index;
+    } else if (a == "--pins") {
+      auto text = next();
+      auto count = text ? ParseInt(*text) : std::nullopt;
+      if (!count || (*count != 10 && *count != 100)) return "--pins needs 10 or 100";
+      o.Pins = static_cast<int>(*count);
+    } else if (a == "--stance" || a == "--aim") {
+      auto text = next();
+      if (!text || !ParseBoardOrValue(*text)) return a + " needs a number or a board such as 20b";
+      (a == "--stance" ? o.Stance : o.Aim) = *text;
+    } else if (a == "--speed") {
+      error = number(0.5f, 30, o.Speed);
+    } else if (a == "--spin") {
+      error = number(-45, 45, o.Spin);
+    } else if (a == "--revs") {
+      float revs = 0;
+      error = number(0, 1000, revs);
+      o.Revs = revs;
+    } else if (a == "--axis") {
+      error = number(-90, 90, o.Axis);
+    } else if (a == "--hook-rating") {
+      error = number(0, 20, o.HookRating);
+    } else if (a == "--weight") {
+      error = number(6, 16, o.Weight);
+    } else if (a == "--left") {
+      o.Left = true;
+    } else if (a == "--attribute") {
+      auto text = next();
+      o.Attribute = text ? ParseAttribute(*text) : std::nullopt;
+      if (!o.Attribute) return "--attribute needs 13 comma-separated numbers";
+    } else if (a == "--target-pocket") {
+      o.TargetBoard = 17.5f;
+    } else if (a == "--target-board") {
+      float board = 0;
+      error = number(-5, 45, board);
+      o.TargetBoard = board;
+    } else if (a == "--trials") {
+      auto text = next();
+      auto count = text ? ParseInt(*text) : std::nullopt;
+      if (!count || *count < 1 || *count > 100000) return "--trials needs a count from 1 to 100000";
+      o.Trials = static_cast<int>(*count);
+    } else if (a == "--seed") {
+      auto text = next();
+      auto seed = text ? ParseInt(*text) : std::nullopt;
+      if (!seed || *seed < 0 || *seed > 0xffffffffL) return "--seed needs a whole number from 0 to 4294967295";
+      o.Seed = static_cast<unsigned>(*seed);
+    } else if (a == "--spread") {
+      error = number(0, 10, o.Spread);
+    } else if (a == "--random-releases") {
+      o.RandomReleases = true;
+    } else if (a == "--threads") {
+      auto text = next();
+      auto count = text ? ParseInt(*text) : std::nullopt;
+      if (!count || *count < 1 || *count > 256) return "--threads needs a count from 1 to 256";
+      o.Threads = static_cast<int>(*count);
+    } else {
+      return "unknown option '" + a + "' for lane shot";
+    }
+    if (error) return error;
+  }
+  if (o.Attribute && o.TargetBoard) return "--attribute and a target search exclude each other";
+  if (o.RandomReleases && (o.Attribute || o.TargetBoard)) {
+    return "--random-releases draws its own releases; leave out --attribute and the target search";
+  }
+  return std::nullopt;
+}
+
+// The bowler's release from the options, before any target search and variation.
+BowlerRelease BowlerFrom(const Options& o, const geo::AlleyDimensions& alley) {
+  BowlerRelease bowler;
+  auto stance = *ParseBoardOrValue(o.Stance);
+  bowler.StanceX = stance.IsBoard ? alley.XAtBoard(stance.Value, o.Left) : stance.Value;
+  auto aim = *ParseBoardOrValue(o.Aim);
+  if (aim.IsBoard) {
+    float target = alley.XAtBoard(aim.Value, o.Left);
+    bowler.AimDegrees = engine::Rad2Deg(std::atan2(target - bowler.StanceX, geo::ArrowsZ));
+  } else {
+    // The bowler's own gutter side: right for a right-hander, left for a left-hander.
+    bowler.AimDegrees = o.Left ? -aim.Value : aim.Value;
+  }
+  bowler.Speed = o.Speed;
+  bowler.SpinSetting = o.Left ? -o.Spin : o.Spin;
+  bowler.RevRate = o.Revs;
+  bowler.AxisRotationDegrees = o.Left ? -o.Axis : o.Axis;
+  return bowler;
+}
+
+Json Rounded(double value, int digits = 3) {
+  double scale = std::pow(10.0, digits);
+  return std::round(value * scale) / scale;
+}
+
+Json ShotJson(const LaneShotResult& r) {
+  Json fallen = Json::array();
+  for (int index : r.Fallen) fallen.push_back(index);
+  return Json{{"fallen", fallen},
+              {"strike", r.Strike},
+              {"split", r.Split},
+              {"time_to_pins", Rounded(r.TimeToPins)},
+              {"speed_release", Rounded(r.SpeedRelease)},
+              {"speed_at_pins", Rounded(r.SpeedAtPins)},
+              {"board_at_arrows", Rounded(r.BoardAtArrows, 2)},
+              {"breakpoint_ft", Rounded(r.BreakpointFeet, 2)},
+              {"breakpoint_board", Rounded(r.BreakpointBoard, 2)},
+              {"entry_angle", Rounded(r.EntryAngle, 2)},
+              {"board_at_pins", Rounded(r.BoardAtPins, 2)},
+              {"roll_ft", r.RollFeet ? Rounded(*r.RollFeet, 2) : Json(nullptr)},
+              {"hook_boards", Rounded(r.HookBoards, 2)},
+              {"sim_seconds", Rounded(r.SimSeconds)},
+              {"wall_seconds", Rounded(r.WallSeconds)}};
+}
+
+Json ChecksJson(const std::vector<LaneShotResult>& results) {
+  int nan = 0, throughLane = 0, throughKickback = 0, untouched = 0, unsettled = 0;
+  float maxSettle = 0;
+  for (const LaneShotResult& r : results) {
+    nan += r.AnyNaN;
+    throughLane += r.PinThroughLane;
+    throughKickback += r.PinThroughKickback;
+    untouched += r.UntouchedPinToppled;
+    unsettled += !r.PinsSettled;
+    maxSettle = std::max(maxSettle, r.SettleAfterLastContact);
+  }
+  return Json{{"nan", nan},
+              {"pin_through_lane", throughLane},
+              {"pin_through_kickback", throughKickback},
+              {"untouched_pin_toppled", untouched},
+              {"pins_not_settled", unsettled},
+              {"max_settle_after_last_contact", Rounded(maxSettle)}};
+}
+
+// The pins left standing as bowlers name them ("7-10"); "X" for a strike.
+std::string LeaveName(const LaneShotResult& r, int pinCount) {
+  if (r.Strike) return "X";
+  std::string name;
+  for (int i = 0; i < pinCount; ++i) {
+    if (std::find(r.Fallen.begin(), r.Fallen.end(), i) != r.Fallen.end()) continue;
+    if (!name.empty()) name += "-";
+    name += std::to_string(i + 1);
+  }
+  return name;
+}
+
+void ShowProgress(int done, int total) {
+  constexpr int Width = 30;
+  int filled = total > 0 ? done * Width / total : Width;
+  std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+               std::string(static_cast<std::size_t>(Width - filled), ' ').c_str(), done, total);
+  if (done == total) std::fprintf(stderr, "\n");
+  std::fflush(stderr);
+}
+
+int RunShot(const std::vector<std::string>& args) {
+  Options o;
+  if (auto error = Parse(args, o)) return ToolUsageError(*error);
+  engine::SetLogToStderr(false);  // standard error is for progress; problems show in the result
+
+  const geo::AlleyDimensions alley = geo::AlleyFor(o.Pins, o.Pins > 10 ? geo::HundredPinRackScale : 1);
+  LaneShotSetup setup;
+  setup.PinCount = o.Pins;
+  setup.OilPatternIndex = o.PatternIndex;
+  setup.HookRating = o.HookRating;
+  setup.BallWeightInPounds = o.Weight;
+  setup.LeftHanded = o.Left;
+
+  BowlerRelease bowler = BowlerFrom(o, alley);
+  std::optional<float> searchedAim;
+  if (o.TargetBoard) {
+    searchedAim = FindAimForBoard(setup, bowler, *o.TargetBoard);
+    if (!searchedAim) {
+      std::fprintf(stderr, "sixtyfeet-tool: no aim within 10 degrees brings this release to board %.2f\n",
+                   *o.TargetBoard);
+      return 1;
+    }
+    bowler.AimDegrees = *searchedAim;
+  }
+
+  // Trial i shifts the release sideways by a seeded amount within ±spread boards.
+  const bool varied = o.Trials > 1 || o.Seed.has_value();
+  const unsigned seed = o.Seed.value_or(1);
+  auto setupFor = [&](int trial) {
+    if (o.RandomReleases) {
+      engine::Random random(seed + static_cast<unsigned>(trial) * 7919u);
+      LaneShotSetup s = RandomLaneShot(random);
+      s.PinCount = o.Pins;
+      return s;
+    }
+    LaneShotSetup s = setup;
+    LaneRelease release = o.Attribute ? *o.Attribute : MakeRelease(bowler);
+    if (varied) {
+      engine::Random random(seed + static_cast<unsigned>(trial) * 7919u);
+      release.Position.x += random.Range(-o.Spread, o.Spread) * geo::BoardWidth;
+    }
+    s.Release = release;
+    return s;
+  };
+
+  std::vector<LaneShotResult> results(static_cast<std::size_t>(o.Trials));
+  int threadCount = o.Threads > 0 ? o.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threadCount = std::min(threadCount, o.Trials);
+  std::atomic<int> nextTrial{0};
+  std::atomic<int> finished{0};
+  std::mutex progressMutex;
+  const bool progress = o.Trials > 1 && isatty(STDERR_FILENO);
+  auto worker = [&] {
+    for (int trial = nextTrial++; trial < o.Trials; trial = nextTrial++) {
+      results[static_cast<std::size_t>(trial)] = RunLaneShot(setupFor(trial));
+      int done = ++finished;
+      if (progress) {
+        std::lock_guard lock(progressMutex);
+        ShowProgress(done, o.Trials);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < threadCount; ++t) threads.emplace_back(worker);
+  worker();
+  for (std::thread& t : threads) t.join();
+
+  Json out;
+  if (o.Trials == 1) {
+    out = ShotJson(results[0]);
+  } else {
+    int strikes = 0, splits = 0;
+    double sums[11] = {};
+    double rollSum = 0;
+    int rollCount = 0;
+    double fallenSum = 0;
+    std::map<std::string, int> leaves;
+    for (const LaneShotResult& r : results) {
+      strikes += r.Strike;
+      splits += r.Split;
+      fallenSum += static_cast<double>(r.Fallen.size());
+      const float values[11] = {r.TimeToPins, r.SpeedRelease, r.SpeedAtPins, r.BoardAtArrows, r.BreakpointFeet,
+                                r.BreakpointBoard, r.EntryAngle, r.BoardAtPins, r.HookBoards, r.SimSeconds,
+                                r.WallSeconds};
+      for (int k = 0; k < 11; ++k) sums[k] += values[k];
+      if (r.RollFeet) {
+        rollSum += *r.RollFeet;
+        ++rollCount;
+      }
+      ++leaves[LeaveName(r, o.Pins)];
+    }
+    const double n = o.Trials;
+    const char* keys[11] = {"time_to_pins", "speed_release", "speed_at_pins", "board_at_arrows", "breakpoint_ft",
+                            "breakpoint_board", "entry_angle", "board_at_pins", "hook_boards", "sim_seconds",
+                            "wall_seconds"};
+    out["trials"] = o.Trials;
+    out["strike_rate"] = Rounded(strikes / n);
+    out["split_rate"] = Rounded(splits / n);
+    out["fallen_mean"] = Rounded(fallenSum / n, 2);
+    for (int k = 0; k < 11; ++k) out[keys[k]] = Rounded(sums[k] / n);
+    out["roll_ft"] = rollCount > 0 ? Rounded(rollSum / rollCount, 2) : Json(nullptr);
+    out["rolled_before_pins"] = Rounded(rollCount / n);
+    out["sim_seconds_total"] = Rounded(sums[9], 1);
+    out["wall_seconds_total"] = Rounded(sums[10], 1);
+    Json leaveJson = Json::object();
+    std::vector<std::pair<std::string, int>> sorted(leaves.begin(), leaves.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    for (auto& [name, count] : sorted) leaveJson[name] = count;
+    out["leaves"] = leaveJson;
+  }
+  const LaneRelease used = setupFor(0).Release;
+  out["release"] = Json{{"position", {Rounded(used.Position.x, 4), Rounded(used.Position.y, 4), Rounded(used.Position.z, 4)}},
+                        {"velocity", {Rounded(used.Velocity.x, 4), Rounded(used.Velocity.y, 4), Rounded(used.Velocity.z, 4)}},
+                        {"torque", {Rounded(used.Torque.x, 3), Rounded(used.Torque.y, 3), Rounded(used.Torque.z, 3)}},
+                        {"aim_degrees", o.Attribute ? Json(nullptr) : Rounded(o.Left ? -bowler.AimDegrees : bowler.AimDegrees, 3)}};
+  out["oil_pattern"] = GetOilMapTable().OilMaps[static_cast<std::size_t>(o.PatternIndex)]->Name;
+  out["checks"] = ChecksJson(results);
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+int RunLane(const std::vector<std::string>& args) {
+  if (args.empty()) return ToolUsageError("lane needs a subcommand: lane shot");
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::printf("%s", Help);
+    return 0;
+  }
+  if (args[0] != "shot") return ToolUsageError("unknown lane subcommand '" + args[0] + "'");
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
+      std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
+    std::printf("%s", Help);
+    return 0;
+  }
+  return RunShot(rest);
+}
+
+ToolCommand laneCommand{"lane", Usage, RunLane};
+
+}  // namespace

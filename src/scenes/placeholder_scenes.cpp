@@ -16,8 +16,5 @@ void BuildPlaceholder(engine::Scene& scene) {
 }
 }  // namespace
 
-void BuildMainMenuScene(engine::Scene& scene) { BuildPlaceholder(scene); }
-void BuildTenPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }
-void BuildHundredPinScene(engine::Scene& scene) { BuildPlaceholder(scene); }
 void BuildAngryBowlScene(engine::Scene& scene) { BuildPlaceholder(scene); }
 void BuildSplitsChallengeScene(engine::Scene& scene) { BuildPlaceholder(scene); }

@@ -1,0 +1,385 @@
+#include "frontend/main_menu_scene_manager.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/fade_animator.h"
+#include "engine/ui/text_widget.h"
+#include "engine/ui/widget.h"
+#include "engine/url_opener.h"
+#include "frontend/main_menu_online_versus.h"
+#include "records/daily_event_rules.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
+#include "records/game_statistic.h"
+#include "services/advertising_service.h"
+#include "services/games_service.h"
+#include "session/game_manager.h"
+
+namespace {
+
+void Show(engine::GameObject* object, bool isShown) {
+  if (object != nullptr) object->SetActive(isShown);
+}
+
+bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
+
+void SetText(engine::TextWidget* text, std::string value) {
+  if (text != nullptr) text->Text = std::move(value);
+}
+
+// Today's best of a game: the score when it was set today, else "-".
+std::string TodaysScoreText(int score, const engine::Date& date, const engine::Date& today) {
+  return date == today ? std::to_string(score) : "-";
+}
+
+std::string BestScoreText(int score) { return score > 0 ? std::to_string(score) : "-"; }
+
+std::string StagesClearedText(int cleared, int count) { return std::to_string(cleared) + "/" + std::to_string(count); }
+
+void ShowDailyEventState(engine::Button* button, engine::TextWidget* statusText, const DailyEventState& state) {
+  if (button != nullptr) button->Interactable = state.IsEntryAllowed;
+  SetText(statusText, state.StatusText);
+}
+
+}  // namespace
+
+MainMenuSceneManager::MainMenuSceneManager(engine::Scene& scene_)
+    : engine::GameObject("MainMenuSceneManager"), scene(scene_) {
+  GameManager::Instance().ActiveSceneManager = this;
+}
+
+MainMenuSceneManager::~MainMenuSceneManager() {
+  if (GameManager::HasInstance() && GameManager::Instance().ActiveSceneManager == this) {
+    GameManager::Instance().ActiveSceneManager = nullptr;
+  }
+}
+
+void MainMenuSceneManager::Start() {
+  // 1. Black at first.
+  if (BlackOverlay != nullptr) {
+    BlackOverlay->Alpha = 1;
+    BlackOverlay->SetActive(true);
+  }
+  // 2. The consent settings only where the consent rules apply.
+  Show(MainPagePrivacySettingsButton, AdvertisingService != nullptr && AdvertisingService->IsConsentRequired());
+  // 3.
+  Show(MainPageAndroidAppVersionText, true);
+  Show(MainPageIOSAppVersionText, false);
+  // 4 to 6.
+  FillRecordTexts();
+  FillCustomizePages();
+  FillDailyEvents();
+  // 7.
+  scene.StartSequence(StartSequence());
+}
+
+void MainMenuSceneManager::FillRecordTexts() {
+  const GameStatistic& s = GameManager::Instance().GameStatistic();
+  const engine::Date today = engine::Clock::Today();
+  SetText(TenPinGameTodaysBestScoreValueText,
+          TodaysScoreText(s.TenPinGameTodaysBestScore, s.TenPinGameTodaysBestScoreDate, today));
+  SetText(TenPinGameAllTimeBestScoreValueText, BestScoreText(s.TenPinGameAllTimeBestScore));
+  SetText(TenPinGamePerfectGamesValueText, std::to_string(s.TenPinGamePerfectGameCount));
+  SetText(HundredPinGameTodaysBestScoreValueText,
+          TodaysScoreText(s.HundredPinGameTodaysBestScore, s.HundredPinGameTodaysBestScoreDate, today));
+  SetText(HundredPinGameAllTimeBestScoreValueText, BestScoreText(s.HundredPinGameAllTimeBestScore));
+  SetText(HundredPinGamePerfectGamesValueText, std::to_string(s.HundredPinGamePerfectGameCount));
+  SetText(TenPinGameOnlineVersusWinCountValueText, std::to_string(s.TenPinGameOnlineVersusWinCount));
+  SetText(TenPinGameVersusAIAmateurWinCountValueText, std::to_string(s.TenPinGameVersusAIAmateurWinCount));
+  SetText(TenPinGameVersusAIProfessionalWinCountValueText, std::to_string(s.TenPinGameVersusAIProfessionalWinCount));
+  SetText(TenPinGameVersusAIWorldClassWinCountValueText, std::to_string(s.TenPinGameVersusAIWorldClassWinCount));
+  SetText(TenPinGameDailyTournamentMatchWinCountValueText, std::to_string(s.TenPinGameDailyTournamentMatchWinCount));
+  SetText(TenPinGameDailyTournamentTitleWinCountValueText, std::to_string(s.TenPinGameDailyTournamentTitleWinCount));
+  SetText(TenPinGameDailySeriesTodaysSeriesScoreValueText,
+          TodaysScoreText(s.TenPinGameDailySeriesTodaysScore, s.TenPinGameDailySeriesTodaysScoreDate, today));
+  SetText(TenPinGameDailySeriesAllTimeBestSeriesScoreValueText,
+          std::to_string(s.TenPinGameDailySeriesAllTimeBestScore));
+  SetText(HundredPinGameDailySeriesTodaysSeriesScoreValueText,
+          TodaysScoreText(s.HundredPinGameDailySeriesTodaysScore, s.HundredPinGameDailySeriesTodaysScoreDate, today));
+  SetText(HundredPinGameDailySeriesAllTimeBestSeriesScoreValueText,
+          std::to_string(s.HundredPinGameDailySeriesAllTimeBestScore));
+  SetText(AngryBowlStagesClearedValueText,
+          StagesClearedText(s.AngryBowlStagesCleared, GameStatistic::AngryBowlStageCount));
+  SetText(SplitsChallengeStagesClearedValueText,
+          StagesClearedText(s.SplitsChallengeStagesCleared, GameStatistic::SplitsChallengeStageCount));
+  Show(TenPinGamePageOnlineVersusSignInTipText, true);
+}
+
+void MainMenuSceneManager::FillDailyEvents() {
+  GameManager& gm = GameManager::Instance();
+  auto oilPatternText = [&gm](int index) -> std::string {
+    if (index < 0 || index >= static_cast<int>(gm.OilMaps.size())) return "";
+    return "[" + gm.OilMaps[static_cast<std::size_t>(index)]->FakeName + " Oil Pattern]";
+  };
+  SetText(TenPinGameDailyTournamentOilPatternText, oilPatternText(gm.DailyTournamentStatus().OilPatternIndex()));
+  SetText(TenPinGameDailySeriesOilPatternText, oilPatternText(gm.TenPinGameDailySeriesStatus().OilPatternIndex()));
+  ShowDailyEventState(TenPinGameDailyTournamenButton, TenPinGameDailyTournamentStatusText,
+                      ApplyDayRules(gm.DailyTournamentStatus()));
+  ShowDailyEventState(TenPinGameDailySeriesButton, TenPinGameDailySeriesStatusText,
+                      ApplyDayRules(gm.TenPinGameDailySeriesStatus()));
+  ShowDailyEventState(HundredPinGameDailySeriesButton, HundredPinGameDailySeriesStatusText,
+                      ApplyDayRules(gm.HundredPinGameDailySeriesStatus()));
+}
+
+engine::Sequence MainMenuSceneManager::StartSequence() {
+  if (BlackOverlayAnimator != nullptr) BlackOverlayAnimator->SetTrigger("FadeOut");
+  co_await engine::WaitSeconds{FadeOutSeconds};
+  // A game chosen meanwhile keeps the overlay for its own fade.
+  if (isStartingGame) co_return;
+  Show(BlackOverlay, false);
+  services::IGamesService& games = services::GamesService::Instance();
+  if (!games.IsSignedIn()) games.SignIn(nullptr);
+}
+
+void MainMenuSceneManager::ShowPage(engine::GameObject* hide, engine::GameObject* show) {
+  Show(hide, false);
+  Show(show, true);
+}
+
+// ---- navigation ----
+
+void MainMenuSceneManager::OnTenPinGameButtonClicked() { ShowPage(MainPage, TenPinGamePage); }
+void MainMenuSceneManager::OnHundredPinGameButtonClicked() { ShowPage(MainPage, HundredPinGamePage); }
+void MainMenuSceneManager::OnMiniGamesButtonClicked() { ShowPage(MainPage, MiniGamesPage); }
+void MainMenuSceneManager::OnCustomizeButtonClicked() { ShowPage(MainPage, CustomizePage); }
+void MainMenuSceneManager::OnTenPinGamePageVersusAIButtonClicked() { ShowPage(TenPinGamePage, TenPinGameVersusAIPage); }
+void MainMenuSceneManager::OnTenPinGamePageDailyEventsButtonClicked() {
+  ShowPage(TenPinGamePage, TenPinGameDailyEventsPage);
+}
+void MainMenuSceneManager::OnTenPinGamePageBackButtonClicked() { ShowPage(TenPinGamePage, MainPage); }
+void MainMenuSceneManager::OnTenPinGameVersusAIPageBackButtonClicked() {
+  ShowPage(TenPinGameVersusAIPage, TenPinGamePage);
+}
+void MainMenuSceneManager::OnTenPinGameDailyEventsPageBackButtonClicked() {
+  ShowPage(TenPinGameDailyEventsPage, TenPinGamePage);
+}
+void MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked() { ShowPage(HundredPinGamePage, MainPage); }
+void MainMenuSceneManager::OnMiniGamesPageBackButtonClicked() { ShowPage(MiniGamesPage, MainPage); }
+
+void MainMenuSceneManager::OnTenPinGameOnlineVersusWaitingPageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusWaitingPage, TenPinGamePage);
+  if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVersusMasterServer();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusModePageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusModePage, TenPinGamePage);
+  if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVersusMasterServer();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePublicMatchButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusModePage, TenPinGameOnlineVersusPublicMatchWaitingPage);
+  if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPublicRoom();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked() {
+  Show(TenPinGameOnlineVersusModePage, false);
+  ShowTenPinGameOnlineVersusPrivateMatchPage();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPublicMatchWaitingPageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusPublicMatchWaitingPage, TenPinGameOnlineVersusModePage);
+  if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVerusRoom();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusPrivateMatchPage, TenPinGameOnlineVersusModePage);
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);
+  if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVerusRoom();
+}
+void MainMenuSceneManager::OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked() {
+  ShowPage(TenPinGameOnlineVersusUnavailablePage, TenPinGamePage);
+}
+
+// ---- starting games ----
+
+bool MainMenuSceneManager::BeginStartGame() {
+  if (isStartingGame) {
+    engine::LogInfo("A game is already starting; the second choice is ignored.");
+    return false;
+  }
+  isStartingGame = true;
+  return true;
+}
+
+engine::Sequence MainMenuSceneManager::StartGameSequence(std::function<void()> startOperation) {
+  if (BlackOverlay != nullptr) {
+    BlackOverlay->Alpha = 0;
+    BlackOverlay->SetActive(true);
+  }
+  if (BlackOverlayAnimator != nullptr) BlackOverlayAnimator->SetTrigger("FadeIn");
+  co_await engine::WaitSeconds{FadeInSeconds};
+  startOperation();
+}
+
+engine::Sequence MainMenuSceneManager::StartTenPinSinglePlayerGameSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartTenPinSinglePlayerGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartTenPinVersusAIGameSequence(AIDifficulty difficulty) {
+  return StartGameSequence([difficulty] { GameManager::Instance().StartTenPinVersusAIGame(difficulty); });
+}
+engine::Sequence MainMenuSceneManager::StartTenPinDailyTournamentSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartTenPinDailyTournamentGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartTenPinDailySeriesSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartTenPinDailySeriesGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartHundredPinSinglePlayerGameSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartHundredPinSinglePlayerGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartHundredPinDailySeriesSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartHundredPinDailySeriesGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartAngryBowlGameSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartAngryBowlGame(); });
+}
+engine::Sequence MainMenuSceneManager::StartSplitsChallengeGameSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartSplitsChallengeGame(); });
+}
+engine::Sequence MainMenuSceneManager::OnStartTenPinOnlineVersusGameSequence() {
+  return StartGameSequence([] { GameManager::Instance().StartTenPinOnlineVersusGame(); });
+}
+
+void MainMenuSceneManager::OnTenPinGamePageSinglePlayerButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartTenPinSinglePlayerGameSequence());
+}
+void MainMenuSceneManager::OnTenPinGameVersusAIPageAmateurButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartTenPinVersusAIGameSequence(AIDifficulty::Amateur));
+}
+void MainMenuSceneManager::OnTenPinGameVersusAIPageProfessionalButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartTenPinVersusAIGameSequence(AIDifficulty::Professional));
+}
+void MainMenuSceneManager::OnTenPinGameVersusAIPageWorldClassButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartTenPinVersusAIGameSequence(AIDifficulty::WorldClass));
+}
+void MainMenuSceneManager::OnTenPinGameDailyEventsPageDailyTournamentButtonClicked() {
+  if (!BeginStartGame()) return;
+  EnterDailyEvent(GameManager::Instance().DailyTournamentStatus());
+  scene.StartSequence(StartTenPinDailyTournamentSequence());
+}
+void MainMenuSceneManager::OnTenPinGameDailyEventsPageDailySeriesButtonClicked() {
+  if (!BeginStartGame()) return;
+  EnterDailyEvent(GameManager::Instance().TenPinGameDailySeriesStatus());
+  scene.StartSequence(StartTenPinDailySeriesSequence());
+}
+void MainMenuSceneManager::OnHundredPinGamePageDailySeriesButtonClicked() {
+  if (!BeginStartGame()) return;
+  EnterDailyEvent(GameManager::Instance().HundredPinGameDailySeriesStatus());
+  scene.StartSequence(StartHundredPinDailySeriesSequence());
+}
+void MainMenuSceneManager::OnHundredPinGamePageSinglePlayerButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartHundredPinSinglePlayerGameSequence());
+}
+void MainMenuSceneManager::OnAngryBowlButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartAngryBowlGameSequence());
+}
+void MainMenuSceneManager::OnSplitsChallengeButtonClicked() {
+  if (BeginStartGame()) scene.StartSequence(StartSplitsChallengeGameSequence());
+}
+
+// ---- services ----
+
+void MainMenuSceneManager::OnRateThisGameButtonClicked() { engine::UrlOpener::Open(StoreUrl); }
+
+void MainMenuSceneManager::OnPrivacyPolicyButtonClicked() { engine::UrlOpener::Open(PrivacyPolicyUrl); }
+
+void MainMenuSceneManager::OnPrivacySettingsButtonClicked() {
+  if (AdvertisingService != nullptr) AdvertisingService->ShowConsentDialog(nullptr);
+}
+
+void MainMenuSceneManager::OnAchievementsButtonClicked() {
+  services::IGamesService& games = services::GamesService::Instance();
+  if (games.IsSignedIn()) {
+    games.ShowAchievementsUI();
+  } else {
+    games.SignIn(nullptr);
+  }
+}
+
+void MainMenuSceneManager::OnLeaderboardsButtonClicked() {
+  services::IGamesService& games = services::GamesService::Instance();
+  if (games.IsSignedIn()) {
+    games.ShowLeaderboardUI();
+  } else {
+    games.SignIn(nullptr);
+  }
+}
+
+// ---- online versus ----
+
+void MainMenuSceneManager::OnTenPinGamePageOnlineVersusButtonClicked() {
+  services::IGamesService& games = services::GamesService::Instance();
+  if (!games.IsSignedIn()) {
+    // The player presses the button again once signed in.
+    games.SignIn(nullptr);
+    return;
+  }
+  if (OnlineVersus == nullptr) {
+    ShowPage(TenPinGamePage, TenPinGameOnlineVersusUnavailablePage);
+    return;
+  }
+  Show(TenPinGamePage, false);
+  OnlineVersus->ConnectOnlineVersusMasterServer();
+  Show(OnlineVersus->IsConnectedAndReady() ? TenPinGameOnlineVersusModePage : TenPinGameOnlineVersusWaitingPage, true);
+}
+
+void MainMenuSceneManager::OnConnectedToOnlineVersusMasterServer() {
+  if (IsShown(TenPinGameOnlineVersusWaitingPage)) {
+    ShowPage(TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage);
+  }
+}
+
+void MainMenuSceneManager::ShowTenPinGameOnlineVersusPrivateMatchPage() {
+  Show(TenPinGameOnlineVersusPrivateMatchPage, true);
+  roomName.clear();
+  ShowRoomNameState();
+}
+
+void MainMenuSceneManager::ShowRoomNameState() {
+  SetText(TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText, roomName);
+  Show(TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText, roomName.empty());
+  if (TenPinGameOnlineVersusPrivateMatchPageConfirmButton != nullptr) {
+    TenPinGameOnlineVersusPrivateMatchPageConfirmButton->Interactable = !roomName.empty();
+  }
+}
+
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(char character) {
+  if (roomName.size() >= MaxRoomNameLength) return;
+  roomName.push_back(character);
+  ShowRoomNameState();
+}
+
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked() {
+  if (roomName.empty()) return;
+  roomName.pop_back();
+  ShowRoomNameState();
+}
+
+void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked() {
+  if (roomName.empty()) return;
+  ShowPage(TenPinGameOnlineVersusPrivateMatchPage, TenPinGameOnlineVersusPrivateMatchWaitingPage);
+  SetText(TenPinGameOnlineVersusPrivateMatchWaitingPageRoomNameText, roomName);
+  if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPrivateRoom(roomName);
+}
+
+void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed() {
+  if (IsShown(TenPinGameOnlineVersusPublicMatchWaitingPage)) {
+    ShowPage(TenPinGameOnlineVersusPublicMatchWaitingPage, TenPinGameOnlineVersusModePage);
+  }
+}
+
+void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed() {
+  if (IsShown(TenPinGameOnlineVersusPrivateMatchWaitingPage)) {
+    ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);
+  }
+}
+
+void MainMenuSceneManager::OnStartTenPinOnlineVersusGame() {
+  const std::string& chime = GameManager::Instance().OnlineVersusConnectedAudioClip;
+  if (!chime.empty()) {
+    engine::AudioClip clip = engine::Audio::LoadClip(chime);
+    engine::OneShotAudioSource().PlayOneShot(&clip, 1.0f);
+  }
+  if (BeginStartGame()) scene.StartSequence(OnStartTenPinOnlineVersusGameSequence());
+}

@@ -1,0 +1,266 @@
+// The main menu scene's controller: where every game starts and where the player sees the
+// records. It shows one page at a time (main, ten-pin with its versus-computer, online and
+// daily-event pages, hundred-pin, mini-games, and the customise pages), fills the record texts
+// and the daily events' states each time the menu opens, fades in from black, asks the games
+// service to sign the player in, and fades to black before asking the game manager for a game.
+//
+// The fields under "scene values" are set by the scene builder before Start() and only read
+// here; a null one is skipped wherever it is used.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/sequence.h"
+#include "session/game_types.h"
+#include "session/scene_manager.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class FadeAnimator;
+class ImageWidget;
+class MeshRenderer;
+class Scene;
+class TextWidget;
+class Toggle;
+}  // namespace engine
+namespace services {
+class AdvertisingService;
+}
+class CustomizeOilPatternView;
+class OnlineVersusLobby;
+
+class MainMenuSceneManager : public engine::GameObject, public SceneManager {
+ public:
+  // The longest room name the keypad builds.
+  static constexpr std::size_t MaxRoomNameLength = 20;
+  static constexpr float FadeOutSeconds = 0.5f;
+  static constexpr float FadeInSeconds = 0.25f;
+
+  explicit MainMenuSceneManager(engine::Scene& scene);
+  ~MainMenuSceneManager() override;
+  SceneManagerKind Kind() const override { return SceneManagerKind::MainMenu; }
+
+  // The start-up: overlay, privacy button, version texts, record texts, customise pages, daily
+  // events, then the StartSequence. The scene builder calls it once the scene values are set.
+  void Start();
+  // Keeps each 3-D preview shown exactly while its page is.
+  void OnFrame(float deltaTime) override;
+
+  // ---- scene values: pages ----
+  engine::GameObject* MainPage = nullptr;
+  engine::GameObject* TenPinGamePage = nullptr;
+  engine::GameObject* TenPinGameVersusAIPage = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusWaitingPage = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusModePage = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPublicMatchWaitingPage = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPage = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchWaitingPage = nullptr;
+  // Shown in place of the online pages while nothing provides online play.
+  engine::GameObject* TenPinGameOnlineVersusUnavailablePage = nullptr;
+  engine::GameObject* TenPinGameDailyEventsPage = nullptr;
+  engine::GameObject* HundredPinGamePage = nullptr;
+  engine::GameObject* MiniGamesPage = nullptr;
+  engine::GameObject* CustomizePage = nullptr;
+  engine::GameObject* CustomizeBallPage = nullptr;
+  engine::GameObject* CustomizePinsPage = nullptr;
+  engine::GameObject* CustomizeTenPinAlleyPage = nullptr;
+  engine::GameObject* CustomizeHundredPinAlleyPage = nullptr;
+  engine::GameObject* CustomizeSoundsPage = nullptr;
+
+  // ---- scene values: main menu ----
+  engine::TextWidget* TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText = nullptr;
+  engine::Button* TenPinGameOnlineVersusPrivateMatchPageConfirmButton = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusPrivateMatchWaitingPageRoomNameText = nullptr;
+  engine::GameObject* MainPagePrivacySettingsButton = nullptr;
+  engine::GameObject* MainPageAndroidAppVersionText = nullptr;
+  engine::GameObject* MainPageIOSAppVersionText = nullptr;
+  engine::GameObject* TenPinGamePageOnlineVersusSignInTipText = nullptr;
+
+  engine::TextWidget* TenPinGameTodaysBestScoreValueText = nullptr;
+  engine::TextWidget* TenPinGameAllTimeBestScoreValueText = nullptr;
+  engine::TextWidget* TenPinGamePerfectGamesValueText = nullptr;
+  engine::TextWidget* HundredPinGameTodaysBestScoreValueText = nullptr;
+  engine::TextWidget* HundredPinGameAllTimeBestScoreValueText = nullptr;
+  engine::TextWidget* HundredPinGamePerfectGamesValueText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameVersusAIAmateurWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameVersusAIProfessionalWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameVersusAIWorldClassWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameDailyTournamentMatchWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameDailyTournamentTitleWinCountValueText = nullptr;
+  engine::TextWidget* TenPinGameDailySeriesTodaysSeriesScoreValueText = nullptr;
+  engine::TextWidget* TenPinGameDailySeriesAllTimeBestSeriesScoreValueText = nullptr;
+  engine::TextWidget* HundredPinGameDailySeriesTodaysSeriesScoreValueText = nullptr;
+  engine::TextWidget* HundredPinGameDailySeriesAllTimeBestSeriesScoreValueText = nullptr;
+  engine::TextWidget* AngryBowlStagesClearedValueText = nullptr;
+  engine::TextWidget* SplitsChallengeStagesClearedValueText = nullptr;
+
+  engine::TextWidget* TenPinGameDailyTournamentOilPatternText = nullptr;
+  engine::TextWidget* TenPinGameDailySeriesOilPatternText = nullptr;
+  engine::TextWidget* TenPinGameDailyTournamentStatusText = nullptr;
+  engine::TextWidget* TenPinGameDailySeriesStatusText = nullptr;
+  engine::TextWidget* HundredPinGameDailySeriesStatusText = nullptr;
+  engine::Button* TenPinGameDailyTournamenButton = nullptr;
+  engine::Button* TenPinGameDailySeriesButton = nullptr;
+  engine::Button* HundredPinGameDailySeriesButton = nullptr;
+
+  // Full-screen black: "FadeIn" darkens to black, "FadeOut" clears from black.
+  engine::CanvasGroup* BlackOverlay = nullptr;
+  engine::FadeAnimator* BlackOverlayAnimator = nullptr;
+
+  // ---- scene values: customise pages ----
+  engine::Toggle* CustomizeSoundsPageEffectsToggle = nullptr;
+  engine::Toggle* CustomizeSoundsPageCrowdsToggle = nullptr;
+  engine::TextWidget* BallHookRatingValueText = nullptr;
+  engine::MeshRenderer* BallRenderer = nullptr;
+  engine::MeshRenderer* PinRenderer = nullptr;
+  // The objects holding the previews, shown exactly while their page is (may be the renderers).
+  engine::GameObject* BallPreview = nullptr;
+  engine::GameObject* PinPreview = nullptr;
+  // The look's name under each preview ("Ocean Swirl").
+  engine::TextWidget* BallAppearanceNameText = nullptr;
+  engine::TextWidget* PinAppearanceNameText = nullptr;
+  // One picture (a texture name) per alley look; their counts are the looks offered.
+  std::vector<std::string> TenPinAlleyAppearanceScreenshots;
+  std::vector<std::string> HundredPinAlleyAppearanceScreenshots;
+  engine::ImageWidget* TenPinAlleyAppearanceImage = nullptr;
+  engine::ImageWidget* HundredPinAlleyAppearanceImage = nullptr;
+  engine::TextWidget* TenPinAlleyPreferredOilPatternValueText = nullptr;
+  engine::TextWidget* TenPinAlleyVisualizeOilPatternValueText = nullptr;
+  CustomizeOilPatternView* TenPinAlleyOilPatternView = nullptr;
+  std::vector<engine::Button*> ChangeBallButtons;
+
+  // ---- scene values: configuration and services ----
+  std::string StoreUrl;
+  std::string PrivacyPolicyUrl;
+  services::AdvertisingService* AdvertisingService = nullptr;  // null: no privacy settings offered
+  OnlineVersusLobby* OnlineVersus = nullptr;                   // null: online play not available
+
+  // ---- main menu handlers ----
+  void OnTenPinGameButtonClicked();
+  void OnHundredPinGameButtonClicked();
+  void OnMiniGamesButtonClicked();
+  void OnCustomizeButtonClicked();
+  void OnTenPinGamePageVersusAIButtonClicked();
+  void OnTenPinGamePageDailyEventsButtonClicked();
+  void OnTenPinGamePageBackButtonClicked();
+  void OnTenPinGameVersusAIPageBackButtonClicked();
+  void OnTenPinGameDailyEventsPageBackButtonClicked();
+  void OnHundredPinGamePageBackButtonClicked();
+  void OnMiniGamesPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusWaitingPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusModePageBackButtonClicked();
+  void OnTenPinGameOnlineVersusModePagePublicMatchButtonClicked();
+  void OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked();
+  void OnTenPinGameOnlineVersusPublicMatchWaitingPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked();
+
+  void OnTenPinGamePageSinglePlayerButtonClicked();
+  void OnTenPinGameVersusAIPageAmateurButtonClicked();
+  void OnTenPinGameVersusAIPageProfessionalButtonClicked();
+  void OnTenPinGameVersusAIPageWorldClassButtonClicked();
+  void OnTenPinGameDailyEventsPageDailyTournamentButtonClicked();
+  void OnTenPinGameDailyEventsPageDailySeriesButtonClicked();
+  void OnHundredPinGamePageDailySeriesButtonClicked();
+  void OnHundredPinGamePageSinglePlayerButtonClicked();
+  void OnAngryBowlButtonClicked();
+  void OnSplitsChallengeButtonClicked();
+
+  void OnRateThisGameButtonClicked();
+  void OnPrivacyPolicyButtonClicked();
+  void OnPrivacySettingsButtonClicked();
+  void OnAchievementsButtonClicked();
+  void OnLeaderboardsButtonClicked();
+  void OnTenPinGamePageOnlineVersusButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(char character);
+  void OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked();
+
+  // ---- told by the game manager while this menu is the active scene ----
+  void OnConnectedToOnlineVersusMasterServer();
+  void OnJoinOnlineVersusPublicRoomFailed();
+  void OnJoinOnlineVersusPrivateRoomFailed();
+  void OnStartTenPinOnlineVersusGame();
+
+  // ---- customise page handlers ----
+  void OnCustomizeBallButtonClicked();
+  void OnCustomizePinsButtonClicked();
+  void OnCustomizeTenPinAlleyButtonClicked();
+  void OnCustomizeHundredPinAlleyButtonClicked();
+  void OnCustomizePageSoundsButtonClicked();
+  void OnCustomizePageBackButtonClicked();
+  void OnCustomizeBallPageChangeBallButtonPressed(int buttonIndex);
+  void OnCustomizeBallPageAppearanceLeftArrowButtonClicked();
+  void OnCustomizeBallPageAppearanceRightArrowButtonClicked();
+  void OnCustomizeBallPageHookRatingLeftArrowButtonClicked();
+  void OnCustomizeBallPageHookRatingRightArrowButtonClicked();
+  void OnCustomizeBallPageBackButtonClicked();
+  void OnCustomizePinsPageAppearanceLeftArrowButtonClicked();
+  void OnCustomizePinsPageAppearanceRightArrowButtonClicked();
+  void OnCustomizePinsPageBackButtonClicked();
+  void OnCustomizeTenPinAlleyPageAppearanceLeftArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPageAppearanceRightArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPagePreferredOilPatternLeftArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPagePreferredOilPatternRightArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPageVisualizeOilPatternLeftArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPageVisualizeOilPatternRightArrowButtonClicked();
+  void OnCustomizeTenPinAlleyPageBackButtonClicked();
+  void OnCustomizeHundredPinAlleyPageAppearanceLeftArrowButtonClicked();
+  void OnCustomizeHundredPinAlleyPageAppearanceRightArrowButtonClicked();
+  void OnCustomizeHundredPinAlleyPageBackButtonClicked();
+  void OnCustomizeSoundsPageEffectsToogleValueChanged(bool isOn);
+  void OnCustomizeSoundsPageCrowdsToogleValueChanged(bool isOn);
+  void OnCustomizeSoundsPageBackButtonClicked();
+
+  // ---- read by tests and by the pages ----
+  const std::string& RoomName() const { return roomName; }
+  int CustomizingBallIndex() const { return customizingBallIndex; }
+  // A start-game sequence has begun: the scene is on its way out and takes no further starts.
+  bool IsStartingGame() const { return isStartingGame; }
+
+ private:
+  void ShowPage(engine::GameObject* hide, engine::GameObject* show);
+  void FillRecordTexts();
+  void FillDailyEvents();
+  void FillCustomizePages();
+
+  engine::Sequence StartSequence();
+  // One family: show the overlay, fade to black, then ask the game manager for the game.
+  engine::Sequence StartGameSequence(std::function<void()> startOperation);
+  // Marks the scene as leaving for a game; false (and nothing is done) when a game is already
+  // starting, so a second tap during the fade cannot enter an event or load a scene twice.
+  bool BeginStartGame();
+  engine::Sequence StartTenPinSinglePlayerGameSequence();
+  engine::Sequence StartTenPinVersusAIGameSequence(AIDifficulty difficulty);
+  engine::Sequence StartTenPinDailyTournamentSequence();
+  engine::Sequence StartTenPinDailySeriesSequence();
+  engine::Sequence StartHundredPinSinglePlayerGameSequence();
+  engine::Sequence StartHundredPinDailySeriesSequence();
+  engine::Sequence StartAngryBowlGameSequence();
+  engine::Sequence StartSplitsChallengeGameSequence();
+  engine::Sequence OnStartTenPinOnlineVersusGameSequence();
+
+  void ShowTenPinGameOnlineVersusPrivateMatchPage();
+  void ShowRoomNameState();
+
+  // Customise pages (customize_pages.cpp).
+  void ShowBallPreview(int ballIndex);
+  void ShowPinPreview();
+  void ShowHookRating(float rating);
+  void ShowAlleyAppearance(engine::ImageWidget* image, const std::vector<std::string>& screenshots, int index);
+  void ShowPreferredOilPattern();
+  void ShowVisualizeOilPattern();
+  void LeaveAppearancePage(engine::GameObject* page);
+
+  engine::Scene& scene;
+  std::string roomName;
+  int customizingBallIndex = 0;
+  bool isUpdatingCustomizeSoundsPageContents = false;
+  bool isStartingGame = false;
+};

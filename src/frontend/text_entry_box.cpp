@@ -1,0 +1,91 @@
+#include "frontend/text_entry_box.h"
+
+#include <cmath>
+
+#include "frontend/text_input.h"
+
+namespace {
+constexpr float CaretBlinkSeconds = 0.5f;
+
+engine::TextWidget& MakeLabel(engine::Button& box, const char* name) {
+  auto& label = box.AddChild<engine::TextWidget>(name);
+  label.Stretch(24, 0, 24, 0);
+  label.Alignment = engine::TextAnchor::MiddleLeft;
+  return label;
+}
+}  // namespace
+
+TextEntryBox::TextEntryBox(std::string name, std::size_t maxBytes, std::string placeholder)
+    : engine::Button(std::move(name)),
+      Field(maxBytes),
+      TextLabel(MakeLabel(*this, "Text")),
+      PlaceholderLabel(MakeLabel(*this, "Placeholder")) {
+  PlaceholderLabel.Text = std::move(placeholder);
+  PlaceholderLabel.Color = {1, 1, 1, 0.45f};
+  Refresh();
+}
+
+TextEntryBox::~TextEntryBox() {
+  if (isFocused) TextInput::End();
+}
+
+void TextEntryBox::SetText(std::string_view text) {
+  Field.SetText(text);
+  Refresh();
+  OnTextChanged.Invoke();
+}
+
+void TextEntryBox::Focus() {
+  if (isFocused) return;
+  isFocused = true;
+  caretSeconds = 0;
+  TextInput::Begin();
+  Refresh();
+}
+
+void TextEntryBox::Unfocus() {
+  if (!isFocused) return;
+  isFocused = false;
+  TextInput::End();
+  Refresh();
+}
+
+void TextEntryBox::PointerClick() {
+  if (IsInteractable()) Focus();
+  engine::Button::PointerClick();
+}
+
+void TextEntryBox::OnDisable() {
+  engine::Button::OnDisable();
+  Unfocus();
+}
+
+void TextEntryBox::OnFrame(float deltaTime) {
+  if (!isFocused) return;
+  caretSeconds = std::fmod(caretSeconds + deltaTime, 2 * CaretBlinkSeconds);
+  bool changed = false;
+  for (const TextInputEvent& event : TextInput::TakeEvents()) {
+    if (!event.Key) {
+      changed = Field.Insert(event.Text) || changed;
+    } else if (*event.Key == TextInputKey::Backspace) {
+      changed = Field.Backspace() || changed;
+    } else if (*event.Key == TextInputKey::Enter) {
+      if (changed) OnTextChanged.Invoke();
+      changed = false;
+      OnSubmit.Invoke();
+      // Submitting may close or destroy what holds the box; nothing of it is touched after.
+      return;
+    } else {
+      OnCancel.Invoke();
+      return;
+    }
+  }
+  Refresh();
+  if (changed) OnTextChanged.Invoke();
+}
+
+void TextEntryBox::Refresh() {
+  const bool showCaret = isFocused && caretSeconds < CaretBlinkSeconds;
+  TextLabel.Text = Field.Text() + (showCaret ? "|" : "");
+  PlaceholderLabel.SetActive(Field.IsEmpty() && !isFocused);
+}

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/render/material_library.h"
 #include "engine/window/sdl_window.h"
+#include "frontend/main_menu_outside_services.h"
 #include "lane/oil_map.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
@@ -33,7 +34,10 @@ int RunWindowed(const AppOptions& options) {
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);
   RegisterScenes(engine);
-  GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
+  // The hooks live as long as the game manager, so the menu may keep the advertising service.
+  auto hooks = std::make_unique<OutsideServicesHooks>();
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), nullptr});
+  GameManager::SetServicesHooks(std::move(hooks));
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
   if (options.SceneGiven) {
     GameManager::Instance().IsAutoplay = options.Autoplay;

@@ -30,12 +30,14 @@ constexpr int MaxAtlasSide = 4096;
 // Atlases kept per font; past this, atlases no widget holds any more are dropped.
 constexpr std::size_t AtlasCacheLimit = 24;
 
-// The characters every atlas holds: printable ASCII, Latin-1 and common typographic marks.
+// The characters every atlas holds: printable ASCII, Latin-1, common typographic marks, and the
+// arrows, stars and circle the game's screens draw (aim hints, split circles, achievements).
 std::vector<int> AtlasCodepoints() {
   std::vector<int> codepoints;
   for (int c = 32; c <= 126; ++c) codepoints.push_back(c);
   for (int c = 160; c <= 255; ++c) codepoints.push_back(c);
-  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122}) {
+  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x25B6,
+                0x25C0, 0x25EF, 0x2605, 0x2606}) {
     codepoints.push_back(c);
   }
   return codepoints;

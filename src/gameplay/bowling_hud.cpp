@@ -1,0 +1,339 @@
+#include "gameplay/bowling_hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/material_library.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/fade_animator.h"
+#include "engine/ui/text_widget.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/widget.h"
+#include "frontend/menu_button.h"
+#include "gameplay/game_play_scene_manager.h"
+#include "scoring/scoreboard.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextWidget;
+using engine::Vec2;
+
+// The layout is made for a portrait phone (1080 × 1920 reference units) and scales with the
+// screen's width and height alike, so it keeps to the edges in landscape.
+constexpr Vec2 TopCenter{0.5f, 0};
+constexpr Vec2 TopLeft{0, 0};
+constexpr Vec2 TopRight{1, 0};
+constexpr Vec2 BottomLeft{0, 1};
+constexpr Vec2 BottomRight{1, 1};
+constexpr Vec2 BottomCenter{0.5f, 1};
+constexpr Vec2 Center{0.5f, 0.5f};
+
+constexpr Color Gold{1.0f, 0.83f, 0.25f};
+constexpr Color Cream{1.0f, 0.97f, 0.9f};
+constexpr Color Crimson{0.95f, 0.25f, 0.25f};
+constexpr Color Sky{0.55f, 0.82f, 1.0f};
+constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
+constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 0.92f};
+
+// Scoreboard cells: nine frames of 100 units and the wider final frame.
+constexpr float FrameCellWidth = 100;
+constexpr float FinalFrameCellWidth = 140;
+constexpr float BoardHeight = 124;
+constexpr float BoardSpacing = 140;
+constexpr float BoardsTop = 16;
+constexpr float BoardWidth = 9 * FrameCellWidth + FinalFrameCellWidth;
+// A ring drawn by code, for the circle the board puts round a split.
+constexpr const char* SplitCirclePicture = "SplitCircle";
+
+void RegisterSplitCirclePicture() {
+  engine::MaterialLibrary& library = engine::MaterialLibrary::Shared();
+  if (library.Has(SplitCirclePicture)) return;
+  engine::MaterialDescription ring;
+  ring.MakeImage = [] {
+    constexpr int Size = 64;
+    engine::Image image(Size, Size);
+    for (int y = 0; y < Size; ++y) {
+      for (int x = 0; x < Size; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
+        const float fromRing = std::fabs(std::sqrt(dx * dx + dy * dy) - 27.0f);
+        image.SetLinear(x, y, {1, 1, 1}, std::clamp(3.0f - fromRing, 0.0f, 1.0f));
+      }
+    }
+    return image;
+  };
+  library.Register(SplitCirclePicture, ring);
+}
+
+constexpr float BelowBoards(int boardCount) { return BoardsTop + boardCount * BoardSpacing; }
+
+TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                    Vec2 size, float fontSize, Color color = Cream, bool bold = false,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+  auto& widget = parent.AddChild<TextWidget>(name);
+  widget.Place(anchor, position, size);
+  widget.Text = text;
+  widget.FontSize = fontSize;
+  widget.Color = color;
+  widget.Alignment = alignment;
+  if (bold) widget.FontName = engine::BoldFontName;
+  return widget;
+}
+
+// A shown-and-hidden message over the lane; starts hidden.
+TextWidget& AddEffect(GameObject& parent, const std::string& name, const std::string& text, float heightShare,
+                      float fontSize, Color color) {
+  TextWidget& effect = AddText(parent, name, text, {0.5f, heightShare}, {0, 0}, {1000, fontSize * 1.4f}, fontSize,
+                               color, true);
+  effect.SetActive(false);
+  return effect;
+}
+
+engine::Button& AddButton(GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor,
+                          Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize = 44) {
+  auto& button = parent.AddChild<engine::Button>(name);
+  button.Place(anchor, position, size);
+  button.Color = ButtonFace;
+  AddText(button, name + "Label", label, Center, {0, 0}, size, fontSize, Cream, true);
+  MenuButton::Attach(button);
+  button.OnClick.AddListener(std::move(onClick));
+  return button;
+}
+
+engine::ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color) {
+  auto& panel = parent.AddChild<engine::ImageWidget>(name);
+  panel.Stretch();
+  panel.Color = color;
+  return panel;
+}
+
+// One player's board: ten cells with the marks on top and the running total below, the split
+// circles over the marks, and a bar under the board that marks the player whose turn it is.
+void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int index) {
+  const std::string number = std::to_string(index + 1);
+  auto& frame = parent.AddChild<engine::Widget>("ScoreboardFrame" + number);
+  frame.Place(TopCenter, {0, BoardsTop + static_cast<float>(index) * BoardSpacing}, {BoardWidth, BoardHeight});
+  auto& board = frame.AddChild<Scoreboard>("Scoreboard" + number);
+  std::vector<engine::Widget*> finalMarks;
+  float x = 0;
+  for (int f = 0; f < Scoreboard::FrameCount; ++f) {
+    const bool isFinal = f == Scoreboard::FrameCount - 1;
+    const float width = isFinal ? FinalFrameCellWidth : FrameCellWidth;
+    auto& cell = board.AddChild<engine::ImageWidget>("Frame" + std::to_string(f + 1));
+    cell.Place(TopLeft, {x, 0}, {width - 4, BoardHeight});
+    cell.Color = Panel;
+    cell.RaycastTarget = false;
+    AddText(cell, "FrameNumber", std::to_string(f + 1), TopLeft, {6, 2}, {40, 24}, 20, Sky, false,
+            engine::TextAnchor::UpperLeft);
+    TextWidget& marks = AddText(cell, "ShotScores", "", TopCenter, {0, 20}, {width - 8, 50}, 36, Cream, true);
+    TextWidget& total = AddText(cell, "FrameScore", "", TopCenter, {0, 70}, {width - 8, 50}, 38, Gold, true);
+    board.ShotScoresTexts.push_back(&marks);
+    board.FrameScoreTexts.push_back(&total);
+    const int circles = isFinal ? 3 : 1;
+    for (int c = 0; c < circles; ++c) {
+      auto& circle = marks.AddChild<engine::ImageWidget>("SplitCircle" + std::to_string(c + 1));
+      circle.Place(Center, {0, 0}, {50, 50});
+      circle.TextureName = SplitCirclePicture;
+      circle.Color = Crimson;
+      circle.RaycastTarget = false;
+      circle.SetActive(false);
+      if (isFinal) {
+        finalMarks.push_back(&circle);
+      } else {
+        board.SplitCircles.push_back(&circle);
+      }
+    }
+    x += width;
+  }
+  for (engine::Widget* circle : finalMarks) board.SplitCircles.push_back(circle);
+
+  auto& arrow = frame.AddChild<engine::ImageWidget>("ScoreboardPlayerArrow" + number);
+  arrow.Place(TopLeft, {0, BoardHeight + 2}, {BoardWidth - 4, 8});
+  arrow.Color = Gold;
+  arrow.RaycastTarget = false;
+  arrow.SetActive(false);
+
+  controller.Scoreboards.push_back(&board);
+  controller.ScoreboardPlayerArrows.push_back(&arrow);
+}
+
+void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c) {
+  auto& menu = canvas.AddChild<engine::Widget>("PauseMenu");
+  menu.Stretch();
+  AddPanel(menu, "PauseMenuShade", {0, 0, 0, 0.65f});  // catches every touch while open
+
+  auto page = [&](const char* name, const char* title) -> engine::Widget& {
+    auto& p = menu.AddChild<engine::Widget>(name);
+    p.Place(Center, {0, 0}, {760, 760});
+    AddText(p, std::string(name) + "Title", title, TopCenter, {0, 40}, {760, 90}, 64, Cream, true);
+    return p;
+  };
+  engine::Widget& main = page("PauseMenuMainPage", "Paused");
+  AddButton(main, "PauseMenuResumeButton", "Resume", TopCenter, {0, 190}, {520, 120},
+            [&c] { c.OnPauseMenuResumeButtonClicked(); });
+  c.PauseMenuRestartButton = &AddButton(main, "PauseMenuRestartButton", "Restart", TopCenter, {0, 340}, {520, 120},
+                                        [&c] { c.OnPauseMenuRestartButtonClicked(); });
+  AddButton(main, "PauseMenuQuitButton", "Quit", TopCenter, {0, 490}, {520, 120},
+            [&c] { c.OnPauseMenuQuitButtonClicked(); });
+  c.PauseMenuDailyTournamentPromptText = &AddText(main, "PauseMenuDailyTournamentPromptText",
+                                                  "Quitting ends today's tournament.", TopCenter, {0, 640}, {760, 60}, 34);
+  c.PauseMenuDailySeriesPromptText = &AddText(main, "PauseMenuDailySeriesPromptText", "Quitting ends today's series.",
+                                              TopCenter, {0, 640}, {760, 60}, 34);
+
+  engine::Widget& restart = page("PauseMenuRestartConfirmationPage", "Restart this game?");
+  AddButton(restart, "PauseMenuRestartConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
+            [&c] { c.OnPauseMenuRestartConfirmationPageCancelButtonClicked(); });
+  AddButton(restart, "PauseMenuRestartConfirmationPageRestartButton", "Restart", TopCenter, {0, 400}, {520, 120},
+            [&c] { c.OnPauseMenuRestartConfirmationPageRestartButtonClicked(); });
+  restart.SetActive(false);
+
+  engine::Widget& quit = page("PauseMenuQuitConfirmationPage", "Quit to the main menu?");
+  AddButton(quit, "PauseMenuQuitConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
+            [&c] { c.OnPauseMenuQuitConfirmationPageCancelButtonClicked(); });
+  AddButton(quit, "PauseMenuQuitConfirmationPageQuitButton", "Quit", TopCenter, {0, 400}, {520, 120},
+            [&c] { c.OnPauseMenuQuitConfirmationPageQuitButtonClicked(); });
+  quit.SetActive(false);
+
+  menu.SetActive(false);
+  c.PauseMenu = &menu;
+  c.PauseMenuMainPage = &main;
+  c.PauseMenuRestartConfirmationPage = &restart;
+  c.PauseMenuQuitConfirmationPage = &quit;
+}
+
+void AddGameEndButtons(GameObject& canvas, GamePlaySceneManager& c) {
+  auto& panel = canvas.AddChild<engine::Widget>("GameEndButtons");
+  panel.Place({0.5f, 0.62f}, {0, 0}, {760, 420});
+  c.GameEndPlayAgainButton = &AddButton(panel, "GameEndPlayAgainButton", "Play Again", TopCenter, {0, 0}, {520, 120},
+                                        [&c] { c.OnGameEndPlayAgainButtonClicked(); });
+  AddButton(panel, "GameEndQuitButton", "Quit", TopCenter, {0, 150}, {520, 120}, [&c] { c.OnGameEndQuitButtonClicked(); });
+  c.GameEndDailyTournamentPromptText = &AddText(panel, "GameEndDailyTournamentPromptText",
+                                                "Play Again goes on to your next round.", TopCenter, {0, 300}, {760, 60}, 34);
+  c.GameEndDailySeriesPromptText = &AddText(panel, "GameEndDailySeriesPromptText",
+                                            "Play Again goes on to your next game.", TopCenter, {0, 300}, {760, 60}, 34);
+  panel.SetActive(false);
+  c.GameEndButtons = &panel;
+}
+
+// Where to touch the bowl controls: a hint for each band of the screen.
+void AddControlIndicators(GameObject& canvas, GamePlaySceneManager& c) {
+  auto& hints = canvas.AddChild<engine::Widget>("ControlIndicators");
+  hints.Stretch();
+  const Color hint{1, 1, 1, 0.55f};
+  AddText(hints, "DirectionIndicator", "\xC2\xAB  Aim  \xC2\xBB", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36, hint);
+  AddText(hints, "LeftSpinIndicator", "Spin", {0.16f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
+  AddText(hints, "RightSpinIndicator", "Spin", {0.84f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
+  AddText(hints, "PositionIndicator", "\xC2\xAB  Stance  \xC2\xBB", {0.5f, 0.93f}, {0, 0}, {600, 60}, 34, hint);
+  c.ControlIndicators = &hints;
+}
+
+}  // namespace
+
+void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const BowlingHudOptions& options) {
+  RegisterSplitCirclePicture();
+  parent.AddChild<engine::EventSystem>("EventSystem");
+  auto& canvas = parent.AddChild<engine::Canvas>("Canvas");
+
+  for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(canvas, c, i);
+
+  // Texts under the boards: the opponent or the series on the left, the clock in the middle.
+  const float textsTop = BelowBoards(options.ScoreboardCount);
+  c.OpponentNameText = &AddText(canvas, "OpponentNameText", "", TopLeft, {24, textsTop}, {640, 56}, 40, Cream, true,
+                                engine::TextAnchor::MiddleLeft);
+  c.DailySeriesGameNameText = &AddText(canvas, "DailySeriesGameNameText", "", TopLeft, {24, textsTop}, {640, 56}, 40,
+                                       Cream, true, engine::TextAnchor::MiddleLeft);
+  c.DailySeriesScoreTitleText = &AddText(canvas, "DailySeriesScoreTitleText", "Series Score:", TopLeft,
+                                         {24, textsTop + 60}, {560, 50}, 34, Sky, false, engine::TextAnchor::MiddleLeft);
+  c.DailySeriesScoreValueText = &AddText(canvas, "DailySeriesScoreValueText", "", TopLeft, {590, textsTop + 60},
+                                         {200, 50}, 38, Gold, true, engine::TextAnchor::MiddleLeft);
+  c.OpponentStatusText = &AddText(canvas, "OpponentStatusText", "", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
+  c.OnlineVersusGameStatusText =
+      &AddText(canvas, "OnlineVersusGameStatusText", "", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
+  if (options.HasOilPatternText) {
+    c.OilPatternText = &AddText(canvas, "OilPatternText", "", TopRight, {-24, textsTop + 110}, {700, 50}, 34, Sky,
+                                false, engine::TextAnchor::MiddleRight);
+  }
+
+  // The in-play controls, kept to the edges so the ball's column stays free for the swing.
+  c.PauseButton = &AddButton(canvas, "PauseButton", "II", TopRight, {-24, textsTop}, {130, 96},
+                             [&c] { c.OnPauseButtonClicked(); }, 48);
+  // The bottom row lies in the stance band, which only takes sideways drags from the middle;
+  // the spin bands above it on both sides stay free of buttons.
+  c.ChangeViewButton = &AddButton(canvas, "ChangeViewButton", "View", BottomRight, {-24, -24}, {200, 100},
+                                  [&c] { c.OnChangeViewButtonClicked(); });
+  auto& toggle = canvas.AddChild<engine::Toggle>("ReplayToggle");
+  toggle.Place(BottomRight, {-244, -24}, {220, 100});
+  toggle.Color = ButtonFace;
+  AddText(toggle, "ReplayToggleLabel", "Replay", {1, 0.5f}, {-10, 0}, {150, 80}, 36);
+  auto& box = toggle.AddChild<engine::ImageWidget>("ReplayToggleBox");
+  box.Place({0.14f, 0.5f}, {0, 0}, {44, 44});
+  box.Color = {0.9f, 0.9f, 0.95f, 0.9f};
+  box.RaycastTarget = false;
+  auto& check = box.AddChild<engine::ImageWidget>("ReplayToggleCheckmark");
+  check.Place(Center, {0, 0}, {30, 30});
+  check.Color = {0.15f, 0.65f, 0.3f};
+  check.RaycastTarget = false;
+  toggle.Checkmark = &check;
+  toggle.OnValueChanged.AddListener([&c](bool) { c.OnReplayToggleValueChanged(); });
+  c.ReplayToggle = &toggle;
+
+  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
+  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
+  for (int i = 0; i < 2; ++i) {
+    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
+                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
+                                       [&c, i] { c.OnChangeBallButtonClicked(i); });
+    button.SetActive(i == 0);
+    c.ChangeBallButtons.push_back(&button);
+  }
+  c.ChangeBallButtonsParent = &ballButtons;
+  AddControlIndicators(canvas, c);
+
+  // Effects over the lane.
+  c.StartEffect = &AddEffect(canvas, "StartEffect", "Let's Bowl!", 0.3f, 110, Gold);
+  c.FinishEffect = &AddEffect(canvas, "FinishEffect", "Game Over", 0.3f, 110, Gold);
+  c.StrikeEffect = &AddEffect(canvas, "StrikeEffect", "STRIKE!", 0.3f, 130, Crimson);
+  const char* streaks[] = {"Double!", "Turkey!", "Four-Bagger!", "Five-Bagger!", "Six-Pack!", "Seven in a Row!",
+                           "Eight in a Row!", "Nine in a Row!", "Ten in a Row!", "Eleven in a Row!", "Perfect Game!"};
+  for (int i = 0; i < 11; ++i) {
+    c.ConsecutiveStrikeEffects.push_back(
+        &AddEffect(canvas, "ConsecutiveStrikeEffect" + std::to_string(i + 2), streaks[i], 0.37f, 80, Gold));
+  }
+  c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.3f, 130, Sky);
+  c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.43f, 70, Crimson);
+  c.WinEffect = &AddEffect(canvas, "WinEffect", "You Win!", 0.3f, 120, Gold);
+  c.LoseEffect = &AddEffect(canvas, "LoseEffect", "You Lose", 0.3f, 120, Sky);
+  c.DrawEffect = &AddEffect(canvas, "DrawEffect", "Draw", 0.3f, 120, Cream);
+  c.TitleWonEffect = &AddEffect(canvas, "TitleWonEffect", "Tournament Champion!", 0.37f, 76, Gold);
+  c.EliminatedEffect = &AddEffect(canvas, "EliminatedEffect", "Eliminated", 0.37f, 76, Crimson);
+  c.OnlineVersusPublicMatchWinCountEffectText =
+      &AddEffect(canvas, "OnlineVersusPublicMatchWinCountEffectText", "", 0.37f, 76, Gold);
+  c.NewTodaysBestScoreEffect = &AddEffect(canvas, "NewTodaysBestScoreEffect", "New Today's Best Score!", 0.44f, 60, Sky);
+  c.NewAllTimeBestScoreEffect =
+      &AddEffect(canvas, "NewAllTimeBestScoreEffect", "New All-Time Best Score!", 0.44f, 60, Gold);
+  c.NewDailySeriesAllTimeBestScoreEffect =
+      &AddEffect(canvas, "NewDailySeriesAllTimeBestScoreEffect", "New Best Series!", 0.5f, 60, Gold);
+  c.ReplayLabel = &AddEffect(canvas, "ReplayLabel", "REPLAY", 0.24f, 64, Crimson);
+  engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", BottomCenter, {0, -40},
+                                   {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
+  skip.SetActive(false);
+  c.SkipReplayButton = &skip;
+
+  AddGameEndButtons(canvas, c);
+  AddPauseMenu(canvas, c);
+
+  // Drawn last, over everything: the black that fades out as each game starts.
+  auto& overlay = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
+  AddPanel(overlay, "BlackOverlayImage", Color::Black());
+  auto& animator = overlay.AddChild<engine::FadeAnimator>(overlay, "BlackOverlayAnimator");
+  animator.SetClip("FadeOut", {1, 0, 0.5f});
+  overlay.SetActive(false);
+  c.BlackOverlay = &overlay;
+  c.BlackOverlayAnimator = &animator;
+}

@@ -1,0 +1,150 @@
+// The end of a bowling game: the records, the result on screen, and the two buttons after it.
+#include "engine/clock.h"
+#include "engine/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text_widget.h"
+#include "gameplay/game_end_records.h"
+#include "gameplay/game_play_scene_manager.h"
+#include "gameplay/show_object.h"
+#include "gameplay/game_summary.h"
+#include "lane/oil_map.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
+#include "records/game_statistic.h"
+#include "scoring/players_manager.h"
+#include "scoring/scoreboard.h"
+#include "services/games_service.h"
+#include "session/game_manager.h"
+
+namespace {
+
+constexpr float FinishEffectSeconds = 1.5f;
+constexpr float ResultSeconds = 0.5f;
+
+void SetText(engine::TextWidget* text, const std::optional<std::string>& value) {
+  if (text != nullptr && value) text->Text = *value;
+}
+
+bool IsVersusMode(GameMode mode) {
+  return mode == GameMode::VersusAI || mode == GameMode::OnlineVersus || mode == GameMode::DailyTournament;
+}
+
+DailySeriesStatus& SeriesOf(GameManager& gm, GameType type) {
+  if (type == GameType::HundredPin) return gm.HundredPinGameDailySeriesStatus();
+  return gm.TenPinGameDailySeriesStatus();
+}
+
+}  // namespace
+
+engine::Sequence GamePlaySceneManager::GameEndSequence() {
+  GameManager& gm = GameManager::Instance();
+  // 1. Paused until the next start sequence.
+  gm.IsPaused = true;
+  ShowObject(FinishEffect, true);
+  co_await engine::WaitSeconds{FinishEffectSeconds};
+
+  // 2 to 4. The records and the games service.
+  const GameMode mode = Mode();
+  const auto& players = PlayersManager->Players();
+  GameEndSession session;
+  session.Type = SceneGameType();
+  session.Mode = mode;
+  session.Difficulty = gm.AIDifficulty;
+  session.Score = players.empty() ? 0 : players[0].GetFramesTotalScore();
+  session.OpponentScore = players.size() > 1 ? players[1].GetFramesTotalScore() : 0;
+  session.Today = engine::Clock::Today();
+  session.IsOnlineVersusGameResultCounts = isOnlineVersusGameResultCounts;
+  session.IsOnlineVersusMatchPublic = gm.IsOnlineVersusMatchPublic;
+  GameEndRecords records{gm.GameStatistic(), gm.DailyTournamentStatus(), SeriesOf(gm, session.Type)};
+  const GameEndOutcome outcome = UpdateRecordsForGameEnd(session, records, services::GamesService::Instance());
+
+  // The result on screen.
+  ShowObject(NewAllTimeBestScoreEffect, outcome.IsNewAllTimeBestScore);
+  ShowObject(NewTodaysBestScoreEffect, outcome.IsNewTodaysBestScore);
+  ShowObject(WinEffect, outcome.Result == GameResult::Win);
+  ShowObject(LoseEffect, outcome.Result == GameResult::Lose);
+  ShowObject(DrawEffect, outcome.Result == GameResult::Draw);
+  ShowObject(TitleWonEffect, outcome.IsTitleWon);
+  ShowObject(EliminatedEffect, outcome.IsEliminated);
+  if (outcome.OnlineVersusPublicMatchWinCountText && OnlineVersusPublicMatchWinCountEffectText != nullptr) {
+    OnlineVersusPublicMatchWinCountEffectText->Text = *outcome.OnlineVersusPublicMatchWinCountText;
+    OnlineVersusPublicMatchWinCountEffectText->SetActive(true);
+  }
+  SetText(DailySeriesScoreTitleText, outcome.DailySeriesScoreTitleText);
+  SetText(DailySeriesScoreValueText, outcome.DailySeriesScoreValueText);
+  if (mode == GameMode::DailySeries) ShowObject(NewDailySeriesAllTimeBestScoreEffect, outcome.IsNewDailySeriesAllTimeBestScore);
+  if (outcome.IsPlayAgainEnabled && GameEndPlayAgainButton != nullptr) {
+    GameEndPlayAgainButton->Interactable = *outcome.IsPlayAgainEnabled;
+  }
+  if (outcome.IsWaitAfterResult) co_await engine::WaitSeconds{ResultSeconds};
+
+  // 5. Saved; a failed save is logged by the record and the game goes on with it in memory.
+  gm.GameStatistic().Save();
+  if (mode == GameMode::DailySeries) {
+    records.Series.Save();
+  } else if (mode == GameMode::DailyTournament) {
+    records.Tournament.Save();
+  }
+
+  // 6.
+  ShowObject(FinishEffect, false);
+  ShowObject(GameEndButtons, true);
+  ReportGameSummary();
+}
+
+void GamePlaySceneManager::ReportGameSummary() {
+  GameManager& gm = GameManager::Instance();
+  if (!gm.OnGameSummary) return;
+  std::string oilPattern;
+  if (oilPatternIndex >= 0 && oilPatternIndex < static_cast<int>(gm.OilMaps.size())) {
+    oilPattern = gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)]->FakeName;
+  }
+  // The callback may load another scene; that happens after this frame.
+  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager));
+}
+
+void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {
+  GameManager& gm = GameManager::Instance();
+  const GameMode mode = Mode();
+  // 1.
+  if (IsVersusMode(mode)) {
+    ShowObject(WinEffect, false);
+    ShowObject(LoseEffect, false);
+    ShowObject(DrawEffect, false);
+  }
+  ShowObject(NewTodaysBestScoreEffect, false);
+  ShowObject(NewAllTimeBestScoreEffect, false);
+  if (mode == GameMode::DailySeries) ShowObject(NewDailySeriesAllTimeBestScoreEffect, false);
+  // The tournament's and the online match's own effects go with the result they belong to.
+  ShowObject(TitleWonEffect, false);
+  ShowObject(EliminatedEffect, false);
+  ShowObject(OnlineVersusPublicMatchWinCountEffectText, false);
+
+  // 2 and 3.
+  PlayersManager->ResetGame(true);
+  for (::Scoreboard* board : Scoreboards) {
+    if (board != nullptr) board->ResetTexts();
+  }
+  SetUpForStrike();
+  ShowBowlCamera();
+  activeCameraType = ActiveCameraType::Bowl;
+
+  // 4. A fresh pair of looks for the computer, unlike both of the player's and its last two.
+  if (mode == GameMode::VersusAI || mode == GameMode::DailyTournament) {
+    OpponentBallMaterials = ChooseDistinctBallMaterials(
+        gm.BallMaterials,
+        {PlayerBallMaterials[0], PlayerBallMaterials[1], OpponentBallMaterials[0], OpponentBallMaterials[1]},
+        OpponentBallMaterials, engine::Random::Shared());
+  }
+
+  // 5.
+  ShowObject(GameEndButtons, false);
+  Run(StartSequence());
+}
+
+void GamePlaySceneManager::OnGameEndQuitButtonClicked() {
+  GameManager& gm = GameManager::Instance();
+  if (Mode() == GameMode::OnlineVersus) DisconnectOnlineVersus();
+  gm.ShowMainMenu();
+  ShowObject(GameEndButtons, false);
+}

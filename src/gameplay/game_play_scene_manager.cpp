@@ -1,0 +1,633 @@
+#include "gameplay/game_play_scene_manager.h"
+#include "gameplay/show_object.h"
+
+#include "control/bowl_camera.h"
+#include "control/replay_camera.h"
+#include "control/replay_manager.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/fade_animator.h"
+#include "engine/ui/text_widget.h"
+#include "engine/ui/toggle.h"
+#include "gameplay/ai_turn.h"
+#include "lane/ball.h"
+#include "lane/oil_friction.h"
+#include "lane/oil_map_choice.h"
+#include "lane/pins_manager.h"
+#include "lane/sweep.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
+#include "records/player_setting.h"
+#include "scoring/players_manager.h"
+#include "scoring/scoreboard.h"
+#include "session/game_manager.h"
+
+namespace {
+
+// The online shot clock: the count shows from this many seconds, and the turn is lost at the end.
+constexpr int ShotClockShownFromSeconds = 15;
+constexpr int ShotClockSeconds = 30;
+// The ball-bowled time-out: 100 waits of 0.1 s.
+constexpr int BallBowledWaitCount = 100;
+constexpr float BallBowledWaitSeconds = 0.1f;
+
+const char* DifficultyLabel(AIDifficulty difficulty) {
+  switch (difficulty) {
+    case AIDifficulty::Amateur: return "AI - Amateur";
+    case AIDifficulty::Professional: return "AI - Professional";
+    case AIDifficulty::WorldClass: return "AI - World Class";
+  }
+  return "";
+}
+
+}  // namespace
+
+GamePlaySceneManager::GamePlaySceneManager(engine::Scheduler& sequences_, std::string name)
+    : engine::GameObject(std::move(name)), sequences(&sequences_) {}
+
+GamePlaySceneManager::~GamePlaySceneManager() {
+  if (GameManager::HasInstance() && GameManager::Instance().ActiveSceneManager == this) {
+    GameManager::Instance().ActiveSceneManager = nullptr;
+  }
+}
+
+void GamePlaySceneManager::Run(engine::Sequence sequence) { sequences->Start(std::move(sequence)); }
+
+GameMode GamePlaySceneManager::Mode() const { return GameManager::Instance().GameMode(); }
+
+PlayerType GamePlaySceneManager::CurrentPlayerType() const {
+  const PlayersManager::Player* player = PlayersManager != nullptr ? PlayersManager->CurrentPlayer() : nullptr;
+  return player != nullptr ? player->Type() : PlayerType::Human;
+}
+
+// ---- set-up ----
+
+void GamePlaySceneManager::OnCreated() {
+  // 1. The game manager, and this controller as the scene it routes to.
+  GameManager::InitializeInstance();
+  GameManager& gm = GameManager::Instance();
+  gm.ActiveSceneManager = this;
+  PlayerSetting& setting = gm.PlayerSetting();
+  const GameMode mode = Mode();
+  const bool isComputerOpponent =
+      mode == GameMode::VersusAI || mode == GameMode::AIVersusAI || mode == GameMode::DailyTournament;
+
+  // 2 and 3. The balls' looks.
+  PlayerBallMaterials = PlayerBallMaterialsFor(gm.BallMaterials, setting.BallAppearanceIndices);
+  for (std::size_t i = 0; i < OpponentBallMaterials.size(); ++i) {
+    if (i + 2 < gm.BallMaterials.size()) OpponentBallMaterials[i] = gm.BallMaterials[i + 2];
+  }
+  if (isComputerOpponent) {
+    OpponentBallMaterials = ChooseDistinctBallMaterials(
+        gm.BallMaterials, {PlayerBallMaterials[0], PlayerBallMaterials[1]}, OpponentBallMaterials,
+        engine::Random::Shared());
+  } else if (mode == GameMode::OnlineVersus) {
+    const int indices[2] = {gm.OnlineVersusRemoteBallAppearanceIndex, gm.OnlineVersusRemoteBall2AppearanceIndex};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (indices[i] >= 0 && indices[i] < static_cast<int>(gm.BallMaterials.size())) {
+        OpponentBallMaterials[i] = gm.BallMaterials[static_cast<std::size_t>(indices[i])];
+      }
+    }
+  }
+
+  // 4. Hook ratings.
+  PlayerBallHookRatings = &setting.BallHookRatings;
+  if (isComputerOpponent) {
+    const float rating = AIManager != nullptr ? AIManager->BallHookRating() : AITurn::DefaultBallHookRating;
+    OpponentBallHookRatings = {rating, rating};
+  } else if (mode == GameMode::OnlineVersus) {
+    OpponentBallHookRatings = {gm.OnlineVersusRemoteBallHookRating, gm.OnlineVersusRemoteBall2HookRating};
+  } else {
+    OpponentBallHookRatings = {8, 1};
+  }
+
+  // 5. Texts.
+  const bool isDailySeries = mode == GameMode::DailySeries;
+  ShowObject(DailySeriesGameNameText, isDailySeries);
+  ShowObject(DailySeriesScoreTitleText, isDailySeries);
+  ShowObject(DailySeriesScoreValueText, isDailySeries);
+  if (DailySeriesGameNameText != nullptr) DailySeriesGameNameText->Text.clear();
+  SetUpOpponentName();
+  const bool isOnline = mode == GameMode::OnlineVersus;
+  for (engine::TextWidget* text : {OpponentStatusText, OnlineVersusGameStatusText}) {
+    if (text == nullptr) continue;
+    text->SetActive(isOnline);
+    if (isOnline) text->Text.clear();
+  }
+
+  // 6. Buttons that some modes do not offer.
+  if (isOnline) {
+    if (PauseMenuRestartButton != nullptr) PauseMenuRestartButton->Interactable = false;
+    if (GameEndPlayAgainButton != nullptr) GameEndPlayAgainButton->Interactable = false;
+  } else if (mode == GameMode::DailyTournament || isDailySeries) {
+    if (PauseMenuRestartButton != nullptr) PauseMenuRestartButton->Interactable = false;
+  }
+
+  // 7. The curtain wall of this alley.
+  const bool isHundredPin = SceneGameType() == GameType::HundredPin;
+  const std::vector<std::string>& walls =
+      isHundredPin ? gm.HundredPinAlleyCurtainWallMaterials : gm.TenPinAlleyCurtainWallMaterials;
+  const int wallIndex = isHundredPin ? setting.HundredPinAlleyAppearanceIndex : setting.TenPinAlleyAppearanceIndex;
+  if (CurtainWallRenderer != nullptr && wallIndex >= 0 && wallIndex < static_cast<int>(walls.size())) {
+    CurtainWallRenderer->Material = walls[static_cast<std::size_t>(wallIndex)];
+  }
+
+  // 8. Online queues.
+  ClearOnlineVersusQueues();
+
+  // 9. The daily events' notes.
+  const bool isTournament = mode == GameMode::DailyTournament;
+  ShowObject(GameEndDailyTournamentPromptText, isTournament);
+  ShowObject(PauseMenuDailyTournamentPromptText, isTournament);
+  ShowObject(GameEndDailySeriesPromptText, isDailySeries);
+  ShowObject(PauseMenuDailySeriesPromptText, isDailySeries);
+
+  // 10. The oil pattern.
+  SetUpOilPattern();
+
+  // 11.
+  state = GamePlaySceneManagerState::ReadyToBowl;
+}
+
+void GamePlaySceneManager::SetUpOpponentName() {
+  if (OpponentNameText == nullptr) return;
+  GameManager& gm = GameManager::Instance();
+  switch (Mode()) {
+    case GameMode::OnlineVersus:
+      OpponentNameText->SetActive(true);
+      OpponentNameText->Text = gm.OnlineVersusRemotePlayerName;
+      if (gm.IsOnlineVersusMatchPublic) {
+        OpponentNameText->Text += " (" + WinCountText(gm.OnlineVersusRemotePlayerWinCount) + ")";
+      }
+      break;
+    case GameMode::VersusAI:
+      OpponentNameText->SetActive(true);
+      OpponentNameText->Text = DifficultyLabel(gm.AIDifficulty);
+      break;
+    case GameMode::DailyTournament:
+      OpponentNameText->SetActive(true);
+      OpponentNameText->Text.clear();  // the start sequence names the round
+      break;
+    default:
+      OpponentNameText->SetActive(false);
+      break;
+  }
+}
+
+void GamePlaySceneManager::SetUpOilPattern() {
+  GameManager& gm = GameManager::Instance();
+  const PlayerSetting& setting = gm.PlayerSetting();
+  OilMapChoiceInputs choice;
+  choice.Type = SceneGameType();
+  choice.Mode = Mode();
+  choice.PreferredOilPatternIndex = setting.TenPinAlleyPreferredOilPatternIndex;
+  choice.RemotePlayerPreferredOilPatternIndex = gm.OnlineVersusRemotePlayerPreferredOilPatternIndex;
+  choice.PlayOrderToken = gm.OnlineVersusPlayOrderToken;
+  choice.RemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken;
+  choice.DailyTournamentOilPatternIndex = gm.DailyTournamentStatus().OilPatternIndex();
+  choice.TenPinDailySeriesOilPatternIndex = gm.TenPinGameDailySeriesStatus().OilPatternIndex();
+  oilPatternIndex = ChooseOilMapIndex(choice);
+  if (Ball != nullptr) {
+    Ball->OilMapChoice = choice;
+    Ball->ChooseOilMap();
+  }
+  // The caption and the painted lane belong to the ten-pin alley.
+  if (SceneGameType() != GameType::TenPin) return;
+  const bool isKnownPattern = oilPatternIndex >= 0 && oilPatternIndex < static_cast<int>(gm.OilMaps.size());
+  if (!isKnownPattern) return;
+  const OilMap& map = *gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)];
+  if (OilPatternText != nullptr) OilPatternText->Text = map.FakeName + " Oil Pattern";
+  if (setting.IsVisualizeTenPinAlleyOilPattern && LaneRenderer != nullptr &&
+      oilPatternIndex < static_cast<int>(gm.LaneOilPatternVisualizedMaterials.size())) {
+    LaneRenderer->Material = gm.LaneOilPatternVisualizedMaterials[static_cast<std::size_t>(oilPatternIndex)];
+  }
+}
+
+void GamePlaySceneManager::OnFirstActivated() {
+  // 1. One scoreboard per player, no arrow yet.
+  const std::size_t playerCount = PlayersManager != nullptr ? PlayersManager->Players().size() : 0;
+  for (std::size_t i = 0; i < Scoreboards.size(); ++i) ShowObject(Scoreboards[i], i < playerCount);
+  for (engine::GameObject* arrow : ScoreboardPlayerArrows) ShowObject(arrow, false);
+
+  // 2. The replay switch shows the setting; set by code, so it must not save the settings.
+  isInitializingReplayToggle = true;
+  if (ReplayToggle != nullptr) {
+    const bool isOnline = Mode() == GameMode::OnlineVersus;
+    ReplayToggle->Interactable = !isOnline;
+    ReplayToggle->SetIsOn(GameManager::Instance().PlayerSetting().IsReplayEnabled && !isOnline);
+  }
+  isInitializingReplayToggle = false;
+
+  // 3.
+  Run(StartSequence());
+}
+
+// ---- looks and cameras ----
+
+void GamePlaySceneManager::ShowPlayerBall(int ballIndex) {
+  const auto i = static_cast<std::size_t>(ballIndex);
+  if (i >= PlayerBallMaterials.size()) return;
+  if (BallRenderer != nullptr) BallRenderer->Material = PlayerBallMaterials[i];
+  if (Ball != nullptr && PlayerBallHookRatings != nullptr) Ball->Friction = GetBallFriction((*PlayerBallHookRatings)[i]);
+}
+
+void GamePlaySceneManager::ShowOpponentBall(int ballIndex) {
+  const auto i = static_cast<std::size_t>(ballIndex);
+  if (i >= OpponentBallMaterials.size()) return;
+  if (BallRenderer != nullptr) BallRenderer->Material = OpponentBallMaterials[i];
+  if (Ball != nullptr) Ball->Friction = GetBallFriction(OpponentBallHookRatings[i]);
+}
+
+void GamePlaySceneManager::ShowOnlyChangeBallButton(int buttonIndex) {
+  for (std::size_t i = 0; i < ChangeBallButtons.size(); ++i) {
+    ShowObject(ChangeBallButtons[i], static_cast<int>(i) == buttonIndex);
+  }
+}
+
+void GamePlaySceneManager::ShowCurrentPlayerArrow() {
+  const int current = PlayersManager != nullptr ? PlayersManager->CurrentPlayerIndex() : -1;
+  for (std::size_t i = 0; i < ScoreboardPlayerArrows.size(); ++i) {
+    ShowObject(ScoreboardPlayerArrows[i], static_cast<int>(i) == current);
+  }
+}
+
+void GamePlaySceneManager::ShowBowlCamera() {
+  ShowObject(BowlCamera, true);
+  ShowObject(ReplayCamera, false);
+}
+
+void GamePlaySceneManager::ShowReplayCamera() {
+  ShowObject(BowlCamera, false);
+  ShowObject(ReplayCamera, true);
+}
+
+void GamePlaySceneManager::HideShotEffects() {
+  ShowObject(StrikeEffect, false);
+  for (engine::GameObject* effect : ConsecutiveStrikeEffects) ShowObject(effect, false);
+  ShowObject(SpareEffect, false);
+  ShowObject(SplitEffect, false);
+}
+
+// ---- online play ----
+
+void GamePlaySceneManager::ClearOnlineVersusQueues() {
+  ReceivedOnlineVersusShotResults.clear();
+  ReceivedOnlineVersusChangeBallIndices.clear();
+  isSendOnlineVersusPhysicsCorrectionMessages = false;
+  isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
+  nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
+  isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
+  lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
+}
+
+void GamePlaySceneManager::DisconnectOnlineVersus() {
+  if (OnlineVersus != nullptr) {
+    OnlineVersus->DisconnectOnlineVersusMasterServer();
+  } else {
+    engine::LogInfo("Online play is not part of this game; the remote player is marked disconnected.");
+  }
+  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = false;
+}
+
+bool GamePlaySceneManager::IsOnlineVersus() const { return Mode() == GameMode::OnlineVersus; }
+
+void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) {
+  if (OnlineVersus != nullptr) OnlineVersus->SendBowlNotify(attribute);
+}
+
+// ---- the turn flow ----
+
+engine::Sequence GamePlaySceneManager::StartSequence() {
+  GameManager& gm = GameManager::Instance();
+  gm.IsPaused = true;
+  if (CurrentPlayerType() != PlayerType::Human) {
+    ShowOpponentBall(0);
+  } else {
+    ShowOnlyChangeBallButton(0);
+    ShowPlayerBall(0);
+  }
+  ShowCurrentPlayerArrow();
+  isSplit = false;
+  ClearOnlineVersusQueues();
+  isOnlineVersusGameResultCounts = true;
+
+  const GameMode mode = Mode();
+  DailySeriesStatus& series = SceneGameType() == GameType::HundredPin
+                                  ? static_cast<DailySeriesStatus&>(gm.HundredPinGameDailySeriesStatus())
+                                  : static_cast<DailySeriesStatus&>(gm.TenPinGameDailySeriesStatus());
+  DailyTournamentStatus& tournament = gm.DailyTournamentStatus();
+  if (mode == GameMode::DailySeries && DailySeriesGameNameText != nullptr) {
+    DailySeriesGameNameText->Text = "Daily Series - Game " + std::to_string(series.GameIndex + 1);
+  } else if (mode == GameMode::DailyTournament) {
+    if (OpponentNameText != nullptr) OpponentNameText->Text = "Daily Tournament - " + tournament.RoundName();
+    switch (tournament.RoundIndex) {
+      case 0:
+      case 1: gm.AIDifficulty = AIDifficulty::Amateur; break;
+      case 2:
+      case 3: gm.AIDifficulty = AIDifficulty::Professional; break;
+      case 4: gm.AIDifficulty = AIDifficulty::WorldClass; break;
+      default: break;
+    }
+  }
+
+  state = GamePlaySceneManagerState::ReadyToBowl;
+  ShowObject(BlackOverlay, true);
+  if (BlackOverlayAnimator != nullptr) BlackOverlayAnimator->SetTrigger("FadeOut");
+  co_await engine::WaitSeconds{0.5f};
+
+  ShowObject(BlackOverlay, false);
+  ShowObject(StartEffect, true);
+  co_await engine::WaitSeconds{1.5f};
+
+  ShowObject(StartEffect, false);
+  // A match still marked in progress when the menu next opens was abandoned.
+  if (mode == GameMode::DailySeries) {
+    series.IsMatchInProgress = true;
+    series.Save();
+  } else if (mode == GameMode::DailyTournament) {
+    tournament.IsMatchInProgress = true;
+    tournament.Save();
+  }
+  SetupForBowl({});
+  gm.IsPaused = false;
+}
+
+void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices) {
+  HideShotEffects();
+  if (PlayersManager == nullptr || PlayersManager->IsGameEnded()) {
+    state = GamePlaySceneManagerState::GameEnded;
+    Run(GameEndSequence());
+    return;
+  }
+  const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
+  if (player != nullptr && player->CurrentShotType() == ShotType::SpareShot) {
+    SetUpForSpare(fallenPinIndices);
+  } else {
+    SetUpForStrike();
+  }
+  ShowBowlCamera();
+  ShowCurrentPlayerArrow();
+  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Lifted);
+
+  // The turn is ReadyToBowl before its bowler starts, so a release can never come too early.
+  ++turnSerial;
+  state = GamePlaySceneManagerState::ReadyToBowl;
+  switch (CurrentPlayerType()) {
+    case PlayerType::AI:
+      ShowOpponentBall(0);
+      if (AIManager != nullptr) {
+        Run(AIManager->BowlWithAISequence(*this));
+      } else {
+        Run(EndTurnWithoutBallSequence("The game has no computer opponent; its turn ends without a ball."));
+      }
+      break;
+    case PlayerType::Remote:
+      ShowOpponentBall(0);
+      Run(BowlWithRemoteBowlAttributeSequence());
+      break;
+    case PlayerType::Human:
+      ShowOnlyChangeBallButton(0);
+      ShowPlayerBall(0);
+      break;
+  }
+  Run(ReadyToBowlSequence());
+}
+
+engine::Sequence GamePlaySceneManager::BowlWithRemoteBowlAttributeSequence() {
+  if (OnlineVersus != nullptr) {
+    co_await OnlineVersus->BowlWithRemoteBowlAttributeSequence(*this);
+    co_return;
+  }
+  engine::LogInfo("The remote player's turn has no online play behind it; the computer bowls it.");
+  if (AIManager != nullptr) {
+    co_await AIManager->BowlWithAISequence(*this);
+  } else {
+    co_await EndTurnWithoutBallSequence("There is no computer opponent either; the remote turn ends without a ball.");
+  }
+}
+
+engine::Sequence GamePlaySceneManager::EndTurnWithoutBallSequence(const char* why) {
+  const int serial = turnSerial;
+  co_await engine::NextFrame{};
+  if (state != GamePlaySceneManagerState::ReadyToBowl || serial != turnSerial) co_return;
+  engine::LogInfo(why);
+  // The ball is let go where it waits, with no speed: the shot reads the rack as it stands.
+  if (BowlCamera != nullptr) {
+    BowlCamera->Bowl(BowlCamera->BallBowlPosition, BowlCamera->AimRotation(), {}, {});
+  } else {
+    OnBallBowled();
+  }
+  OnBallSensored();
+}
+
+engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
+  GameManager& gm = GameManager::Instance();
+  if (Mode() != GameMode::OnlineVersus || !gm.IsOnlineVersusRemotePlayerConnected) co_return;
+  const int serial = turnSerial;
+  auto isThisTurnWaiting = [&] { return state == GamePlaySceneManagerState::ReadyToBowl && serial == turnSerial; };
+  int secondsWaited = 0;
+  while (isThisTurnWaiting()) {
+    co_await engine::WaitSeconds{1};
+    if (!isThisTurnWaiting()) break;
+    ++secondsWaited;
+    if (secondsWaited >= ShotClockShownFromSeconds && OpponentStatusText != nullptr) {
+      OpponentStatusText->Text = "Shot Clock: " + std::to_string(ShotClockSeconds - secondsWaited);
+    }
+    if (secondsWaited >= ShotClockSeconds) {
+      DisconnectOnlineVersus();
+      if (CurrentPlayerType() == PlayerType::Human) {
+        isOnlineVersusGameResultCounts = false;
+        if (OnlineVersusGameStatusText != nullptr) {
+          OnlineVersusGameStatusText->Text = "Your shot clock expired. Result will not be counted.";
+        }
+      }
+      co_return;
+    }
+  }
+  if (OpponentStatusText != nullptr) OpponentStatusText->Text.clear();
+}
+
+void GamePlaySceneManager::OnBallBowled() {
+  if (state != GamePlaySceneManagerState::ReadyToBowl) return;
+  state = GamePlaySceneManagerState::Bowled;
+  Run(BallBowledSequence());
+  if (Mode() != GameMode::OnlineVersus) return;
+  const PlayerType bowler = CurrentPlayerType();
+  if (bowler == PlayerType::Human) {
+    isSendOnlineVersusPhysicsCorrectionMessages = true;
+    isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
+    nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
+    if (OnlineVersus != nullptr) Run(OnlineVersus->SendOnlineVersusPhysicsCorrectionMessagesSequence(*this));
+  } else if (bowler == PlayerType::Remote) {
+    isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = true;
+    lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
+    if (OnlineVersus != nullptr) Run(OnlineVersus->ConsumeReceivedOnlineVersusPhysicsCorrectionMessagesSequence(*this));
+  }
+}
+
+engine::Sequence GamePlaySceneManager::BallBowledSequence() {
+  const int serial = turnSerial;
+  auto isThisBallRolling = [&] { return state == GamePlaySceneManagerState::Bowled && serial == turnSerial; };
+  for (int waits = 0; waits < BallBowledWaitCount && isThisBallRolling(); ++waits) {
+    co_await engine::WaitSeconds{BallBowledWaitSeconds};
+  }
+  // The ball never reached the sensor (it stopped on the lane, or left it): read the pins as
+  // they lie.
+  if (isThisBallRolling()) OnBallSensored();
+}
+
+void GamePlaySceneManager::OnBallSensored() {
+  if (state != GamePlaySceneManagerState::Bowled) return;
+  state = GamePlaySceneManagerState::BallSensored;
+  if (ReplayManager != nullptr) ReplayManager->StartRecording();
+  if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
+  Run(BallSensoredSequence());
+}
+
+// ---- every frame ----
+
+bool GamePlaySceneManager::IsCurrentPlayerHuman() const { return CurrentPlayerType() == PlayerType::Human; }
+
+bool GamePlaySceneManager::IsPaused() const { return GameManager::Instance().IsPaused; }
+
+bool GamePlaySceneManager::AreControlsUsable() const {
+  if (!IsCurrentPlayerHuman() || IsPaused()) return false;
+  if (BowlCamera == nullptr) return true;
+  return !BowlCamera->IsBowled() && BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
+}
+
+void GamePlaySceneManager::OnFrame(float) {
+  const bool usable = AreControlsUsable();
+  for (engine::GameObject* control :
+       {PauseButton, ChangeViewButton, static_cast<engine::GameObject*>(ReplayToggle), ChangeBallButtonsParent,
+        ControlIndicators}) {
+    if (control != nullptr && control->IsActiveSelf() != usable) control->SetActive(usable);
+  }
+  if (OilPatternText != nullptr) {
+    const bool shown = !IsPaused() && (BowlCamera == nullptr || !BowlCamera->IsBowled());
+    if (OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);
+  }
+
+  if (Mode() != GameMode::OnlineVersus) return;
+  GameManager& gm = GameManager::Instance();
+  if (OpponentStatusText != nullptr && !gm.IsOnlineVersusRemotePlayerConnected && PlayersManager != nullptr &&
+      !PlayersManager->IsGameEnded()) {
+    OpponentStatusText->Text = "Disconnected";
+  }
+  if (state == GamePlaySceneManagerState::ReadyToBowl && CurrentPlayerType() == PlayerType::Remote &&
+      !ReceivedOnlineVersusChangeBallIndices.empty()) {
+    const int ballIndex = ReceivedOnlineVersusChangeBallIndices.front();
+    ReceivedOnlineVersusChangeBallIndices.pop_front();
+    if (ballIndex >= 0 && ballIndex < static_cast<int>(OpponentBallMaterials.size())) {
+      ShowOpponentBall(ballIndex);
+    } else {
+      engine::LogError("A change-ball message named ball " + std::to_string(ballIndex) + "; it is dropped.");
+    }
+  }
+}
+
+// ---- buttons ----
+
+void GamePlaySceneManager::OnPauseButtonClicked() {
+  GameManager::Instance().IsPaused = true;
+  ShowObject(PauseMenu, true);
+  ShowObject(PauseMenuMainPage, true);
+  ShowObject(PauseMenuRestartConfirmationPage, false);
+  ShowObject(PauseMenuQuitConfirmationPage, false);
+}
+
+void GamePlaySceneManager::OnPauseMenuResumeButtonClicked() {
+  ShowObject(PauseMenu, false);
+  GameManager::Instance().IsPaused = false;
+}
+
+void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
+  ShowObject(PauseMenuMainPage, false);
+  ShowObject(PauseMenuRestartConfirmationPage, true);
+}
+
+void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
+  ShowObject(PauseMenuMainPage, false);
+  ShowObject(PauseMenuQuitConfirmationPage, true);
+}
+
+void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {
+  ShowObject(PauseMenuRestartConfirmationPage, false);
+  ShowObject(PauseMenuMainPage, true);
+}
+
+void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() {
+  ShowObject(PauseMenuQuitConfirmationPage, false);
+  ShowObject(PauseMenuMainPage, true);
+}
+
+void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {
+  if (PlayersManager != nullptr) PlayersManager->ResetGame(false);
+  for (::Scoreboard* board : Scoreboards) {
+    if (board != nullptr) board->ResetTexts();
+  }
+  SetUpForStrike();
+  ShowBowlCamera();
+  activeCameraType = ActiveCameraType::Bowl;
+  ShowObject(PauseMenu, false);
+  Run(StartSequence());
+}
+
+void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() {
+  GameManager& gm = GameManager::Instance();
+  switch (Mode()) {
+    case GameMode::DailySeries: {
+      DailySeriesStatus& series = SceneGameType() == GameType::HundredPin
+                                      ? static_cast<DailySeriesStatus&>(gm.HundredPinGameDailySeriesStatus())
+                                      : static_cast<DailySeriesStatus&>(gm.TenPinGameDailySeriesStatus());
+      series.IsFinished = true;
+      series.IsMatchInProgress = false;
+      series.Save();
+      break;
+    }
+    case GameMode::DailyTournament:
+      gm.DailyTournamentStatus().IsFinished = true;
+      gm.DailyTournamentStatus().IsMatchInProgress = false;
+      gm.DailyTournamentStatus().Save();
+      break;
+    case GameMode::OnlineVersus:
+      DisconnectOnlineVersus();
+      break;
+    default:
+      break;
+  }
+  gm.ShowMainMenu();
+}
+
+void GamePlaySceneManager::OnChangeViewButtonClicked() {
+  if (activeCameraType == ActiveCameraType::Bowl) {
+    ShowReplayCamera();
+    activeCameraType = ActiveCameraType::Replay;
+  } else {
+    ShowBowlCamera();
+    activeCameraType = ActiveCameraType::Bowl;
+  }
+}
+
+void GamePlaySceneManager::OnChangeBallButtonClicked(int buttonIndex) {
+  const int count = static_cast<int>(ChangeBallButtons.size());
+  if (count == 0 || buttonIndex < 0 || buttonIndex >= count) return;
+  const int next = (buttonIndex + 1) % count;
+  ShowObject(ChangeBallButtons[static_cast<std::size_t>(buttonIndex)], false);
+  ShowObject(ChangeBallButtons[static_cast<std::size_t>(next)], true);
+  ShowPlayerBall(next);
+  if (Mode() == GameMode::OnlineVersus && CurrentPlayerType() == PlayerType::Human && OnlineVersus != nullptr) {
+    OnlineVersus->SendChangeBall(next);
+  }
+}
+
+void GamePlaySceneManager::OnReplayToggleValueChanged() {
+  if (isInitializingReplayToggle || ReplayToggle == nullptr) return;
+  PlayerSetting& setting = GameManager::Instance().PlayerSetting();
+  setting.IsReplayEnabled = ReplayToggle->IsOn();
+  setting.Save();
+}
+
+void GamePlaySceneManager::OnSkipReplayButtonClicked() { isSkipReplay = true; }

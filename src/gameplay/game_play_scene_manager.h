@@ -1,0 +1,242 @@
+// The controller of a bowling scene ("TenPin" or "HundredPin"): sets the scene up for the
+// session chosen in the game manager, runs the start sequence and then the turns: hands the ball
+// to the human (bowl controls), the computer or the remote player, follows the released ball to
+// the ball sensor, resolves the shot (effects, achievements, scoring, replay, pin reset) and ends
+// the game with the records update. It also owns the in-game buttons and the pause menu.
+//
+// The fields marked as scene values are set by the scene builder before OnCreated and only read
+// here. Optional ones may be null; every use of an absent one is skipped.
+#pragma once
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/bowl_camera_host.h"
+#include "engine/audio/audio.h"
+#include "engine/game_object.h"
+#include "engine/sequence.h"
+#include "gameplay/ball_looks.h"
+#include "gameplay/game_end_records.h"
+#include "gameplay/online_versus_turns.h"
+#include "scoring/scoring_types.h"
+#include "session/game_types.h"
+#include "session/gpgs_ids.h"
+#include "session/scene_manager.h"
+
+namespace engine {
+class Button;
+class FadeAnimator;
+class MeshRenderer;
+class RigidBody;
+class TextWidget;
+class Toggle;
+}  // namespace engine
+class AITurn;
+class Ball;
+class BowlCamera;
+class PinsManager;
+class PlayersManager;
+class ReplayCamera;
+class ReplayManager;
+class Scoreboard;
+class Sweep;
+
+enum class GamePlaySceneManagerState { ReadyToBowl = 0, Bowled = 1, BallSensored = 2, Replay = 3, GameEnded = 4 };
+
+class GamePlaySceneManager : public engine::GameObject, public SceneManager, public BowlCameraHost {
+public:
+  enum class ActiveCameraType { Bowl = 0, Replay = 1 };
+
+  ~GamePlaySceneManager() override;
+
+  SceneManagerKind Kind() const override { return SceneManagerKind::BowlingGame; }
+  // Which alley this controller runs.
+  virtual GameType SceneGameType() const = 0;
+
+  // ---- scene values ----
+  ::PinsManager* PinsManager = nullptr;
+  ::ReplayManager* ReplayManager = nullptr;
+  ::PlayersManager* PlayersManager = nullptr;
+  AITurn* AIManager = nullptr;  // optional: absent while the game has no computer opponent
+  ::BowlCamera* BowlCamera = nullptr;
+  ::ReplayCamera* ReplayCamera = nullptr;
+  engine::Button* SkipReplayButton = nullptr;
+  engine::MeshRenderer* BallRenderer = nullptr;
+  engine::GameObject* BallObject = nullptr;
+  engine::GameObject* SignalLight1 = nullptr;
+  engine::GameObject* SignalLight2 = nullptr;
+  engine::GameObject* GameEndButtons = nullptr;
+  engine::GameObject* PauseButton = nullptr;
+  engine::GameObject* ChangeViewButton = nullptr;
+  engine::Toggle* ReplayToggle = nullptr;
+  engine::GameObject* ChangeBallButtonsParent = nullptr;
+  std::vector<engine::Button*> ChangeBallButtons;  // one per player ball
+  engine::GameObject* ControlIndicators = nullptr;
+  engine::GameObject* PauseMenu = nullptr;
+  engine::GameObject* PauseMenuMainPage = nullptr;
+  engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;
+  engine::GameObject* PauseMenuQuitConfirmationPage = nullptr;
+  engine::GameObject* ReplayLabel = nullptr;
+  engine::GameObject* StartEffect = nullptr;
+  engine::GameObject* FinishEffect = nullptr;
+  engine::GameObject* StrikeEffect = nullptr;
+  std::vector<engine::GameObject*> ConsecutiveStrikeEffects;  // streaks of 2 to 12 strikes
+  engine::GameObject* SpareEffect = nullptr;
+  engine::GameObject* SplitEffect = nullptr;
+  engine::GameObject* WinEffect = nullptr;
+  engine::GameObject* LoseEffect = nullptr;
+  engine::GameObject* DrawEffect = nullptr;
+  engine::GameObject* NewTodaysBestScoreEffect = nullptr;
+  engine::GameObject* NewAllTimeBestScoreEffect = nullptr;
+  ::Ball* Ball = nullptr;
+  ::Sweep* Sweep = nullptr;  // optional
+  engine::RigidBody* BallBody = nullptr;
+  engine::RigidBody* SweepBody = nullptr;  // optional
+  engine::Button* PauseMenuRestartButton = nullptr;
+  engine::Button* GameEndPlayAgainButton = nullptr;
+  std::vector<::Scoreboard*> Scoreboards;
+  std::vector<engine::GameObject*> ScoreboardPlayerArrows;
+  engine::TextWidget* DailySeriesGameNameText = nullptr;   // optional
+  engine::TextWidget* DailySeriesScoreTitleText = nullptr;  // optional
+  engine::TextWidget* DailySeriesScoreValueText = nullptr;  // optional
+  engine::GameObject* NewDailySeriesAllTimeBestScoreEffect = nullptr;
+  engine::TextWidget* OpponentNameText = nullptr;            // optional
+  engine::TextWidget* OpponentStatusText = nullptr;          // optional
+  engine::TextWidget* OnlineVersusGameStatusText = nullptr;  // optional
+  engine::TextWidget* OnlineVersusPublicMatchWinCountEffectText = nullptr;
+  engine::GameObject* BlackOverlay = nullptr;
+  engine::FadeAnimator* BlackOverlayAnimator = nullptr;
+  engine::OneShotAudioSource* OneShotAudioSource = nullptr;
+  engine::AudioClip StrikeCheersAudioClip;
+  engine::AudioClip SpareClapsAudioClip;
+  engine::MeshRenderer* CurtainWallRenderer = nullptr;
+  float FirstPinHitTimeLimit = 2;  // seconds
+  float PinResetDelay = 3;         // seconds
+  engine::GameObject* GameEndDailyTournamentPromptText = nullptr;    // optional
+  engine::GameObject* PauseMenuDailyTournamentPromptText = nullptr;  // optional
+  engine::GameObject* GameEndDailySeriesPromptText = nullptr;        // optional
+  engine::GameObject* PauseMenuDailySeriesPromptText = nullptr;      // optional
+  engine::TextWidget* OilPatternText = nullptr;  // optional
+  engine::MeshRenderer* LaneRenderer = nullptr;  // optional
+  engine::GameObject* TitleWonEffect = nullptr;
+  engine::GameObject* EliminatedEffect = nullptr;
+  // Online play's part of the scene; absent until online play is built.
+  OnlineVersusTurns* OnlineVersus = nullptr;
+
+  // ---- properties set on creation ----
+  BallMaterialPair PlayerBallMaterials;
+  BallMaterialPair OpponentBallMaterials;
+  // The settings' own array: a change of hook rating in the settings applies at once.
+  std::array<float, 2>* PlayerBallHookRatings = nullptr;
+  std::array<float, 2> OpponentBallHookRatings{8, 1};
+
+  GamePlaySceneManagerState State() const { return state; }
+  ActiveCameraType ActiveCamera() const { return activeCameraType; }
+  bool IsSplitFrame() const { return isSplit; }
+  bool IsOnlineVersusGameResultCounts() const { return isOnlineVersusGameResultCounts; }
+  // The oil pattern of this game (an index into OilMaps; may lie outside it).
+  int OilPatternIndex() const { return oilPatternIndex; }
+
+  // The streak achievements: index n is unlocked by a strike after n strikes in a row.
+  const std::array<GPGSId, 12> tenPinGameConsecutiveStrikeAchievementIds = GPGSIds::tenPinGameConsecutiveStrikeAchievementIds;
+
+  // ---- life of the scene ----
+  // Set-up on creation, once the scene values are in place.
+  void OnCreated();
+  // Set-up when first activated, once every object of the scene exists; starts StartSequence.
+  void OnFirstActivated();
+
+  // ---- the turn flow ----
+  engine::Sequence StartSequence();
+  void SetupForBowl(const std::vector<int>& fallenPinIndices);
+  engine::Sequence ReadyToBowlSequence();
+  void OnBallBowled() override;
+  engine::Sequence BallBowledSequence();
+  void OnBallSensored();
+  engine::Sequence BallSensoredSequence();
+  engine::Sequence ReplaySequence(std::vector<int> fallenPinIndices);
+  void SetUpForStrike();
+  void SetUpForSpare(const std::vector<int>& fallenPinIndices);
+  void OnSweepBallSensored();
+  engine::Sequence SweepBallSensoredSequence();
+  engine::Sequence GameEndSequence();
+  // The remote player's turn; hands over to online play when there is one.
+  engine::Sequence BowlWithRemoteBowlAttributeSequence();
+
+  // ---- buttons ----
+  void OnPauseButtonClicked();
+  void OnPauseMenuResumeButtonClicked();
+  void OnPauseMenuRestartButtonClicked();
+  void OnPauseMenuQuitButtonClicked();
+  void OnPauseMenuRestartConfirmationPageCancelButtonClicked();
+  void OnPauseMenuRestartConfirmationPageRestartButtonClicked();
+  void OnPauseMenuQuitConfirmationPageCancelButtonClicked();
+  void OnPauseMenuQuitConfirmationPageQuitButtonClicked();
+  void OnChangeViewButtonClicked();
+  void OnChangeBallButtonClicked(int buttonIndex);
+  void OnReplayToggleValueChanged();
+  void OnSkipReplayButtonClicked();
+  void OnGameEndPlayAgainButtonClicked();
+  void OnGameEndQuitButtonClicked();
+
+  // ---- online play's queues (filled by the game manager's message routing) ----
+  std::deque<OnlineVersusShotResult> ReceivedOnlineVersusShotResults;
+  std::deque<int> ReceivedOnlineVersusChangeBallIndices;
+  bool isSendOnlineVersusPhysicsCorrectionMessages = false;
+  bool isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
+  int nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
+  bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
+  int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
+
+  // The controls are usable: a human's turn, not paused, the ball still held.
+  bool AreControlsUsable() const;
+
+  // BowlCameraHost
+  bool IsCurrentPlayerHuman() const override;
+  bool IsPaused() const override;
+  bool IsOnlineVersus() const override;
+  void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) override;
+
+  // The per-frame work.
+  void OnFrame(float deltaTime) override;
+
+protected:
+  // Sequences run on the scene's scheduler, which must outlive this controller's routines.
+  explicit GamePlaySceneManager(engine::Scheduler& sequences, std::string name);
+
+private:
+  void Run(engine::Sequence sequence);
+  GameMode Mode() const;
+  PlayerType CurrentPlayerType() const;
+
+  void ShowPlayerBall(int ballIndex);
+  void ShowOpponentBall(int ballIndex);
+  void ShowOnlyChangeBallButton(int buttonIndex);
+  void ShowCurrentPlayerArrow();
+  void ShowBowlCamera();
+  void ShowReplayCamera();
+  void HideShotEffects();
+  void ClearOnlineVersusQueues();
+  void DisconnectOnlineVersus();
+  void SetUpOpponentName();
+  void SetUpOilPattern();
+  void PlayCrowdSound(const engine::AudioClip& clip, float volume);
+  void ShowStrikeOrSpare();
+  void ReportGameSummary();
+
+  // The computer's turn without a computer opponent: the turn ends with no ball rolled.
+  engine::Sequence EndTurnWithoutBallSequence(const char* why);
+
+  engine::Scheduler* sequences;
+  GamePlaySceneManagerState state = GamePlaySceneManagerState::ReadyToBowl;
+  ActiveCameraType activeCameraType = ActiveCameraType::Bowl;
+  bool isSkipReplay = false;
+  bool isSplit = false;
+  bool isInitializingReplayToggle = false;
+  bool isOnlineVersusGameResultCounts = true;
+  int oilPatternIndex = 0;
+  // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
+  int turnSerial = 0;
+};

@@ -1,0 +1,35 @@
+// What an online game adds to the bowling scene controller: the messages it sends to the other
+// device, the remote player's turn and the physics corrections. Online play implements it; a
+// scene without one plays no remote turns over the network (see GamePlaySceneManager).
+#pragma once
+#include <vector>
+
+#include "control/bowl_attribute.h"
+#include "engine/sequence.h"
+
+class GamePlaySceneManager;
+
+// A shot result received from the other device: the pins its bowler's ball felled.
+struct OnlineVersusShotResult {
+  int FrameIndex = 0;
+  int ShotIndex = 0;
+  std::vector<int> FallenPinIndices;
+};
+
+class OnlineVersusTurns {
+public:
+  virtual ~OnlineVersusTurns() = default;
+
+  // Leaves the multiplayer service's room (the game manager's DisconnectOnlineVersusMasterServer).
+  virtual void DisconnectOnlineVersusMasterServer() = 0;
+  virtual void SendBowlNotify(const BowlAttribute& attribute) = 0;
+  virtual void SendShotResult(const OnlineVersusShotResult& result) = 0;
+  virtual void SendChangeBall(int ballIndex) = 0;
+
+  // The remote player's turn: glides the ball to the received release and bowls it.
+  virtual engine::Sequence BowlWithRemoteBowlAttributeSequence(GamePlaySceneManager& sceneManager) = 0;
+  // Started by OnBallBowled for the local human's ball (sending) and the remote ball (applying).
+  virtual engine::Sequence SendOnlineVersusPhysicsCorrectionMessagesSequence(GamePlaySceneManager& sceneManager) = 0;
+  virtual engine::Sequence ConsumeReceivedOnlineVersusPhysicsCorrectionMessagesSequence(
+      GamePlaySceneManager& sceneManager) = 0;
+};

@@ -1,0 +1,200 @@
+// Shot resolution of the bowling scene controller: from the ball sensor to the next turn.
+#include "control/bowl_camera.h"
+#include "control/replay_manager.h"
+#include "engine/ui/button.h"
+#include "engine/log.h"
+#include "gameplay/game_play_scene_manager.h"
+#include "gameplay/show_object.h"
+#include "lane/ball.h"
+#include "lane/pins_manager.h"
+#include "lane/sweep.h"
+#include "records/player_setting.h"
+#include "scoring/players_manager.h"
+#include "scoring/scoreboard.h"
+#include "services/games_service.h"
+#include "session/game_manager.h"
+
+namespace {
+
+constexpr float ResolutionWaitSeconds = 0.1f;
+// Seconds are counted in waits of 0.1 s; a little slack keeps float sums from losing a wait.
+constexpr float WaitCountSlack = 1e-3f;
+// The remote result: 20 waits of 0.1 s, counted as 0.5 each up to 10.
+constexpr float RemoteResultCountPerWait = 0.5f;
+constexpr float RemoteResultCountLimit = 10;
+
+constexpr float StrikeCheersVolume = 0.3f;
+constexpr float SpareClapsVolume = 0.5f;
+constexpr float SweepDropDelaySeconds = 0.5f;
+
+}  // namespace
+
+void GamePlaySceneManager::PlayCrowdSound(const engine::AudioClip& clip, float volume) {
+  if (!GameManager::Instance().PlayerSetting().IsCrowdsSoundsEnabled) return;
+  if (OneShotAudioSource != nullptr) OneShotAudioSource->PlayOneShot(&clip, volume);
+}
+
+// Every pin on the lane is down during the settle window: the effects, the crowd and the
+// achievements of a strike or a spare.
+void GamePlaySceneManager::ShowStrikeOrSpare() {
+  const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
+  if (player == nullptr) return;
+  const bool isHuman = player->Type() == PlayerType::Human;
+  const bool isHundredPin = SceneGameType() == GameType::HundredPin;
+  services::IGamesService& games = services::GamesService::Instance();
+
+  if (player->CurrentShotType() == ShotType::SpareShot) {
+    ShowObject(SpareEffect, true);
+    // A converted split, and every hundred-pin spare, earns the cheers of a strike.
+    if (isSplit || isHundredPin) {
+      PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
+    } else {
+      PlayCrowdSound(SpareClapsAudioClip, SpareClapsVolume);
+    }
+    if (isHuman && isSplit && !isHundredPin && games.IsSignedIn()) {
+      games.UnlockAchievement(GPGSIds::achievement_split_converter);
+      games.IncrementAchievement(GPGSIds::achievement_split_conversion_expert, 1, [](bool) {});
+    }
+    return;
+  }
+
+  ShowObject(StrikeEffect, true);
+  const int inRow = player->ConsecutiveStrikeCount();
+  if (inRow > 0 && inRow - 1 < static_cast<int>(ConsecutiveStrikeEffects.size())) {
+    ShowObject(ConsecutiveStrikeEffects[static_cast<std::size_t>(inRow - 1)], true);
+  }
+  PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
+  if (isHuman && games.IsSignedIn()) {
+    if (isHundredPin) {
+      games.UnlockAchievement(GPGSIds::achievement_mega_strike);
+    } else if (inRow >= 0 && inRow < static_cast<int>(tenPinGameConsecutiveStrikeAchievementIds.size())) {
+      games.UnlockAchievement(tenPinGameConsecutiveStrikeAchievementIds[static_cast<std::size_t>(inRow)]);
+    }
+  }
+}
+
+engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
+  GameManager& gm = GameManager::Instance();
+
+  // 1 and 2. The first pin: a ball that touches nothing within the limit is read at once.
+  float durationSinceBallSensored = 0;
+  bool isDelayReset = true;
+  while (!PinsManager->IsAnyPinFallen()) {
+    co_await engine::WaitSeconds{ResolutionWaitSeconds};
+    durationSinceBallSensored += ResolutionWaitSeconds;
+    if (durationSinceBallSensored + WaitCountSlack >= FirstPinHitTimeLimit) {
+      isDelayReset = false;
+      break;
+    }
+  }
+
+  // 3. The settle window always runs to its end; a strike or spare shows the moment it is seen.
+  if (isDelayReset) {
+    float delayElapsed = 0;
+    bool isStrikeOrSpareDetected = false;
+    while (delayElapsed + WaitCountSlack < PinResetDelay) {
+      co_await engine::WaitSeconds{ResolutionWaitSeconds};
+      delayElapsed += ResolutionWaitSeconds;
+      if (!isStrikeOrSpareDetected && PinsManager->IsAllPinsFallen()) {
+        isStrikeOrSpareDetected = true;
+        ShowStrikeOrSpare();
+      }
+    }
+  }
+
+  // 4.
+  std::vector<int> fallenPinIndices = PinsManager->GetFallenPinIndices();
+
+  // 5. Online: both devices score the bowler's own reading.
+  const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
+  if (Mode() == GameMode::OnlineVersus && player != nullptr) {
+    if (player->Type() == PlayerType::Human) {
+      isSendOnlineVersusPhysicsCorrectionMessages = false;
+      if (OnlineVersus != nullptr) {
+        OnlineVersus->SendShotResult({player->CurrentFrameIndex(), player->CurrentShotIndex(), fallenPinIndices});
+      }
+    } else if (player->Type() == PlayerType::Remote) {
+      float waited = 0;
+      while (ReceivedOnlineVersusShotResults.empty() && gm.IsOnlineVersusRemotePlayerConnected) {
+        co_await engine::WaitSeconds{ResolutionWaitSeconds};
+        waited += RemoteResultCountPerWait;
+        if (waited + WaitCountSlack >= RemoteResultCountLimit) {
+          engine::LogError("The remote player's shot result did not come; the shot is bowled again.");
+          DisconnectOnlineVersus();
+          SetupForBowl({});
+          co_return;
+        }
+      }
+      if (gm.IsOnlineVersusRemotePlayerConnected && !ReceivedOnlineVersusShotResults.empty()) {
+        fallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
+        ReceivedOnlineVersusShotResults.pop_front();
+      }
+      isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
+    }
+  }
+
+  // 6.
+  if (Ball != nullptr) Ball->ResetAudio();
+
+  // 7. A split is judged on a ball thrown at a full rack; the spare ball of the frame still sees it.
+  if (player != nullptr && player->CurrentShotType() == ShotType::SpareShot) {
+    isSplit = false;
+  } else {
+    isSplit = PinsManager->IsSplit(fallenPinIndices);
+    if (isSplit) ShowObject(SplitEffect, true);
+  }
+
+  // 8 and 9.
+  PlayersManager->InsertScore(fallenPinIndices);
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
+    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
+  }
+
+  // 10 and 11.
+  if (ReplayManager != nullptr) ReplayManager->StopRecording();
+  if (gm.PlayerSetting().IsReplayEnabled && Mode() != GameMode::OnlineVersus && ReplayManager != nullptr) {
+    state = GamePlaySceneManagerState::Replay;
+    Run(ReplaySequence(std::move(fallenPinIndices)));
+  } else {
+    SetupForBowl(fallenPinIndices);
+  }
+}
+
+engine::Sequence GamePlaySceneManager::ReplaySequence(std::vector<int> fallenPinIndices) {
+  ReplayManager->StartPlayback();
+  ShowObject(ReplayLabel, true);
+  ShowReplayCamera();
+  isSkipReplay = false;
+  ShowObject(SkipReplayButton, true);
+  while (ReplayManager->State() == ReplayManagerState::Playback && !isSkipReplay) {
+    co_await engine::NextFrame{};
+  }
+  ReplayManager->StopPlayback();
+  ShowObject(ReplayLabel, false);
+  ShowObject(SkipReplayButton, false);
+  SetupForBowl(fallenPinIndices);
+}
+
+void GamePlaySceneManager::SetUpForStrike() {
+  if (PinsManager != nullptr) PinsManager->ResetPins();
+  if (BowlCamera != nullptr) BowlCamera->Reset();
+  ShowObject(SignalLight1, true);
+  ShowObject(SignalLight2, false);
+  if (Ball != nullptr) Ball->ResetAudio();
+}
+
+void GamePlaySceneManager::SetUpForSpare(const std::vector<int>& fallenPinIndices) {
+  if (PinsManager != nullptr) PinsManager->SetPinsForSpare(fallenPinIndices);
+  if (BowlCamera != nullptr) BowlCamera->Reset();
+  ShowObject(SignalLight1, true);
+  ShowObject(SignalLight2, true);
+  if (Ball != nullptr) Ball->ResetAudio();
+}
+
+void GamePlaySceneManager::OnSweepBallSensored() { Run(SweepBallSensoredSequence()); }
+
+engine::Sequence GamePlaySceneManager::SweepBallSensoredSequence() {
+  co_await engine::WaitSeconds{SweepDropDelaySeconds};
+  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Dropped);
+}

@@ -16,6 +16,10 @@
 #include "engine/random.h"
 #include "engine/storage.h"
 #include "scenes/scene_registry.h"
+#include "gameplay/ai_turn.h"
+#include "records/daily_event_rules.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
 #include "services/games_service.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
@@ -70,7 +74,35 @@ void SignInHeadless(const std::string& name) {
   }
 }
 
+// A headless daily game enters the day's event as the main menu would: the day rules first,
+// then the entry. Returns false (with the status on stderr) when the event is closed today.
+bool EnterDailyEventHeadless(const AppOptions& o) {
+  GameManager& gm = GameManager::Instance();
+  DailyEventState state;
+  if (o.Mode == GameMode::DailyTournament) {
+    state = ApplyDayRules(gm.DailyTournamentStatus());
+    if (state.IsEntryAllowed) EnterDailyEvent(gm.DailyTournamentStatus());
+  } else if (o.Scene == "HundredPin") {
+    state = ApplyDayRules(gm.HundredPinGameDailySeriesStatus());
+    if (state.IsEntryAllowed) EnterDailyEvent(gm.HundredPinGameDailySeriesStatus());
+  } else {
+    state = ApplyDayRules(gm.TenPinGameDailySeriesStatus());
+    if (state.IsEntryAllowed) EnterDailyEvent(gm.TenPinGameDailySeriesStatus());
+  }
+  if (!state.IsEntryAllowed) {
+    std::fprintf(stderr, "sixtyfeet: today's daily event is closed: %s\n", state.StatusText.c_str());
+  }
+  return state.IsEntryAllowed;
+}
+
 int RunHeadless(const AppOptions& o) {
+  const bool needsComputer = o.Mode == GameMode::VersusAI || o.Mode == GameMode::AIVersusAI ||
+                             o.Mode == GameMode::DailyTournament;
+  if (needsComputer && !IsComputerOpponentAvailable()) {
+    std::fprintf(stderr, "sixtyfeet: this build has no computer opponent, so %s cannot be played\n",
+                 o.Mode == GameMode::VersusAI ? "VersusAI" : o.Mode == GameMode::AIVersusAI ? "AIVersusAI" : "DailyTournament");
+    return 2;
+  }
   if (!o.Autoplay && o.Mode != GameMode::AIVersusAI) {
     std::fprintf(stderr, "sixtyfeet: a headless %s game needs --autoplay to bowl the human's balls\n",
                  o.Mode == GameMode::VersusAI ? "VersusAI" : "human");
@@ -85,6 +117,11 @@ int RunHeadless(const AppOptions& o) {
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);
+  if ((o.Mode == GameMode::DailySeries || o.Mode == GameMode::DailyTournament) && !EnterDailyEventHeadless(o)) {
+    GameManager::DestroyInstance();
+    engine.Reset();
+    return 1;
+  }
 
   int finished = 0;
   double gameStartSim = 0;

@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/engine.h"
 #include "engine/render/material_library.h"
 #include "engine/window/sdl_window.h"
@@ -31,6 +33,7 @@ int RunWindowed(const AppOptions& options) {
     return 1;
   }
   RegisterOilPatternMaterials();
+  engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudioBackend>());
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);
   RegisterScenes(engine);
@@ -48,6 +51,7 @@ int RunWindowed(const AppOptions& options) {
   int code = engine.Run();
   GameManager::DestroyInstance();
   engine.Reset();
+  engine::Audio::SetBackend(nullptr);
   return code;
 }
 

@@ -90,9 +90,8 @@ std::unique_ptr<engine::Shape> MakeGutterShape(const geo::AlleyDimensions& alley
 
 std::vector<engine::AudioClip> LaneSoundClips::HitSinglePin() {
   std::vector<engine::AudioClip> clips;
-  for (int i = 1; i <= HitSinglePinCount; ++i) {
-    clips.push_back({"sounds/pin_hit_" + std::to_string(i) + ".wav"});
-  }
+  for (int i = 0; i < HitSinglePinCount; ++i) clips.push_back({"sounds/pin_hit_" + std::to_string(i) + ".wav"});
+  for (int i = 0; i < HitLaneCount; ++i) clips.push_back({"sounds/pin_hit_lane_" + std::to_string(i) + ".wav"});
   return clips;
 }
 

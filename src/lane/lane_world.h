@@ -33,9 +33,11 @@ struct LaneWorldOptions {
 struct LaneSoundClips {
   static constexpr const char* BallHitLane = "sounds/ball_hit_lane.wav";
   static constexpr const char* BallHitRearCushion = "sounds/ball_hit_rear_cushion.wav";
-  static constexpr const char* BallRoll = "sounds/ball_roll.wav";
-  static constexpr int HitSinglePinCount = 4;
-  // "sounds/pin_hit_1.wav" … "sounds/pin_hit_4.wav".
+  static constexpr const char* BallRoll = "sounds/ball_roll_loop.wav";
+  static constexpr int HitSinglePinCount = 8;
+  static constexpr int HitLaneCount = 4;
+  // The pin-on-pin clatters "sounds/pin_hit_0.wav" … "_7", then the pin-on-lane knocks
+  // "sounds/pin_hit_lane_0.wav" … "_3"; the rack cycles through them in order.
   static std::vector<engine::AudioClip> HitSinglePin();
 };
 

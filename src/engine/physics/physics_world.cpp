@@ -20,6 +20,12 @@ namespace engine {
 
 namespace {
 
+// Bullet fattens every broadphase box by 5 cm so a slowly moving body need not be re-inserted each
+// step; but then pins a hand apart (the hundred-pin rack) are broadphase pairs all the time, and
+// every such pair of compounds costs a full child-tree test per step. 5 mm keeps those pairs
+// apart; the boxes still include the contact threshold and the motion of the step.
+constexpr btScalar BroadphaseMargin = 0.005f;
+
 RigidBody* BodyOf(const btCollisionObject* object) {
   return object ? static_cast<RigidBody*>(object->getUserPointer()) : nullptr;
 }
@@ -53,17 +59,31 @@ void AddSample(std::vector<PairState>& samples, RigidBody* body0, RigidBody* bod
   Vec3 onB = FromBullet(point.getPositionWorldOnB());
   int leaf0 = body0->LeafIndexAt(point.m_index0, onA);
   int leaf1 = body1->LeafIndexAt(point.m_index1, onB);
+  PairKey key = swap ? PairKey{body1->Serial(), leaf1, body0->Serial(), leaf0}
+                     : PairKey{body0->Serial(), leaf0, body1->Serial(), leaf1};
+  Vec3 normalOnB = FromBullet(point.m_normalWorldOnB);  // from body1 towards body0
+  Vec3 normal = swap ? -normalOnB : normalOnB;
+  float impulse = fromSolver ? point.getAppliedImpulse() : 0.0f;
+  // The points of one manifold nearly always belong to one leaf pair: summed at once, there are
+  // a few samples per touching pair to sort rather than one per point.
+  if (!samples.empty() && samples.back().Key == key) {
+    PairState& into = samples.back();
+    into.MinDistance = std::min(into.MinDistance, point.getDistance());
+    into.PointSum += (onA + onB) * 0.5f;
+    ++into.PointCount;
+    into.NormalSum += normal;
+    into.Impulse += impulse;
+    return;
+  }
   PairState pair;
   pair.A = swap ? body1 : body0;
   pair.B = swap ? body0 : body1;
-  pair.Key = swap ? PairKey{body1->Serial(), leaf1, body0->Serial(), leaf0}
-                  : PairKey{body0->Serial(), leaf0, body1->Serial(), leaf1};
+  pair.Key = key;
   pair.MinDistance = point.getDistance();
   pair.PointSum = (onA + onB) * 0.5f;
   pair.PointCount = 1;
-  Vec3 normalOnB = FromBullet(point.m_normalWorldOnB);  // from body1 towards body0
-  pair.NormalSum = swap ? -normalOnB : normalOnB;
-  pair.Impulse = fromSolver ? point.getAppliedImpulse() : 0.0f;
+  pair.NormalSum = normal;
+  pair.Impulse = impulse;
   samples.push_back(pair);
 }
 
@@ -206,6 +226,10 @@ struct PhysicsWorld::Impl {
   std::vector<PairState> scratch;
   std::vector<PendingEvent> events;
   std::vector<PendingEvent> orphanEnds;  // ends owed to partners of destroyed bodies
+  // Buffers kept from step to step so a step allocates nothing once the scene is running.
+  std::vector<PendingEvent> begins;
+  std::vector<PairState> stillTouching;
+  std::vector<PendingEvent> spareDelivering;
   std::unordered_set<const RigidBody*> live;
 };
 
@@ -238,6 +262,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings)
   // Pairs are processed in the order of the bodies' creation, not of the pair cache's history,
   // so a scene put back with ResetPose runs as it ran the first time.
   dynamicsWorld->getDispatchInfo().m_deterministicOverlappingPairs = true;
+  // Sleeping and static bodies keep their broadphase boxes: a racked deck is mostly asleep. Every
+  // place that moves such a body (SetPose, re-adding to the world) updates its box itself.
+  dynamicsWorld->setForceUpdateAllAabbs(false);
   // Friction along two directions: a standing pin cannot creep sideways.
   info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   if (!std::isfinite(settings.TimeToSleep) || settings.TimeToSleep < 0) {
@@ -248,9 +275,13 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings)
     LogError("Physics: contact end distance below the begin distance; using the begin distance.");
     settings.ContactEndDistance = settings.ContactBeginDistance;
   }
-  // Bullet keeps this in a global: set once, so worlds on several threads do not race on it.
-  static std::once_flag sleepTimeSet;
-  std::call_once(sleepTimeSet, [this] { gDeactivationTime = settings.TimeToSleep; });
+  // Bullet keeps these in globals (for every Bullet world in the process): set once, so worlds on
+  // several threads do not race on them.
+  static std::once_flag bulletGlobalsSet;
+  std::call_once(bulletGlobalsSet, [this] {
+    gDeactivationTime = settings.TimeToSleep;
+    gDbvtMargin = BroadphaseMargin;
+  });
   if (gDeactivationTime != settings.TimeToSleep) {
     LogError("Physics: time to sleep is shared by all worlds; keeping " + std::to_string(gDeactivationTime) +
              " s.");
@@ -364,8 +395,10 @@ void PhysicsWorld::DeliverEvents() {
   state.events.clear();
   state.events.insert(state.events.end(), state.orphanEnds.begin(), state.orphanEnds.end());
   state.orphanEnds.clear();
-  std::vector<PendingEvent> begins;
-  std::vector<PairState> stillTouching;
+  std::vector<PendingEvent>& begins = state.begins;
+  std::vector<PairState>& stillTouching = state.stillTouching;
+  begins.clear();
+  stillTouching.clear();
   auto makeEvents = [&](const PairState& pair, bool begin, std::vector<PendingEvent>& out) {
     bool trigger = pair.A->IsTrigger() || pair.B->IsTrigger();
     Shape* shapeA = pair.A->Leaves()[static_cast<std::size_t>(pair.Key.LeafA)];
@@ -415,7 +448,10 @@ void PhysicsWorld::DeliverEvents() {
   state.events.insert(state.events.end(), begins.begin(), begins.end());
 
   // 3. Deliver: ends first, then begins. A listener may destroy bodies; those hear no more.
-  std::vector<PendingEvent> delivering;
+  // The list being delivered is taken out of the state, so a listener that steps the world again
+  // cannot disturb it.
+  std::vector<PendingEvent> delivering = std::move(state.spareDelivering);
+  delivering.clear();
   delivering.swap(state.events);
   for (const PendingEvent& event : delivering) {
     if (!state.live.count(event.Body) || event.Body->Serial() != event.BodySerial) continue;
@@ -434,6 +470,7 @@ void PhysicsWorld::DeliverEvents() {
       if (listener) listener(contact);
     }
   }
+  state.spareDelivering = std::move(delivering);
 }
 
 namespace {

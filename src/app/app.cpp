@@ -127,10 +127,12 @@ int RunHeadless(const AppOptions& o) {
   double gameStartSim = 0;
   auto wallStart = std::chrono::steady_clock::now();
   gm.OnGameSummary = [&](const std::string& summaryJson) {
-    nlohmann::json summary = nlohmann::json::parse(summaryJson, nullptr, false);
-    if (summary.is_discarded()) summary = nlohmann::json::object();
+    nlohmann::ordered_json summary = nlohmann::ordered_json::parse(summaryJson, nullptr, false);
+    if (summary.is_discarded() || !summary.is_object()) summary = nlohmann::ordered_json::object();
     ++finished;
-    nlohmann::json line = {{"scene", o.Scene}};
+    // Keys in the documented order: scene, mode, game, seed, then the game's own summary.
+    nlohmann::ordered_json line;
+    line["scene"] = o.Scene;
     line["mode"] = summary.value("mode", std::string());
     line["game"] = finished;
     line["seed"] = seed;

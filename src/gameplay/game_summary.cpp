@@ -26,11 +26,11 @@ const char* PlayerTypeName(PlayerType type) {
 }
 
 std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players) {
-  nlohmann::json summary = {{"mode", GameModeName(mode)}};
+  nlohmann::ordered_json summary = {{"mode", GameModeName(mode)}};
   if (!oilPatternName.empty()) summary["oil_pattern"] = oilPatternName;
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const PlayersManager::Player& player : players.Players()) {
-    nlohmann::json frames = nlohmann::json::array();
+    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (const PlayersManager::Frame& frame : player.Frames()) frames.push_back(Scoreboard::ShotMarks(frame));
     list.push_back({{"type", PlayerTypeName(player.Type())}, {"total", player.GetFramesTotalScore()}, {"frames", frames}});
   }

@@ -193,8 +193,8 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr,
                  "sixtyfeet: no display found, so the game window cannot open.\n"
                  "Run it without a window instead, e.g.:\n"
-                 "  sixtyfeet --headless --scene TenPin --mode AIVersusAI --games 1\n"
-                 "  sixtyfeet --headless --scene TenPin --mode SinglePlayer --autoplay\n"
+                 "  sixtyfeet --headless --scene TenPin --mode SinglePlayer --autoplay --games 1\n"
+                 "  sixtyfeet --headless --scene HundredPin --mode SinglePlayer --autoplay\n"
                  "(see sixtyfeet --help)\n");
     return 1;
   }

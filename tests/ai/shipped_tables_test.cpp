@@ -1,0 +1,58 @@
+// The nine tables shipped with the game: complete, readable, made of releases a person could
+// bowl, and good enough to convert the spares a strong bowler converts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ai/ai_manager.h"
+#include "ai/ai_rack_key.h"
+#include "ai/ai_shot_trial.h"
+#include "control/bowl_release.h"
+#include "engine/log.h"
+#include "lane/oil_map.h"
+
+TEST(ShippedAITables, EveryPatternHoldsEveryRackAndLoadsCleanly) {
+  for (int index = 0; index < OilMapCount; ++index) {
+    AIManager manager;
+    ASSERT_TRUE(manager.SelectOilMap(index));
+    SCOPED_TRACE(manager.SaveFileAssetName());
+    engine::LogCapture log;
+    manager.Load();
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(manager.BowlAttributeTable().size(), static_cast<std::size_t>(TenPinKeyCount));
+    for (int key = 0; key < TenPinKeyCount; ++key) {
+      std::optional<BowlAttribute> a = manager.GetBowlAttribute(key);
+      ASSERT_TRUE(a.has_value()) << key;
+      // Released at the foul line, rolling down the lane, at a speed the controls allow.
+      EXPECT_NEAR(a->Position.z, 0, 0.1f) << key;
+      EXPECT_GT(a->Velocity.z, 0) << key;
+      float speed = a->Velocity.Length();
+      EXPECT_GE(speed, MinReleaseSpeed) << key;
+      EXPECT_LE(speed, MaxReleaseSpeed) << key;
+      EXPECT_NEAR(a->Rotation.x * a->Rotation.x + a->Rotation.y * a->Rotation.y + a->Rotation.z * a->Rotation.z +
+                      a->Rotation.w * a->Rotation.w,
+                  1, 1e-4f)
+          << key;
+    }
+  }
+}
+
+TEST(ShippedAITables, WorldClassConvertsCommonSparesOnTheHousePattern) {
+  AIManager manager;
+  manager.SelectOilMap(0);
+  manager.Load();
+  engine::Random random(11);
+  // The 10 pin, the 7 pin, the 2 pin, the 2-4 and the 3-6-10 leaves.
+  for (std::vector<int> standing : {std::vector<int>{9}, {6}, {1}, {1, 3}, {2, 5, 9}}) {
+    int key = 1023;
+    for (int pin : standing) key &= ~(1 << pin);
+    SCOPED_TRACE(key);
+    std::optional<BowlAttribute> release = manager.GetBowlAttribute(key);
+    ASSERT_TRUE(release);
+    for (int trial = 0; trial < 4; ++trial) {
+      AITrialOutcome outcome = RollAIRelease(*release, DrawAIVariation(AIDifficulty::WorldClass, random), 0, key);
+      EXPECT_TRUE(outcome.Cleared) << "trial " << trial << ": " << outcome.Fallen.size() << " of "
+                                   << outcome.StandingBefore;
+    }
+  }
+}

@@ -1,0 +1,316 @@
+// sixtyfeet-tool aitables: generates the computer's shot tables with the real lane physics,
+// prints a table as JSON, and measures how well the computer plays whole games with a table.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/ai_manager.h"
+#include "ai/ai_rack_key.h"
+#include "aitables/progress_meter.h"
+#include "aitables/strength_harness.h"
+#include "aitables/table_generation.h"
+#include "engine/log.h"
+#include "engine/storage.h"
+#include "lane/oil_map.h"
+#include "tool_command.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const Help =
+    "usage: sixtyfeet-tool aitables generate [--pattern NAME|all] [--jobs N] [--out DIR] [--quick]\n"
+    "                                        [--checkpoint-dir DIR] [--fresh] [--strike-only]\n"
+    "       sixtyfeet-tool aitables dump FILE\n"
+    "       sixtyfeet-tool aitables strength [--pattern NAME] [--difficulty NAME|all] [--games N]\n"
+    "                                        [--seed N] [--jobs N] [--table FILE]\n"
+    "\n"
+    "generate  searches, with the real lane physics, the computer's release for every rack of an oil\n"
+    "          pattern: the strike ball at a full rack (key 0) and the ball that converts each of the\n"
+    "          1022 leaves best, judged over the WorldClass variation, and writes\n"
+    "          TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
+    "  --pattern NAME|all   oil pattern by name (House, Bear, ... or the shown name), index 0-8, or all\n"
+    "                       (default all)\n"
+    "  --jobs N             worker threads (default: all cores)\n"
+    "  --out DIR            where the tables go (default assets/ai)\n"
+    "  --quick              fewer variation trials and shots per rack (about a third of the time)\n"
+    "  --checkpoint-dir DIR where the checkpoints go (default .aitables-checkpoint)\n"
+    "  --fresh              ignore any checkpoint and search every rack again\n"
+    "  --strike-only        search only the strike release again and put it into the table in --out\n"
+    "\n"
+    "dump      prints a table file as JSON: version, count and the entries with the standing pins.\n"
+    "\n"
+    "strength  plays whole games by the computer alone on the simulated lane and prints, per\n"
+    "          strength, the first-ball strike rate, the spare conversion rate and the scores.\n"
+    "  --pattern NAME       oil pattern (default House)\n"
+    "  --difficulty NAME    Amateur, Professional, WorldClass or all (default all)\n"
+    "  --games N            games per strength (default 50)\n"
+    "  --seed N             seed of the variations (default 1)\n"
+    "  --table FILE         a table file instead of the packaged one\n";
+
+const char* const Usage =
+    "aitables generate|dump|strength ...  make, print or measure the computer's shot tables";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::optional<int> FindPattern(const std::string& text) {
+  const auto& maps = GetOilMapTable().OilMaps;
+  for (int i = 0; i < OilMapCount; ++i) {
+    const OilMap& map = *maps[static_cast<std::size_t>(i)];
+    if (Lower(text) == Lower(map.Name) || Lower(text) == Lower(map.FakeName) || text == std::to_string(i)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ParseCount(const std::string& text, int min, int max) {
+  try {
+    std::size_t used = 0;
+    long value = std::stol(text, &used);
+    if (used != text.size() || value < min || value > max) return std::nullopt;
+    return static_cast<int>(value);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+int DefaultJobs() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+// Reads "--name value" pairs and flags; anything else is an error.
+class Arguments {
+public:
+  Arguments(const std::vector<std::string>& args, std::size_t from) : args(args), index(from) {}
+  bool Done() const { return index >= args.size(); }
+  const std::string& Next() { return args[index++]; }
+  std::optional<std::string> Value() {
+    if (Done()) return std::nullopt;
+    return Next();
+  }
+
+private:
+  const std::vector<std::string>& args;
+  std::size_t index;
+};
+
+int RunGenerate(const std::vector<std::string>& args) {
+  std::vector<int> patterns;
+  for (int i = 0; i < OilMapCount; ++i) patterns.push_back(i);
+  TableGenerationOptions options;
+  int jobs = DefaultJobs();
+  Arguments in(args, 1);
+  while (!in.Done()) {
+    std::string name = in.Next();
+    if (name == "--quick") {
+      options.Settings = AISearchSettings::Quick();
+    } else if (name == "--fresh") {
+      options.Fresh = true;
+    } else if (name == "--strike-only") {
+      options.StrikeOnly = true;
+    } else if (name == "--pattern" || name == "--jobs" || name == "--out" || name == "--checkpoint-dir") {
+      std::optional<std::string> value = in.Value();
+      if (!value) return ToolUsageError(name + " needs a value");
+      if (name == "--pattern") {
+        if (*value != "all") {
+          std::optional<int> index = FindPattern(*value);
+          if (!index) return ToolUsageError("unknown oil pattern: " + *value);
+          patterns = {*index};
+        }
+      } else if (name == "--jobs") {
+        std::optional<int> count = ParseCount(*value, 1, 1024);
+        if (!count) return ToolUsageError("--jobs needs a whole number from 1 to 1024: " + *value);
+        jobs = *count;
+      } else if (name == "--out") {
+        options.OutFolder = *value;
+      } else {
+        options.CheckpointFolder = *value;
+      }
+    } else {
+      return ToolUsageError("unknown argument to aitables generate: " + name);
+    }
+  }
+
+  WorkerPool pool(jobs);
+  engine::SetLogToStderr(false);  // the progress owns standard error; errors are reported below
+  int failures = 0;
+  for (int pattern : patterns) {
+    options.OilPatternIndex = pattern;
+    engine::LogCapture log;
+    TableGenerationSummary s = GenerateTable(options, pool);
+    for (const auto& line : log.Lines()) std::fprintf(stderr, "%s\n", line.Text.c_str());
+    if (!s.Written) ++failures;
+    Json entry;
+    entry["pattern"] = GetOilMapTable().OilMaps[static_cast<std::size_t>(pattern)]->Name;
+    entry["table"] = s.TablePath.string();
+    entry["written"] = s.Written;
+    entry["keys"] = s.Keys;
+    entry["resumed"] = s.Resumed;
+    entry["shots_simulated"] = s.ShotsSimulated;
+    entry["wall_seconds"] = static_cast<int>(s.WallSeconds + 0.5);
+    entry["jobs"] = jobs;
+    entry["strike_rate"] = s.StrikeRate;
+    entry["mean_spare_clear_rate"] = s.MeanSpareClearRate;
+    entry["leaves_always_cleared"] = s.LeavesAlwaysCleared;
+    std::printf("%s\n", entry.dump().c_str());
+    std::fflush(stdout);
+  }
+  engine::SetLogToStderr(true);
+  return failures == 0 ? 0 : 1;
+}
+
+Json Floats(std::initializer_list<float> values) {
+  Json list = Json::array();
+  for (float v : values) list.push_back(v);
+  return list;
+}
+
+int RunDump(const std::vector<std::string>& args) {
+  if (args.size() != 2) return ToolUsageError("aitables dump needs exactly one FILE");
+  std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(args[1]);
+  if (!bytes) {
+    std::fprintf(stderr, "sixtyfeet-tool: cannot read %s\n", args[1].c_str());
+    return 1;
+  }
+  AIBowlAttributeTable table;
+  bool complete = DecodeAITable(*bytes, table);
+  Json out;
+  out["file"] = args[1];
+  std::uint32_t version = 0;
+  for (std::size_t i = 0; i < 4 && i < bytes->size(); ++i) version |= static_cast<std::uint32_t>((*bytes)[i]) << (8 * i);
+  out["version"] = static_cast<std::int32_t>(version);
+  out["count"] = table.size();
+  out["complete"] = complete;
+  Json entries = Json::array();
+  for (const auto& [key, a] : table) {
+    Json e;
+    e["key"] = key;
+    Json standing = Json::array();
+    for (int pin : StandingPinsOfKey(key)) standing.push_back(pin + 1);
+    e["standing_pins"] = standing;
+    e["position"] = Floats({a.Position.x, a.Position.y, a.Position.z});
+    e["rotation"] = Floats({a.Rotation.x, a.Rotation.y, a.Rotation.z, a.Rotation.w});
+    e["velocity"] = Floats({a.Velocity.x, a.Velocity.y, a.Velocity.z});
+    e["torque"] = Floats({a.Torque.x, a.Torque.y, a.Torque.z});
+    entries.push_back(e);
+  }
+  out["entries"] = entries;
+  std::printf("%s\n", out.dump(2).c_str());
+  if (!complete) {
+    std::fprintf(stderr, "sixtyfeet-tool: %s is damaged (ends early or repeats a key); shown what was read\n",
+                 args[1].c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunStrength(const std::vector<std::string>& args) {
+  int pattern = 0, games = 50, jobs = DefaultJobs();
+  std::uint32_t seed = 1;
+  std::vector<AIDifficulty> difficulties{AIDifficulty::Amateur, AIDifficulty::Professional, AIDifficulty::WorldClass};
+  std::optional<std::string> tableFile;
+  Arguments in(args, 1);
+  while (!in.Done()) {
+    std::string name = in.Next();
+    std::optional<std::string> value = in.Value();
+    if (!value) return ToolUsageError(name + " needs a value");
+    if (name == "--pattern") {
+      std::optional<int> index = FindPattern(*value);
+      if (!index) return ToolUsageError("unknown oil pattern: " + *value);
+      pattern = *index;
+    } else if (name == "--difficulty") {
+      if (*value == "Amateur") difficulties = {AIDifficulty::Amateur};
+      else if (*value == "Professional") difficulties = {AIDifficulty::Professional};
+      else if (*value == "WorldClass") difficulties = {AIDifficulty::WorldClass};
+      else if (*value != "all") return ToolUsageError("unknown difficulty: " + *value);
+    } else if (name == "--games" || name == "--jobs" || name == "--seed") {
+      std::optional<int> count = ParseCount(*value, name == "--seed" ? 0 : 1, name == "--seed" ? 2147483647 : 100000);
+      if (!count) return ToolUsageError(name + " needs a whole number: " + *value);
+      if (name == "--games") games = *count;
+      if (name == "--jobs") jobs = *count;
+      if (name == "--seed") seed = static_cast<std::uint32_t>(*count);
+    } else if (name == "--table") {
+      tableFile = *value;
+    } else {
+      return ToolUsageError("unknown argument to aitables strength: " + name);
+    }
+  }
+
+  AIManager table;
+  table.SelectOilMap(pattern);
+  if (tableFile) {
+    std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(*tableFile);
+    AIBowlAttributeTable entries;
+    if (!bytes || !DecodeAITable(*bytes, entries)) {
+      std::fprintf(stderr, "sixtyfeet-tool: cannot read the table %s\n", tableFile->c_str());
+      return 1;
+    }
+    for (const auto& [key, a] : entries) table.SetBowlAttribute(key, a.Position, a.Rotation, a.Velocity, a.Torque);
+  } else {
+    table.Load();
+  }
+  if (table.BowlAttributeTable().empty()) {
+    std::fprintf(stderr, "sixtyfeet-tool: no table for %s\n", table.SaveFileAssetName().c_str());
+    return 1;
+  }
+  WorkerPool pool(jobs);
+  const char* names[] = {"Amateur", "Professional", "WorldClass"};
+  for (AIDifficulty difficulty : difficulties) {
+    StrengthReport r = MeasureStrength(table, pattern, difficulty, games, seed, pool);
+    Json out;
+    out["pattern"] = GetOilMapTable().OilMaps[static_cast<std::size_t>(pattern)]->Name;
+    out["difficulty"] = names[static_cast<int>(difficulty)];
+    out["games"] = r.Games;
+    out["strike_rate"] = r.FirstBalls > 0 ? static_cast<double>(r.Strikes) / r.FirstBalls : 0;
+    out["spare_rate"] = r.SpareChances > 0 ? static_cast<double>(r.Spares) / r.SpareChances : 0;
+    out["first_balls"] = r.FirstBalls;
+    out["spare_chances"] = r.SpareChances;
+    out["mean_score"] = r.MeanScore;
+    out["min_score"] = r.MinScore;
+    out["max_score"] = r.MaxScore;
+    // The leaves missed most often, as standing pin numbers.
+    std::vector<std::pair<int, int>> missed;
+    for (const auto& [key, counts] : r.Leaves) missed.push_back({counts.first - counts.second, key});
+    std::sort(missed.rbegin(), missed.rend());
+    Json worst = Json::array();
+    for (std::size_t i = 0; i < missed.size() && i < 8 && missed[i].first > 0; ++i) {
+      std::string pins;
+      for (int pin : StandingPinsOfKey(missed[i].second)) {
+        if (!pins.empty()) pins += '-';
+        pins += std::to_string(pin + 1);
+      }
+      const auto& counts = r.Leaves[missed[i].second];
+      worst.push_back(pins + " " + std::to_string(counts.second) + "/" + std::to_string(counts.first));
+    }
+    out["most_missed_leaves"] = worst;
+    std::printf("%s\n", out.dump().c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int RunAITables(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(Help, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(Help, stdout);
+      return 0;
+    }
+  }
+  if (args[0] == "generate") return RunGenerate(args);
+  if (args[0] == "dump") return RunDump(args);
+  if (args[0] == "strength") return RunStrength(args);
+  return ToolUsageError("unknown aitables command: " + args[0]);
+}
+
+ToolCommand aitablesCommand{"aitables", Usage, RunAITables};
+
+}  // namespace

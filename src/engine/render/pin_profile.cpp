@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-// Diameters (in) at heights (in) along the body, from the published pin specification's
+// Diameters (in) at heights (in) along the body, from the regulation pin's published
 // stations, up to the widest point of the head; above it the head is a rounded cap.
 constexpr std::array<std::pair<float, float>, 15> BodyStations{{
     {0.0f, 2.250f},  {0.375f, 2.560f}, {0.75f, 2.828f},  {2.25f, 3.906f},   {3.375f, 4.510f},

@@ -96,28 +96,6 @@ struct Options {
   bool RandomReleases = false;
 };
 
-std::optional<float> ParseFloat(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    float value = std::stof(text, &used);
-    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<long> ParseInt(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    long value = std::stol(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 // "25b" is a board, a plain number the other unit.
 struct BoardOrValue {
   bool IsBoard = false;

@@ -1,4 +1,5 @@
 // sixtyfeet-tool: records, scripted scores, lane shots, AI tables and generated assets.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,28 @@ std::vector<ToolCommand*>& ToolCommand::All() {
 int ToolUsageError(const std::string& message) {
   std::fprintf(stderr, "sixtyfeet-tool: %s (see sixtyfeet-tool --help)\n", message.c_str());
   return 2;
+}
+
+std::optional<float> ParseFloat(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    float value = std::stof(text, &used);
+    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<long> ParseInt(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    long value = std::stol(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 namespace {

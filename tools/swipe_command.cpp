@@ -87,28 +87,6 @@ struct Options {
   std::optional<unsigned> Seed;
 };
 
-std::optional<float> ParseFloat(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    float value = std::stof(text, &used);
-    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<long> ParseInt(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    long value = std::stol(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 std::optional<int> FindPattern(const std::string& text) {
   if (auto index = ParseInt(text)) {
     if (*index >= 0 && *index < OilMapCount) return static_cast<int>(*index);

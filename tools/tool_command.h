@@ -4,6 +4,7 @@
 // (0 success, 1 failure of the work, 2 bad arguments).
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,7 @@ struct ToolCommand {
 
 // One-line error on standard error in the tools' common form; returns 2.
 int ToolUsageError(const std::string& message);
+
+// The whole text as a finite number, or nothing (the tools' argument parsing).
+std::optional<float> ParseFloat(const std::string& text);
+std::optional<long> ParseInt(const std::string& text);

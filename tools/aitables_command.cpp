@@ -56,19 +56,7 @@ const char* const Help =
 const char* const Usage =
     "aitables generate|dump|strength ...  make, print or measure the computer's shot tables";
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
-std::optional<int> FindPattern(const std::string& text) {
-  const auto& maps = GetOilMapTable().OilMaps;
-  for (int i = 0; i < OilMapCount; ++i) {
-    const OilMap& map = *maps[static_cast<std::size_t>(i)];
-    if (Lower(text) == Lower(map.Name) || Lower(text) == Lower(map.FakeName) || text == std::to_string(i)) return i;
-  }
-  return std::nullopt;
-}
 
 std::optional<int> ParseCount(const std::string& text, int min, int max) {
   try {
@@ -118,7 +106,7 @@ int RunGenerate(const std::vector<std::string>& args) {
       if (!value) return ToolUsageError(name + " needs a value");
       if (name == "--pattern") {
         if (*value != "all") {
-          std::optional<int> index = FindPattern(*value);
+          std::optional<int> index = FindOilMapIndex(*value);
           if (!index) return ToolUsageError("unknown oil pattern: " + *value);
           patterns = {*index};
         }
@@ -220,7 +208,7 @@ int RunStrength(const std::vector<std::string>& args) {
     std::optional<std::string> value = in.Value();
     if (!value) return ToolUsageError(name + " needs a value");
     if (name == "--pattern") {
-      std::optional<int> index = FindPattern(*value);
+      std::optional<int> index = FindOilMapIndex(*value);
       if (!index) return ToolUsageError("unknown oil pattern: " + *value);
       pattern = *index;
     } else if (name == "--difficulty") {

@@ -112,22 +112,6 @@ std::optional<BoardOrValue> ParseBoardOrValue(const std::string& text) {
   return BoardOrValue{false, *value};
 }
 
-std::optional<int> FindPattern(const std::string& text) {
-  if (auto index = ParseInt(text)) {
-    if (*index >= 0 && *index < OilMapCount) return static_cast<int>(*index);
-    return std::nullopt;
-  }
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const OilMapTable& table = GetOilMapTable();
-  for (int i = 0; i < OilMapCount; ++i) {
-    const OilMap& map = *table.OilMaps[static_cast<std::size_t>(i)];
-    if (lower(map.Name) == lower(text) || lower(map.FakeName) == lower(text)) return i;
-  }
-  return std::nullopt;
-}
 
 std::optional<LaneRelease> ParseAttribute(const std::string& text) {
   std::vector<float> values;
@@ -168,7 +152,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     std::optional<std::string> error;
     if (a == "--pattern") {
       auto text = next();
-      auto index = text ? FindPattern(*text) : std::nullopt;
+      auto index = text ? FindOilMapIndex(*text) : std::nullopt;
       if (!index) return "--pattern needs an oil pattern name or an index from 0 to 8";
       o.PatternIndex = *index;
     } else if (a == "--pins") {

@@ -87,22 +87,6 @@ struct Options {
   std::optional<unsigned> Seed;
 };
 
-std::optional<int> FindPattern(const std::string& text) {
-  if (auto index = ParseInt(text)) {
-    if (*index >= 0 && *index < OilMapCount) return static_cast<int>(*index);
-    return std::nullopt;
-  }
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const OilMapTable& table = GetOilMapTable();
-  for (int i = 0; i < OilMapCount; ++i) {
-    const OilMap& map = *table.OilMaps[static_cast<std::size_t>(i)];
-    if (lower(map.Name) == lower(text) || lower(map.FakeName) == lower(text)) return i;
-  }
-  return std::nullopt;
-}
 
 // "0,540,1430 0.1,540,1500 …": at least two points, times not going back.
 std::optional<std::vector<engine::TimedTouchPoint>> ParseStroke(const std::string& text) {
@@ -176,7 +160,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       o.Left = true;
     } else if (a == "--pattern") {
       auto text = next();
-      auto index = text ? FindPattern(*text) : std::nullopt;
+      auto index = text ? FindOilMapIndex(*text) : std::nullopt;
       if (!index) return "--pattern needs an oil pattern name or an index from 0 to 8";
       o.PatternIndex = *index;
     } else if (a == "--hook-rating") {

@@ -2,6 +2,8 @@
 // percent, and applies to a ball less far down the lane than its threshold in feet.
 #include "lane/oil_map.h"
 
+#include <cctype>
+
 #include <limits>
 
 namespace {
@@ -232,4 +234,17 @@ OilMapTable::OilMapTable()
 const OilMapTable& GetOilMapTable() {
   static const OilMapTable table;
   return table;
+}
+
+std::optional<int> FindOilMapIndex(const std::string& text) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const OilMapTable& table = GetOilMapTable();
+  for (int i = 0; i < OilMapCount; ++i) {
+    const OilMap& map = *table.OilMaps[static_cast<std::size_t>(i)];
+    if (text == std::to_string(i) || lower(map.Name) == lower(text) || lower(map.FakeName) == lower(text)) return i;
+  }
+  return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Oil patterns: how much oil lies on the lane, by distance down the lane and position across it.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,7 @@ struct OilMapTable {
 
 // Shared, built once on first use.
 const OilMapTable& GetOilMapTable();
+
+// The index of the map named by text: its index ("0" … "8"), its Name or its FakeName, any
+// letter case. Nothing when no map matches.
+std::optional<int> FindOilMapIndex(const std::string& text);

@@ -60,28 +60,6 @@ void ReadString(const nlohmann::json& config, const char* key, std::string& valu
   value = it->get<std::string>();
 }
 
-// The alley's look, drawn from the same dimensions as its physics.
-engine::DemoLaneGeometry VisibleAlleyFor(const geo::AlleyDimensions& alley) {
-  engine::DemoLaneGeometry g;
-  g.LaneHalfWidth = alley.LaneHalfWidth;
-  g.PitStartZ = alley.PitStartZ;
-  g.HeadPinZ = geo::HeadPinZ;
-  g.PinDeckStartZ = geo::PinDeckStartZ;
-  g.ApproachLength = geo::ApproachLength;
-  g.GutterWidth = geo::GutterWidth;
-  g.GutterDepth = geo::GutterDepth;
-  g.CappingWidth = geo::CappingWidth;
-  g.CappingHeight = geo::CappingHeight;
-  g.KickbackHeight = geo::KickbackHeight;
-  g.KickbackThickness = geo::KickbackThickness;
-  g.PitFloorY = geo::PitFloorY;
-  g.PitLength = alley.PitEndZ - alley.PitStartZ;
-  g.MaskingUnitZ = geo::MaskingUnitZ;
-  g.MaskingUnitBottom = geo::MaskingUnitBottom;
-  g.MaskingUnitTop = geo::MaskingUnitTop;
-  g.BallRadius = geo::BallRadius;
-  return g;
-}
 
 // The visible parts that move with the bodies: the pins, the ball, the sweep bar, and the two
 // signal lights over the masking unit.
@@ -141,6 +119,28 @@ ReplayCamera& AddReplayCamera(engine::GameObject& root, const PinsManager& pins,
 }
 
 }  // namespace
+
+engine::DemoLaneGeometry VisibleAlleyFor(const geo::AlleyDimensions& alley) {
+  engine::DemoLaneGeometry g;
+  g.LaneHalfWidth = alley.LaneHalfWidth;
+  g.PitStartZ = alley.PitStartZ;
+  g.HeadPinZ = geo::HeadPinZ;
+  g.PinDeckStartZ = geo::PinDeckStartZ;
+  g.ApproachLength = geo::ApproachLength;
+  g.GutterWidth = geo::GutterWidth;
+  g.GutterDepth = geo::GutterDepth;
+  g.CappingWidth = geo::CappingWidth;
+  g.CappingHeight = geo::CappingHeight;
+  g.KickbackHeight = geo::KickbackHeight;
+  g.KickbackThickness = geo::KickbackThickness;
+  g.PitFloorY = geo::PitFloorY;
+  g.PitLength = alley.PitEndZ - alley.PitStartZ;
+  g.MaskingUnitZ = geo::MaskingUnitZ;
+  g.MaskingUnitBottom = geo::MaskingUnitBottom;
+  g.MaskingUnitTop = geo::MaskingUnitTop;
+  g.BallRadius = geo::BallRadius;
+  return g;
+}
 
 BowlingSceneTuning LoadBowlingSceneTuning(GameType type) {
   BowlingSceneTuning tuning;

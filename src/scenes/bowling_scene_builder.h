@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "engine/render/demo_lane.h"
+#include "lane/lane_geometry.h"
 #include "session/game_types.h"
 
 namespace engine {
@@ -38,3 +40,7 @@ BowlingSceneTuning LoadBowlingSceneTuning(GameType type);
 
 // Fills the scene and returns its controller (owned by the scene); its start sequence is running.
 GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type);
+
+// The alley's look, drawn from the same dimensions as its physics (the scenes and the renderer's
+// tests both use it, so what is drawn is what is simulated).
+engine::DemoLaneGeometry VisibleAlleyFor(const lane_geometry::AlleyDimensions& alley);

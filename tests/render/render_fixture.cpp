@@ -1,3 +1,4 @@
+#include "scenes/bowling_scene_builder.h"
 #include "render_fixture.h"
 
 #include <dlfcn.h>
@@ -84,23 +85,7 @@ engine::DemoLaneGeometry GameLaneGeometry(int pinCount) {
   namespace lg = lane_geometry;
   float rackScale = pinCount > 10 ? lg::HundredPinRackScale : 1.0f;
   lg::AlleyDimensions alley = lg::AlleyFor(pinCount, rackScale);
-  engine::DemoLaneGeometry g;
-  g.LaneHalfWidth = alley.LaneHalfWidth;
-  g.PitStartZ = alley.PitStartZ;
-  g.HeadPinZ = lg::HeadPinZ;
-  g.PinDeckStartZ = lg::PinDeckStartZ;
-  g.ApproachLength = lg::ApproachLength;
-  g.GutterWidth = lg::GutterWidth;
-  g.GutterDepth = lg::GutterDepth;
-  g.CappingWidth = lg::CappingWidth;
-  g.CappingHeight = lg::CappingHeight;
-  g.KickbackHeight = lg::KickbackHeight;
-  g.PitFloorY = lg::PitFloorY;
-  g.PitLength = alley.RearCushionZ - alley.PitStartZ;
-  g.MaskingUnitZ = lg::MaskingUnitZ;
-  g.MaskingUnitBottom = lg::MaskingUnitBottom;
-  g.MaskingUnitTop = lg::MaskingUnitTop;
-  g.BallRadius = lg::BallRadius;
+  engine::DemoLaneGeometry g = VisibleAlleyFor(alley);
   g.BallPosition = {0.12f, lg::BallRadius, 14.5f};
   g.PinSpots = ComputePinPositions(pinCount, {0, 0, lg::HeadPinZ}, rackScale);
   g.NeighbourLanes = pinCount <= 10;

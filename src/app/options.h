@@ -18,10 +18,10 @@ struct AppOptions {
   std::optional<std::uint32_t> Seed;
   std::string DataDir;
   bool Autoplay = false;
-  std::string SignInName;
+  std::string SignInName;     // headless: sign this local profile in to the games service
   bool SceneGiven = false;     // a window run with --scene starts that game at once
   std::string ScreenshotPath;  // window: save a PNG and quit
-  double ScreenshotAt = 0;     // seconds after start-up  // headless: sign this local profile in to the games service
+  double ScreenshotAt = 0;     // seconds after start-up
   std::optional<engine::Date> Date;  // plays as if today were this local date
 };
 

@@ -27,11 +27,9 @@ void RegisterOilPatternMaterials() {
 
 bool HasDisplay() { return engine::HasDisplay(); }
 
-int RunWindowed(const AppOptions& options) {
-  engine::SdlWindow window("Sixty Feet");
-  if (!window.Ok()) {
-    return 1;
-  }
+WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOptions& windowOptions)
+    : window("Sixty Feet", windowOptions) {
+  if (!window.Ok()) return;
   RegisterOilPatternMaterials();
   engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudioBackend>());
   engine::Engine& engine = engine::Engine::Instance();
@@ -48,11 +46,28 @@ int RunWindowed(const AppOptions& options) {
   } else {
     engine.LoadScene(SceneNames::SplashScreen);
   }
-  int code = engine.Run();
+}
+
+WindowedGame::~WindowedGame() {
+  if (!window.Ok()) return;
+  SetMainMenuOutsideServices({nullptr, nullptr});
   GameManager::DestroyInstance();
-  engine.Reset();
+  engine::Engine::Instance().Reset();
   engine::Audio::SetBackend(nullptr);
-  return code;
+}
+
+int WindowedGame::Run() { return window.Ok() ? engine::Engine::Instance().Run() : 1; }
+
+bool WindowedGame::Step(float frameSeconds) {
+  engine::Engine& engine = engine::Engine::Instance();
+  if (!window.Ok() || engine.IsQuitting()) return false;
+  engine.RunFrame(frameSeconds > 0 ? frameSeconds : window.WaitForNextFrame(engine.GetTime().TargetFrameRate));
+  return !engine.IsQuitting();
+}
+
+int RunWindowed(const AppOptions& options) {
+  WindowedGame game(options);
+  return game.Run();
 }
 
 }  // namespace sixtyfeet

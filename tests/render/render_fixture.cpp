@@ -1,58 +1,14 @@
 #include "scenes/bowling_scene_builder.h"
 #include "render_fixture.h"
 
-#include <dlfcn.h>
-
-#include <cmath>
-#include <fstream>
-#include <set>
-#include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define SIXTYFEET_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define SIXTYFEET_LSAN 1
-#endif
-#endif
-
 #include "lane/lane_geometry.h"
 #include "lane/pin_rack_layout.h"
+#include "support/graphics_driver_quirks.h"
 
 namespace render_test {
 
-namespace {
-// Opening and closing the window loads and unloads the GL driver; what it keeps is not ours.
-struct DriverAllocationsIgnored {
-  DriverAllocationsIgnored() {
-#ifdef SIXTYFEET_LSAN
-    __lsan_disable();
-#endif
-  }
-  ~DriverAllocationsIgnored() {
-#ifdef SIXTYFEET_LSAN
-    __lsan_enable();
-#endif
-  }
-};
-
-// The driver's caches are reported at exit; pinning the driver in memory keeps its name on
-// those reports, so the suppressions in leak_suppressions.cpp can match them.
-void KeepGraphicsDriverLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  std::set<std::string> pinned;
-  while (std::getline(maps, line)) {
-    std::size_t slash = line.find('/');
-    if (slash == std::string::npos) continue;
-    std::string path = line.substr(slash);
-    if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos) continue;
-    if (pinned.insert(path).second) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  }
-}
-}  // namespace
+using test_support::DriverAllocationsIgnored;
+using test_support::KeepGraphicsDriverLoaded;
 
 engine::SdlWindow* WindowTest::window = nullptr;
 std::unique_ptr<engine::VirtualDisplay> WindowTest::display;

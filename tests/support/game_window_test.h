@@ -1,0 +1,191 @@
+// Window tests of the whole game: a private Xvfb, a fresh data folder, the game in its window
+// stepped at a fixed 1/60 s, and a player's mouse driven through SDL's own event queue.
+#pragma once
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/window_app.h"
+#include "engine/engine.h"
+#include "engine/storage.h"
+#include "engine/input/vec2.h"
+#include "engine/ui/text_widget.h"
+#include "engine/ui/widget.h"
+#include "engine/window/virtual_display.h"
+#include "support/graphics_driver_quirks.h"
+
+namespace test_support {
+
+using engine::Vec2;
+
+class GameWindowTest : public ::testing::Test {
+protected:
+  static constexpr float FrameSeconds = 1.0f / 60.0f;
+
+  static void SetUpTestSuite() { display() = engine::VirtualDisplay::StartIfNeeded(); }
+  static void TearDownTestSuite() { display().reset(); }
+
+  void SetUp() override {
+    if (!engine::HasDisplay()) GTEST_SKIP() << "no display and no Xvfb";
+    dataFolder = std::filesystem::temp_directory_path() /
+                 ("sixtyfeet_window_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataFolder);
+    std::filesystem::create_directories(dataFolder);
+    engine::Storage::SetDataFolder(dataFolder);
+  }
+
+  void TearDown() override {
+    if (game) {
+      DriverAllocationsIgnored quiet;
+      game.reset();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder, ignored);
+  }
+
+  // Opens the game's window (hidden, no vsync) as `sixtyfeet` would with these options.
+  void StartGame(const AppOptions& options = {}, int width = 1280, int height = 720) {
+    engine::WindowOptions windowOptions;
+    windowOptions.Width = width;
+    windowOptions.Height = height;
+    windowOptions.Hidden = true;
+    windowOptions.VSync = false;
+    {
+      DriverAllocationsIgnored quiet;
+      game = std::make_unique<sixtyfeet::WindowedGame>(options, windowOptions);
+      KeepGraphicsDriverLoaded();
+    }
+    ASSERT_TRUE(game->Ok()) << "the window or its GL ES 3.0 context did not open";
+  }
+
+  sixtyfeet::WindowedGame& Game() { return *game; }
+  engine::Scene* ActiveScene() { return engine::Engine::Instance().ActiveScene(); }
+
+  // Steps the game by game-time seconds; false when it quit meanwhile.
+  bool RunFor(float seconds) {
+    for (float t = 0; t < seconds; t += FrameSeconds) {
+      if (!game->Step(FrameSeconds)) return false;
+    }
+    return true;
+  }
+
+  // Steps until done() holds, at most maxSeconds of game time.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
+      if (done()) return true;
+      if (!game->Step(FrameSeconds)) return done();
+    }
+    return done();
+  }
+
+  // Every active text on screen, in tree order.
+  std::vector<const engine::TextWidget*> VisibleTexts() {
+    std::vector<const engine::TextWidget*> texts;
+    if (engine::Scene* scene = ActiveScene()) CollectTexts(scene->Root(), texts);
+    CollectTexts(engine::Engine::Instance().PersistentRoot(), texts);
+    return texts;
+  }
+
+  // The first active text that reads exactly `text`, or null.
+  const engine::TextWidget* FindText(const std::string& text) {
+    for (const engine::TextWidget* widget : VisibleTexts()) {
+      if (widget->Text == text) return widget;
+    }
+    return nullptr;
+  }
+
+  bool WaitForText(const std::string& text, float maxSeconds = 10) {
+    return RunUntil([&] { return FindText(text) != nullptr; }, maxSeconds);
+  }
+
+  // Presses and releases the left mouse button at a point in window pixels.
+  void Click(Vec2 at) {
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, at);
+    RunFor(3 * FrameSeconds);
+    PushMouseButton(SDL_MOUSEBUTTONUP, at);
+    RunFor(3 * FrameSeconds);
+  }
+
+  // Clicks the middle of the text that reads `text` (a button's label); fails the test when
+  // no such text is on screen within maxSeconds.
+  void ClickText(const std::string& text, float maxSeconds = 10) {
+    ASSERT_TRUE(WaitForText(text, maxSeconds)) << "no \"" << text << "\" on screen";
+    Click(FindText(text)->ScreenRect().Center());
+  }
+
+  // Drags the mouse through the points, one point per frame, pressing at the first and
+  // releasing at the last.
+  void Drag(const std::vector<Vec2>& path) {
+    ASSERT_FALSE(path.empty());
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, path.front());
+    RunFor(FrameSeconds);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      PushMouseMotion(path[i], path[i] - path[i - 1]);
+      RunFor(FrameSeconds);
+    }
+    PushMouseButton(SDL_MOUSEBUTTONUP, path.back());
+    RunFor(FrameSeconds);
+  }
+
+  // Saves what the window shows into SIXTYFEET_SCREENSHOT_DIR, when that is set.
+  void SaveScreenshotIfAsked(const std::string& fileName) {
+    const char* folder = std::getenv("SIXTYFEET_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0') return;
+    EXPECT_TRUE(game->Window().SaveScreenshot(std::filesystem::path(folder) / fileName)) << fileName;
+  }
+
+  std::filesystem::path dataFolder;
+
+private:
+  static std::unique_ptr<engine::VirtualDisplay>& display() {
+    static std::unique_ptr<engine::VirtualDisplay> instance;
+    return instance;
+  }
+
+  static void CollectTexts(const engine::GameObject& object, std::vector<const engine::TextWidget*>& out) {
+    if (!object.IsActiveSelf()) return;
+    if (const auto* text = dynamic_cast<const engine::TextWidget*>(&object)) out.push_back(text);
+    for (const auto& child : object.Children()) CollectTexts(*child, out);
+  }
+
+  Uint32 WindowId() { return SDL_GetWindowID(game->Window().Handle()); }
+
+  void PushMouseButton(Uint32 type, Vec2 at) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = WindowId();
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(at.x);
+    event.button.y = static_cast<Sint32>(at.y);
+    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+  }
+
+  void PushMouseMotion(Vec2 at, Vec2 delta) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = WindowId();
+    event.motion.which = 0;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<Sint32>(at.x);
+    event.motion.y = static_cast<Sint32>(at.y);
+    event.motion.xrel = static_cast<Sint32>(delta.x);
+    event.motion.yrel = static_cast<Sint32>(delta.y);
+    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+  }
+
+  std::unique_ptr<sixtyfeet::WindowedGame> game;
+};
+
+}  // namespace test_support

@@ -120,6 +120,9 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
                                              : 1.0f;
   geo::AlleyDimensions alley = geo::AlleyFor(options.PinCount, rackScale);
   std::unique_ptr<LaneWorld> self(new LaneWorld(world, alley));
+  // Ten solver passes hold a standing rack without jitter and give the same carry as twenty
+  // (pocket strikes, head-on splits), at half the solver's cost in a struck rack.
+  world.SetSolverIterations(10);
   Vec3 c;
   const float lw = alley.LaneHalfWidth, aw = alley.AlleyHalfWidth;
   const float kw = aw + geo::KickbackThickness;
@@ -201,6 +204,7 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
   rack.Pin = pinSettings;
   rack.OneShotAudioSource = options.OneShotAudioSource;
   rack.LaneCollider = self->lane;
+  rack.PitStartZ = alley.PitStartZ;
   self->pins = &self->AddChild<PinsManager>(world, rack);
 
   // The ball waits on the approach until the bowl controls take it.

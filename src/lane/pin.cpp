@@ -15,7 +15,12 @@ void Pin::ResetSoundPacing() {
 }
 
 Pin::Pin(engine::PhysicsWorld& world, const PinSettings& settings, const engine::Vec3& spot)
-    : engine::GameObject("PinBody"), HitSinglePinAudioClips(settings.HitSinglePinAudioClips) {
+    : engine::GameObject("PinBody"),
+      HitSinglePinAudioClips(settings.HitSinglePinAudioClips),
+      linearSleepThreshold(settings.LinearSleepThreshold),
+      angularSleepThreshold(settings.AngularSleepThreshold),
+      pitLinearSleepThreshold(settings.PitLinearSleepThreshold),
+      pitAngularSleepThreshold(settings.PitAngularSleepThreshold) {
   engine::RigidBodyDef def;
   def.Name = "Pin";
   def.BodyShape = MakePinShape();
@@ -49,7 +54,18 @@ void Pin::PutBack(const engine::Vec3& spot) {
   LocalRotation = {};
 }
 
-void Pin::OnFixedStep(float) { prevVelocity = body->LinearVelocity(); }
+void Pin::OnFixedStep(float) {
+  prevVelocity = body->LinearVelocity();
+  bool inPit = body->WorldCenterOfMass().z > PitStartZ;
+  if (inPit != isInPit) {
+    isInPit = inPit;
+    if (inPit) {
+      body->SetSleepThresholds(pitLinearSleepThreshold, pitAngularSleepThreshold);
+    } else {
+      body->SetSleepThresholds(linearSleepThreshold, angularSleepThreshold);
+    }
+  }
+}
 
 void Pin::OnFrame(float) {
   LocalPosition = body->Position();

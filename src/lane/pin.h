@@ -1,6 +1,7 @@
 // One pin of a rack: its body with the physical settings of a real pin, and its hit sounds.
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct PinSettings {
   engine::Vec3 CenterOfMass{0, lane_geometry::PinCenterOfMassHeight, 0};  // pin's own frame
   float LinearSleepThreshold = 0.05f;   // m/s
   float AngularSleepThreshold = 0.15f;  // rad/s; a pin wedged in the gutter jitters at about 0.1
+  // Behind the deck, in the pit, a pin is out of play and may sleep while it still stirs: a pin
+  // hanging over the deck's edge or leaning on others in the pit trembles at up to 0.6 rad/s and
+  // would otherwise keep every pin it touches (most of a hundred-pin deck) awake.
+  float PitLinearSleepThreshold = 0.2f;   // m/s
+  float PitAngularSleepThreshold = 1.0f;  // rad/s
   float MaxAngularVelocity = 50;        // rad/s
   // Pins pushed out of each other or the deck come apart gently instead of popping.
   float MaxDepenetrationVelocity = 1;   // m/s
@@ -51,6 +57,9 @@ public:
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;
   std::vector<engine::AudioClip> HitSinglePinAudioClips;
   const engine::RigidBody* LaneCollider = nullptr;
+  // Where the deck ends and the pit begins (z); a pin whose centre of mass is beyond it takes the
+  // pit's sleep thresholds. Infinite: no pit.
+  float PitStartZ = std::numeric_limits<float>::infinity();
   // The player's effects-sounds setting; unset means off.
   std::function<bool()> IsEffectsSoundsEnabled;
 
@@ -74,6 +83,9 @@ private:
 
   std::unique_ptr<engine::RigidBody> body;
   engine::Vec3 prevVelocity;
+  float linearSleepThreshold, angularSleepThreshold;
+  float pitLinearSleepThreshold, pitAngularSleepThreshold;
+  bool isInPit = false;
 
   static int hitSinglePinAudioClipsIndex;
   static SoundPacer hitSinglePinAudioClipPacer;

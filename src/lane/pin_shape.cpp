@@ -28,16 +28,13 @@ constexpr std::array<PinProfilePoint, 16> Profile{{
     {15.0f, 0.800f},
 }};
 
-// Three convex pieces, each the hull of some of the profile's rings: base to belly, belly to
-// neck, neck to top. Few pieces with few points keep pin-on-pin contacts cheap; the hull across
-// the waist above the belly is at most 0.14 in too full.
+// Two convex pieces, each the round hull of some of the profile's rings: the body from the base
+// over the belly to the neck, and the head from the neck to the top. The outline is convex all
+// the way from the base to the neck, so one piece loses nothing there; few pieces of few rings
+// keep pin-on-pin contacts cheap (a ring costs what one hull vertex costs, a piece a contact
+// test per touching piece). The hull across the waist above the belly is at most 0.14 in too full.
 // Profile point indices of each piece's rings; −1 ends a shorter list.
-constexpr std::array<std::array<int, 5>, 3> Pieces{{{0, 1, 2, 3, 4}, {4, 5, 6, 9, -1}, {9, 11, 12, 14, 15}}};
-
-constexpr int RingSides = 8;
-// Each ring is a polygon; widening it a little gives it the area of the true circle.
-const float RingAreaScale =
-    std::sqrt(engine::Pi / (0.5f * RingSides * std::sin(2 * engine::Pi / RingSides)));
+constexpr std::array<std::array<int, 8>, 2> Pieces{{{0, 1, 2, 3, 4, 5, 6, 9}, {9, 11, 12, 14, 15, -1, -1, -1}}};
 
 }  // namespace
 
@@ -60,19 +57,14 @@ float PinDiameterAt(float height) {
 std::unique_ptr<engine::Shape> MakePinShape() {
   auto compound = engine::Shape::Compound();
   compound->Name = "Pin";
-  for (const auto& rings : Pieces) {
-    std::vector<engine::Vec3> points;
-    for (int p : rings) {
+  for (const auto& indices : Pieces) {
+    std::vector<engine::HullRing> rings;
+    for (int p : indices) {
       if (p < 0) break;
-      float y = Profile[static_cast<std::size_t>(p)].HeightInches * lane_geometry::Inch;
-      float r = 0.5f * Profile[static_cast<std::size_t>(p)].DiameterInches * lane_geometry::Inch *
-                RingAreaScale;
-      for (int s = 0; s < RingSides; ++s) {
-        float a = 2 * engine::Pi * static_cast<float>(s) / RingSides;
-        points.push_back({r * std::cos(a), y, r * std::sin(a)});
-      }
+      const PinProfilePoint& point = Profile[static_cast<std::size_t>(p)];
+      rings.push_back({point.HeightInches * lane_geometry::Inch, 0.5f * point.DiameterInches * lane_geometry::Inch});
     }
-    auto hull = engine::Shape::ConvexHull(points);
+    auto hull = engine::Shape::RingHull(rings);
     if (hull) {
       hull->Name = "Pin";
       compound->AddChild(std::move(hull));

@@ -19,6 +19,7 @@ PinsManager::PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings&
     pin.SetName("Pin" + std::to_string(i + 1));
     pin.OneShotAudioSource = settings.OneShotAudioSource;
     pin.LaneCollider = settings.LaneCollider;
+    pin.PitStartZ = settings.PitStartZ;
     pins.push_back(&pin);
   }
 }

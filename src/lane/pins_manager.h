@@ -2,6 +2,7 @@
 // back on their spots, tells which have fallen, leaves the standing pins for a spare ball and
 // judges splits.
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -18,6 +19,7 @@ struct PinsManagerSettings {
   PinSettings Pin;          // the pin template
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;  // handed to every pin
   const engine::RigidBody* LaneCollider = nullptr;           // handed to every pin
+  float PitStartZ = std::numeric_limits<float>::infinity();  // handed to every pin
 };
 
 class PinsManager : public engine::GameObject, public PinRack {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "lane/lane_geometry.h"
 #include "lane/pin_rack_layout.h"
@@ -145,7 +146,7 @@ struct RackOnDeck {
   std::unique_ptr<engine::RigidBody> deck;
   std::unique_ptr<PinsManager> rack;
 
-  explicit RackOnDeck(int pinCount = 10) {
+  explicit RackOnDeck(int pinCount = 10, float pitStartZ = std::numeric_limits<float>::infinity()) {
     engine::RigidBodyDef def;
     def.Type = engine::BodyType::Static;
     def.BodyShape = engine::Shape::Box({3, 0.05f, 3});
@@ -155,6 +156,7 @@ struct RackOnDeck {
     PinsManagerSettings settings;
     settings.PinCount = pinCount;
     settings.LaneCollider = deck.get();
+    settings.PitStartZ = pitStartZ;
     rack = std::make_unique<PinsManager>(world, settings);
   }
   void Run(float seconds) {
@@ -228,6 +230,24 @@ TEST(PinsManager, HundredPinRackStandsAndNeverSplits) {
   lane.Run(2);
   EXPECT_EQ(rack.GetFallenPinCount(), 0);
   EXPECT_FALSE(rack.IsSplit(FallenExcept({7, 10})));
+}
+
+// A pin beyond the end of the deck is out of play: it may sleep while it still stirs, so it
+// cannot keep the pins it leans on awake; back on its spot it is as wakeful as before.
+TEST(PinsManager, PinInThePitTakesThePitsSleepThresholds) {
+  RackOnDeck lane(10, 20.0f);
+  Pin& pin = *lane.rack->Pins()[0];
+  const PinSettings deck;
+  lane.Run(0.1f);
+  EXPECT_FLOAT_EQ(pin.Body().LinearSleepThreshold(), deck.LinearSleepThreshold);
+  pin.Body().ResetPose({0, 0.06f, 20.3f}, Quat::AxisAngle({0, 0, 1}, engine::Deg2Rad(90)));
+  lane.Run(0.1f);
+  EXPECT_FLOAT_EQ(pin.Body().LinearSleepThreshold(), deck.PitLinearSleepThreshold);
+  EXPECT_FLOAT_EQ(pin.Body().AngularSleepThreshold(), deck.PitAngularSleepThreshold);
+  lane.rack->ResetPins();
+  lane.Run(0.1f);
+  EXPECT_FLOAT_EQ(pin.Body().LinearSleepThreshold(), deck.LinearSleepThreshold);
+  EXPECT_FLOAT_EQ(pin.Body().AngularSleepThreshold(), deck.AngularSleepThreshold);
 }
 
 TEST(PinsManager, PinAppearanceIndexMustLieInTheList) {

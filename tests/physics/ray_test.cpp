@@ -106,6 +106,7 @@ TEST(RayTest, ThinBoxIsHitEverywhere) {
 TEST(RayTest, EachShapeKindIsHitAtItsSurface) {
   std::vector<Vec3> octahedron{{0.2f, 0, 0},  {-0.2f, 0, 0}, {0, 0.2f, 0},
                                {0, -0.2f, 0}, {0, 0, 0.2f},  {0, 0, -0.2f}};
+  const std::vector<HullRing> spindle{{-0.3f, 0.1f}, {0, 0.2f}, {0.3f, 0.1f}};
   struct Case {
     const char* name;
     std::unique_ptr<Shape> shape;
@@ -129,6 +130,12 @@ TEST(RayTest, EachShapeKindIsHitAtItsSurface) {
        std::sqrt(3.0f) - 0.2f / std::sqrt(3.0f),
        Vec3{1, 1, 1}.Normalized()},
       {"from inside", Shape::Box({0.5f, 0.5f, 0.5f}), {0, 0, 0}, {1, 0, 0}, -1, {}},
+      // Two cones base to base: radius 0.2 at y = 0, 0.1 at the caps (y = -0.3 and 0.3).
+      {"ring hull slanted side", Shape::RingHull(spindle), {-1, 0.15f, 0}, {1, 0, 0}, 0.85f,
+       Vec3{-1, 1.0f / 3, 0}.Normalized()},
+      {"ring hull cap", Shape::RingHull(spindle), {0.05f, 1, 0}, {0, -1, 0}, 0.7f, {0, 1, 0}},
+      {"ring hull passed by", Shape::RingHull(spindle), {-1, 0.15f, 0.16f}, {1, 0, 0}, -1, {}},
+      {"ring hull from inside", Shape::RingHull(spindle), {0, 0.1f, 0}, {0, 1, 0}, -1, {}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/log.h"
 #include "physics/physics_test_scene.h"
 
 using namespace physics_test;
@@ -43,6 +44,46 @@ TEST(Shape, HullMassPropertiesMatchTheSolid) {
   auto prismShape = Shape::ConvexHull(prism);
   ASSERT_TRUE(prismShape);
   EXPECT_NEAR(prismShape->Volume(), cylinder->Volume(), 0.005f * cylinder->Volume());
+}
+
+// A ring hull is the solid of revolution of its outline: two equal rings make a cylinder, a
+// ring and a point a cone; rings inside the hull of the others change nothing.
+TEST(Shape, RingHullMassPropertiesMatchTheSolid) {
+  std::vector<HullRing> cylinderRings{{0, 0.1f}, {0.2f, 0.05f}, {0.4f, 0.1f}};  // the middle one is inside
+  auto ringCylinder = Shape::RingHull(cylinderRings);
+  ASSERT_TRUE(ringCylinder);
+  EXPECT_EQ(ringCylinder->RingOutline().size(), 2u);
+  auto cylinder = Shape::Cylinder(0.1f, 0.2f);
+  EXPECT_NEAR(ringCylinder->Volume(), cylinder->Volume(), 1e-6f);
+  EXPECT_NEAR(ringCylinder->CenterOfMass().y, 0.2f, 1e-6f);
+  PhysicsWorld world(NoGravity());
+  RigidBodyDef fromRings, fromCylinder;
+  fromRings.BodyShape = std::move(ringCylinder);
+  fromRings.Mass = fromCylinder.Mass = 3;
+  fromCylinder.BodyShape = std::move(cylinder);
+  RigidBody ringBody(world, std::move(fromRings)), cylinderBody(world, std::move(fromCylinder));
+  EXPECT_NEAR(ringBody.Inertia().x, cylinderBody.Inertia().x, 1e-6f);
+  EXPECT_NEAR(ringBody.Inertia().y, cylinderBody.Inertia().y, 1e-6f);
+
+  std::vector<HullRing> coneRings{{0, 0.1f}, {0.3f, 0}};
+  auto cone = Shape::RingHull(coneRings);
+  ASSERT_TRUE(cone);
+  EXPECT_NEAR(cone->Volume(), Pi * 0.01f * 0.3f / 3, 1e-6f);
+  EXPECT_NEAR(cone->CenterOfMass().y, 0.075f, 1e-6f);
+
+  struct Bad {
+    const char* name;
+    std::vector<HullRing> rings;
+  };
+  const Bad bad[] = {{"one height", {{0.1f, 0.1f}, {0.1f, 0.2f}}},
+                     {"no radius", {{0, 0}, {0.2f, 0}}},
+                     {"negative radius", {{0, 0.1f}, {0.2f, -0.1f}}},
+                     {"not finite", {{0, 0.1f}, {std::nanf(""), 0.1f}}}};
+  for (const Bad& b : bad) {
+    engine::LogCapture log;
+    EXPECT_FALSE(Shape::RingHull(b.rings)) << b.name;
+    EXPECT_FALSE(log.Lines().empty()) << b.name;
+  }
 }
 
 TEST(Shape, CompoundMassPropertiesAndFlattening) {
@@ -106,6 +147,7 @@ TEST(Shape, ConvexShapesRestAtTheirTrueSize) {
       {"cylinder", Shape::Cylinder(0.05f, 0.1f), 0.1f},
       {"capsule", Shape::Capsule(0.05f, 0.1f), 0.15f},
       {"hull", Shape::ConvexHull(tetra), 0.0f},
+      {"ring hull", Shape::RingHull(std::vector<HullRing>{{-0.1f, 0.03f}, {0, 0.05f}, {0.1f, 0.02f}}), 0.1f},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

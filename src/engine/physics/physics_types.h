@@ -56,6 +56,12 @@ struct TriggerEvent {
   Shape* OtherShape = nullptr;
 };
 
+// One circle of a ring hull (Shape::RingHull): centred on the local y axis, level.
+struct HullRing {
+  float Height = 0;  // y of the circle's centre
+  float Radius = 0;
+};
+
 struct RaycastHit {
   Vec3 Point;                 // world point hit
   Vec3 Normal;                // world surface normal at the hit, facing the ray's origin side

@@ -243,13 +243,11 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings)
   solver = std::move(layerSolver);
   dynamicsWorld = std::make_unique<LayerDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                        collisionConfiguration.get());
-  if (settings.SolverIterations < 1 || settings.SolverIterations > 1000) {
-    LogError("Physics: solver iterations " + std::to_string(settings.SolverIterations) +
-             " out of 1..1000; using 20.");
-    settings.SolverIterations = 20;
-  }
   btContactSolverInfo& info = dynamicsWorld->getSolverInfo();
+  int iterations = settings.SolverIterations;
+  settings.SolverIterations = PhysicsWorldSettings{}.SolverIterations;
   info.m_numIterations = settings.SolverIterations;
+  SetSolverIterations(iterations);
   info.m_splitImpulse = settings.SplitImpulse ? 1 : 0;
   info.m_erp = settings.Erp;
   info.m_erp2 = settings.Erp2;
@@ -299,6 +297,16 @@ PhysicsWorld::~PhysicsWorld() {
     body->RemoveFromWorld();
     body->world = nullptr;
   }
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+  if (iterations < 1 || iterations > 1000) {
+    LogError("Physics: solver iterations " + std::to_string(iterations) + " out of 1..1000; keeping " +
+             std::to_string(settings.SolverIterations) + ".");
+    return;
+  }
+  settings.SolverIterations = iterations;
+  dynamicsWorld->getSolverInfo().m_numIterations = iterations;
 }
 
 Vec3 PhysicsWorld::Gravity() const { return FromBullet(dynamicsWorld->getGravity()); }

@@ -58,6 +58,9 @@ public:
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   const PhysicsWorldSettings& Settings() const { return settings; }
+  // Solver passes per step (1 to 1000; others are refused with a log line). Fewer passes are
+  // cheaper and softer where many bodies press on each other.
+  void SetSolverIterations(int iterations);
   Vec3 Gravity() const;
   void SetGravity(const Vec3& gravity);
 

@@ -3,6 +3,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/shape.h"
@@ -142,6 +144,91 @@ std::optional<LocalRayHit> Mesh(btBvhTriangleMeshShape& mesh, const btVector3& o
   return LocalRayHit{callback.best * maxDistance, normal};
 }
 
+// A ring hull's outline (lowest ring first, convex): the slab between the end rings cut by one
+// cone per side, each the convex set rho <= l(y) with l the side's line (rho: distance from the
+// axis). The ray's stretch inside each is an interval; the hit is the start of their intersection.
+std::optional<LocalRayHit> RingHull(const std::vector<HullRing>& outline, const btVector3& origin,
+                                    const btVector3& direction, float maxDistance) {
+  if (outline.size() < 2) return std::nullopt;
+  const double ox = origin.x(), oy = origin.y(), oz = origin.z();
+  const double dx = direction.x(), dy = direction.y(), dz = direction.z();
+  double enter = 0, exit = maxDistance;
+  btVector3 normal(0, 0, 0);
+  bool entered = false;
+  auto clipTo = [&](double from, double to, const btVector3& entryNormal) {
+    if (from > enter) {
+      enter = from;
+      normal = entryNormal;
+      entered = true;
+    }
+    exit = std::min(exit, to);
+  };
+
+  const double bottom = outline.front().Height, top = outline.back().Height;
+  if (std::abs(dy) < 1e-12) {
+    if (oy < bottom || oy > top) return std::nullopt;
+  } else {
+    double tBottom = (bottom - oy) / dy, tTop = (top - oy) / dy;
+    if (dy > 0) {
+      clipTo(tBottom, tTop, btVector3(0, -1, 0));
+    } else {
+      clipTo(tTop, tBottom, btVector3(0, 1, 0));
+    }
+  }
+  if (enter > exit) return std::nullopt;
+
+  for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+    const HullRing& a = outline[i];
+    const HullRing& b = outline[i + 1];
+    double slope = (double{b.Radius} - a.Radius) / (double{b.Height} - a.Height);
+    // f(t) = rho(t) - l(y(t)) is convex along the ray; f = 0 where rho^2 = l^2 (l >= 0 within
+    // the slab, the outline being convex).
+    double l0 = a.Radius + slope * (oy - a.Height), l1 = slope * dy;
+    auto f = [&](double t) {
+      double x = ox + t * dx, z = oz + t * dz;
+      return std::sqrt(x * x + z * z) - (l0 + t * l1);
+    };
+    double qa = dx * dx + dz * dz - l1 * l1;
+    double qb = 2 * (ox * dx + oz * dz) - 2 * l0 * l1;
+    double qc = ox * ox + oz * oz - l0 * l0;
+    std::array<double, 4> marks{enter, exit, enter, exit};
+    std::size_t count = 2;
+    if (std::abs(qa) > 1e-12) {
+      double disc = qb * qb - 4 * qa * qc;
+      if (disc >= 0) {
+        double root = std::sqrt(disc);
+        for (double t : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
+          if (t > enter && t < exit) marks[count++] = t;
+        }
+      }
+    } else if (std::abs(qb) > 1e-12) {
+      double t = -qc / qb;
+      if (t > enter && t < exit) marks[count++] = t;
+    }
+    std::sort(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(count));
+    // The pieces between the marks lie wholly inside or outside; the inside ones are adjacent.
+    double from = 0, to = -1;
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      double mid = 0.5 * (marks[k] + marks[k + 1]);
+      if (marks[k + 1] - marks[k] <= 0 || f(mid) > 0) continue;
+      if (!any) from = marks[k];
+      to = marks[k + 1];
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    double x = ox + from * dx, z = oz + from * dz;
+    double rho = std::sqrt(x * x + z * z);
+    btVector3 side = rho > 1e-12 ? btVector3(static_cast<btScalar>(x / rho), static_cast<btScalar>(-slope),
+                                             static_cast<btScalar>(z / rho))
+                                 : btVector3(0, static_cast<btScalar>(-slope), 0);
+    clipTo(from, to, side.length2() > 0 ? side.normalized() : btVector3(0, 1, 0));
+    if (enter > exit) return std::nullopt;
+  }
+  if (!entered) return std::nullopt;  // the origin is inside
+  return LocalRayHit{static_cast<float>(enter), normal};
+}
+
 }  // namespace
 
 std::optional<LocalRayHit> RayCastLeaf(const Shape& leaf, const btVector3& origin, const btVector3& direction,
@@ -165,6 +252,8 @@ std::optional<LocalRayHit> RayCastLeaf(const Shape& leaf, const btVector3& origi
     }
     case ShapeType::ConvexHull:
       return Hull(leaf.HullPlanes(), origin, direction, maxDistance);
+    case ShapeType::RingHull:
+      return RingHull(leaf.RingOutline(), origin, direction, maxDistance);
     case ShapeType::TriangleMesh:
       return Mesh(*static_cast<btBvhTriangleMeshShape*>(leaf.BulletShape()), origin, direction, maxDistance);
     case ShapeType::Compound:

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/ring_hull.h"
 
 namespace engine {
 
@@ -212,6 +213,25 @@ std::unique_ptr<Shape> Shape::ConvexHull(std::span<const Vec3> points) {
   shape->centerOfMass = props.Centroid;
   shape->unitInertia = props.UnitInertia;
   shape->hullPlanes = std::move(planes);
+  return shape;
+}
+
+std::unique_ptr<Shape> Shape::RingHull(std::span<const HullRing> rings) {
+  std::vector<HullRing> outline = RingHullOutline(rings);
+  if (outline.empty()) {
+    return Fallback("a ring hull needs finite rings at two heights at least, radii not negative, one above 0.");
+  }
+  SolidMassProperties props = RingHullMassProperties(outline);
+  if (props.Volume <= 1e-12) return Fallback("a ring hull has no volume.");
+  float widest = 0;
+  for (const HullRing& ring : outline) widest = std::max(widest, ring.Radius);
+  float margin = MarginFor(std::min(widest, 0.5f * (outline.back().Height - outline.front().Height)));
+  std::unique_ptr<Shape> shape(new Shape(ShapeType::RingHull));
+  shape->bulletShape = std::make_unique<RingHullBulletShape>(outline, margin);
+  shape->volume = static_cast<float>(props.Volume);
+  shape->centerOfMass = props.Centroid;
+  shape->unitInertia = props.UnitInertia;
+  shape->ringOutline = std::move(outline);
   return shape;
 }
 

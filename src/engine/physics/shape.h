@@ -19,7 +19,7 @@ class btTriangleIndexVertexArray;
 
 namespace engine {
 
-enum class ShapeType { Sphere, Box, Cylinder, Capsule, ConvexHull, TriangleMesh, Compound };
+enum class ShapeType { Sphere, Box, Cylinder, Capsule, ConvexHull, RingHull, TriangleMesh, Compound };
 
 class Shape {
 public:
@@ -32,6 +32,11 @@ public:
   // The convex hull of the points (at least 4, not all in a plane; otherwise logs an error and
   // returns null).
   [[nodiscard]] static std::unique_ptr<Shape> ConvexHull(std::span<const Vec3> points);
+  // The convex hull of level circles centred on the local y axis: a round solid of revolution
+  // with straight sides (a pin's piece). Far cheaper in contacts than a hull of many points.
+  // Rings inside the hull of the others are dropped. At least two heights and a radius above 0;
+  // otherwise logs an error and returns null.
+  [[nodiscard]] static std::unique_ptr<Shape> RingHull(std::span<const HullRing> rings);
   // A triangle mesh for static bodies only (three indices per triangle). Null with a log line
   // on bad input (no triangles, index out of range). Cannot be a compound child.
   [[nodiscard]] static std::unique_ptr<Shape> TriangleMesh(std::span<const Vec3> vertices,
@@ -81,9 +86,11 @@ public:
   void* UserData = nullptr;  // a pointer back to the game object, not owned
 
   // Internal: the Bullet shape of a leaf (null for a compound); a hull's face planes
-  // (outward normal in x, y, z and offset in w), for exact ray casts.
+  // (outward normal in x, y, z and offset in w) and a ring hull's outline, lowest ring first,
+  // for exact ray casts.
   btCollisionShape* BulletShape() const { return bulletShape.get(); }
   const std::vector<btVector4>& HullPlanes() const { return hullPlanes; }
+  const std::vector<HullRing>& RingOutline() const { return ringOutline; }
 
 private:
   friend class RigidBody;
@@ -100,6 +107,7 @@ private:
   std::vector<Vec3> meshVertices;                        // storage the mesh data points into
   std::vector<int> meshIndices;
   std::vector<btVector4> hullPlanes;
+  std::vector<HullRing> ringOutline;
   std::vector<std::unique_ptr<Shape>> children;
   Shape* parent = nullptr;
   RigidBody* body = nullptr;

@@ -32,7 +32,8 @@ const char* const Help =
     "\n"
     "generate  searches, with the real lane physics, the computer's release for every rack of an oil\n"
     "          pattern: the strike ball at a full rack (key 0) and the ball that converts each of the\n"
-    "          1022 leaves best, judged over the WorldClass variation, and writes\n"
+    "          1022 leaves best, judged over the WorldClass variation, then refines each release under\n"
+    "          the WorldClass and the Professional variation together, and writes\n"
     "          TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
     "  --pattern NAME|all   oil pattern by name (House, Bear, ... or the shown name), index 0-8, or all\n"
     "                       (default all)\n"
@@ -97,6 +98,7 @@ int RunGenerate(const std::vector<std::string>& args) {
     std::string name = in.Next();
     if (name == "--quick") {
       options.Settings = AISearchSettings::Quick();
+      options.Refinement = RobustRefinementSettings::Quick();
     } else if (name == "--fresh") {
       options.Fresh = true;
     } else if (name == "--strike-only") {

@@ -8,8 +8,9 @@
 #include "engine/log.h"
 
 GenerationCheckpoint::GenerationCheckpoint(std::filesystem::path path, std::string patternName,
-                                           const AISearchSettings& settings)
-    : path(std::move(path)), patternName(std::move(patternName)), settings(settings) {}
+                                           const AISearchSettings& settings,
+                                           const RobustRefinementSettings& refinement)
+    : path(std::move(path)), patternName(std::move(patternName)), settings(settings), refinement(refinement) {}
 
 GenerationCheckpoint::~GenerationCheckpoint() {
   if (file != nullptr) std::fclose(file);
@@ -19,6 +20,9 @@ std::string GenerationCheckpoint::Header() const {
   std::ostringstream out;
   out << "sixtyfeet-aitables-checkpoint 1 " << patternName << " " << settings.StrikeTrials << " "
       << settings.SpareTrials << " " << settings.MaxStrikeShots << " " << settings.MaxSpareShots;
+  for (const RobustJudging& j : {refinement.Strike, refinement.Spare}) {
+    out << " " << j.WorldClassTrials << " " << j.ProfessionalTrials << " " << j.ProfessionalWeight << " " << j.MaxShots;
+  }
   return out.str();
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "ai/ai_shot_search.h"
+#include "aitables/robust_refinement.h"
 
 class GenerationCheckpoint {
 public:
-  GenerationCheckpoint(std::filesystem::path path, std::string patternName, const AISearchSettings& settings);
+  GenerationCheckpoint(std::filesystem::path path, std::string patternName, const AISearchSettings& settings,
+                       const RobustRefinementSettings& refinement);
   ~GenerationCheckpoint();
   GenerationCheckpoint(const GenerationCheckpoint&) = delete;
   GenerationCheckpoint& operator=(const GenerationCheckpoint&) = delete;
@@ -35,6 +37,7 @@ private:
   std::filesystem::path path;
   std::string patternName;
   AISearchSettings settings;
+  RobustRefinementSettings refinement;
   std::FILE* file = nullptr;
   std::mutex mutex;
 };

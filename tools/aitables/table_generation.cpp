@@ -69,6 +69,12 @@ AIParallelFor PoolParallelFor(const WorkerPool& pool) {
   return [&pool](int n, const std::function<void(int)>& job) { pool.ParallelFor(n, job); };
 }
 
+// The strike release: the search's, then refined under both strengths' variations.
+AIFoundRelease SearchAndRefineStrike(const TableGenerationOptions& options, const WorkerPool& pool) {
+  AIFoundRelease searched = SearchStrikeRelease(options.OilPatternIndex, options.Settings, PoolParallelFor(pool));
+  return RefineStrikeRelease(options.OilPatternIndex, searched, options.Refinement.Strike, pool);
+}
+
 // The table in the out folder with a new strike release; its leaves are kept as they are (their
 // search figures are unknown, so the summary counts only the strike).
 TableGenerationSummary RegenerateStrike(const TableGenerationOptions& options, const WorkerPool& pool,
@@ -88,7 +94,7 @@ TableGenerationSummary RegenerateStrike(const TableGenerationOptions& options, c
     found[key] = f;
   }
   ProgressMeter progress(summary.TablePath.filename().string() + " strike", 1);
-  found[0] = SearchStrikeRelease(options.OilPatternIndex, options.Settings, PoolParallelFor(pool));
+  found[0] = SearchAndRefineStrike(options, pool);
   progress.Advance();
   progress.Finish();
   WriteTable(options, found, summary);
@@ -107,7 +113,8 @@ TableGenerationSummary GenerateTable(const TableGenerationOptions& options, cons
 
   if (options.StrikeOnly) return RegenerateStrike(options, pool, summary);
 
-  GenerationCheckpoint checkpoint(options.CheckpointFolder / (tableName + ".checkpoint"), map.Name, options.Settings);
+  GenerationCheckpoint checkpoint(options.CheckpointFolder / (tableName + ".checkpoint"), map.Name, options.Settings,
+                                  options.Refinement);
   std::map<int, AIFoundRelease> found = options.Fresh ? std::map<int, AIFoundRelease>{} : checkpoint.Load();
   summary.Resumed = static_cast<int>(found.size());
   if (!checkpoint.Start(found)) {
@@ -125,7 +132,7 @@ TableGenerationSummary GenerateTable(const TableGenerationOptions& options, cons
   };
 
   if (!found.contains(0)) {
-    record(SearchStrikeRelease(options.OilPatternIndex, options.Settings, PoolParallelFor(pool)), found);
+    record(SearchAndRefineStrike(options, pool), found);
   }
   // One pin standing first, then two, …: each wave may start from the waves before it.
   for (int standing = 1; standing <= 9; ++standing) {
@@ -136,7 +143,8 @@ TableGenerationSummary GenerateTable(const TableGenerationOptions& options, cons
     std::map<int, AIFoundRelease> wave;
     pool.ParallelFor(static_cast<int>(keys.size()), [&](int i) {
       int key = keys[static_cast<std::size_t>(i)];
-      record(SearchSpareRelease(options.OilPatternIndex, key, SeedsFor(key, found), options.Settings), wave);
+      AIFoundRelease searched = SearchSpareRelease(options.OilPatternIndex, key, SeedsFor(key, found), options.Settings);
+      record(RefineSpareRelease(options.OilPatternIndex, searched, options.Refinement.Spare), wave);
     });
     found.merge(wave);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/ai_shot_search.h"
+#include "aitables/robust_refinement.h"
 #include "aitables/worker_pool.h"
 
 struct TableGenerationOptions {
@@ -17,6 +18,7 @@ struct TableGenerationOptions {
   // its leaves (for when the lane's pin carry has changed).
   bool StrikeOnly = false;
   AISearchSettings Settings;
+  RobustRefinementSettings Refinement;
 };
 
 struct TableGenerationSummary {

@@ -14,6 +14,7 @@
 #include "frontend/customize_look_names.h"
 #include "frontend/customize_oil_pattern_view.h"
 #include "frontend/main_menu_scene_manager.h"
+#include "frontend/main_menu_widgets.h"
 #include "gameplay/ball_looks.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
@@ -57,6 +58,11 @@ PlayerSetting& Setting() { return GameManager::Instance().PlayerSetting(); }
 }  // namespace
 
 void MainMenuSceneManager::FillCustomizePages() {
+  // The turning ball and pin show through their pages' backings.
+  for (engine::GameObject* page : {CustomizeBallPage, CustomizePinsPage}) {
+    engine::ImageWidget* backing = page != nullptr ? menu_style::PageBacking(*page) : nullptr;
+    if (backing != nullptr) backing->Color = menu_style::PreviewPagePanel;
+  }
   ShowBallPreview(customizingBallIndex);
   ShowPinPreview();
   const PlayerSetting& s = Setting();

@@ -46,6 +46,10 @@ engine::Widget& AddPage(engine::GameObject& parent, const std::string& name, con
   return page;
 }
 
+engine::ImageWidget* PageBacking(const engine::GameObject& page) {
+  return dynamic_cast<engine::ImageWidget*>(page.FindDescendant(page.Name() + "Backing"));
+}
+
 engine::TextWidget& AddArrowPicker(engine::GameObject& parent, const std::string& name,
                                    const std::string& valueTextName, const std::string& caption, float top,
                                    float centerX, float halfSpan, std::function<void()> onLeft,

@@ -24,6 +24,9 @@ inline constexpr engine::Color Gold{1.0f, 0.83f, 0.25f};
 inline constexpr engine::Color Sky{0.55f, 0.82f, 1.0f};
 inline constexpr engine::Color Muted{0.72f, 0.74f, 0.8f};
 inline constexpr engine::Color Panel{0.05f, 0.06f, 0.1f, 0.78f};
+// The backing of a page with a 3-D preview: the previews are drawn behind the canvas, so a
+// backing as dark as the others would dim the ball or pin to a murky grey.
+inline constexpr engine::Color PreviewPagePanel{0.05f, 0.06f, 0.1f, 0.3f};
 inline constexpr engine::Color ButtonFace{0.16f, 0.19f, 0.3f, 0.94f};
 inline constexpr engine::Color AccentFace{0.62f, 0.18f, 0.16f, 0.96f};
 
@@ -55,6 +58,9 @@ engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& nam
 
 // A page: hidden or shown as a whole, with a translucent backing and its title at the top.
 engine::Widget& AddPage(engine::GameObject& parent, const std::string& name, const std::string& title);
+
+// The translucent backing AddPage gave this page, or null for another kind of object.
+engine::ImageWidget* PageBacking(const engine::GameObject& page);
 
 // "◀  value  ▶": two arrow buttons either side of a value text, under a caption, centred at
 // centerX with the arrows halfSpan away. Returns the value text, named valueTextName.

@@ -23,7 +23,7 @@ constexpr engine::Vec2 ScreenPanelSize{1000, 1000};
 constexpr float AchievementRowHeight = 112;
 constexpr float LeaderboardRowHeight = 70;
 constexpr engine::Color Shade{0, 0, 0, 0.72f};
-constexpr engine::Color ScreenPanel{0.07f, 0.08f, 0.13f, 0.98f};
+constexpr engine::Color ScreenPanel{0.07f, 0.08f, 0.13f, 1};  // opaque: blended in linear light, even 2 % of the menu behind shows
 constexpr engine::Color Locked{0.45f, 0.47f, 0.52f};
 constexpr engine::Color BarBack{1, 1, 1, 0.15f};
 

@@ -42,9 +42,9 @@ constexpr float BackButtonTop = 790;
 constexpr Vec2 WideButton{640, ButtonHeight};
 constexpr float RecordValueFontSize = 56;
 
-// The previews stand this far from the canvas's middle (page units 400 and 420 of a page whose
+// The previews stand this far from the canvas's middle (page units 380 and 420 of a page whose
 // middle is PageCenterOffset above the canvas's).
-constexpr float BallPreviewCanvasOffset = 400 - PageSize.y / 2 + PageCenterOffset;
+constexpr float BallPreviewCanvasOffset = 380 - PageSize.y / 2 + PageCenterOffset;
 constexpr float PinPreviewCanvasOffset = 420 - PageSize.y / 2 + PageCenterOffset;
 constexpr float PinHalfHeightMetres = 0.1905f;  // 15 in tall, base at the mesh's origin
 // Drawn over the menu canvas; the games-service screens and the consent dialog lie between.
@@ -164,26 +164,26 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
 
   Widget& daily = AddHiddenPage(canvas, "TenPinGameDailyEventsPage", "Daily Events");
   m.TenPinGameDailyTournamenButton =
-      &AddButtonAt(daily, "TenPinGameDailyTournamenButton", "Daily Tournament", 120,
+      &AddButtonAt(daily, "TenPinGameDailyTournamenButton", "Daily Tournament", 150,
                    [&m] { m.OnTenPinGameDailyEventsPageDailyTournamentButtonClicked(); });
   m.TenPinGameDailyTournamentOilPatternText =
-      &AddText(daily, "TenPinGameDailyTournamentOilPatternText", "", TopCenter, {0, 232}, {900, 40}, 30, Sky);
+      &AddText(daily, "TenPinGameDailyTournamentOilPatternText", "", TopCenter, {0, 262}, {900, 40}, 30, Sky);
   m.TenPinGameDailyTournamentStatusText =
-      &AddText(daily, "TenPinGameDailyTournamentStatusText", "", TopCenter, {0, 274}, {900, 44}, 36, Gold, true);
+      &AddText(daily, "TenPinGameDailyTournamentStatusText", "", TopCenter, {0, 304}, {900, 44}, 36, Gold, true);
   m.TenPinGameDailyTournamentMatchWinCountValueText =
-      &AddInlineRecord(daily, "TenPinGameDailyTournamentMatchWinCountValueText", "Match Wins", -220, 322);
+      &AddInlineRecord(daily, "TenPinGameDailyTournamentMatchWinCountValueText", "Match Wins", -220, 352);
   m.TenPinGameDailyTournamentTitleWinCountValueText =
-      &AddInlineRecord(daily, "TenPinGameDailyTournamentTitleWinCountValueText", "Titles", 220, 322);
-  m.TenPinGameDailySeriesButton = &AddButtonAt(daily, "TenPinGameDailySeriesButton", "Daily Series", 420,
+      &AddInlineRecord(daily, "TenPinGameDailyTournamentTitleWinCountValueText", "Titles", 220, 352);
+  m.TenPinGameDailySeriesButton = &AddButtonAt(daily, "TenPinGameDailySeriesButton", "Daily Series", 450,
                                                [&m] { m.OnTenPinGameDailyEventsPageDailySeriesButtonClicked(); });
   m.TenPinGameDailySeriesOilPatternText =
-      &AddText(daily, "TenPinGameDailySeriesOilPatternText", "", TopCenter, {0, 532}, {900, 40}, 30, Sky);
+      &AddText(daily, "TenPinGameDailySeriesOilPatternText", "", TopCenter, {0, 562}, {900, 40}, 30, Sky);
   m.TenPinGameDailySeriesStatusText =
-      &AddText(daily, "TenPinGameDailySeriesStatusText", "", TopCenter, {0, 574}, {900, 44}, 36, Gold, true);
+      &AddText(daily, "TenPinGameDailySeriesStatusText", "", TopCenter, {0, 604}, {900, 44}, 36, Gold, true);
   m.TenPinGameDailySeriesTodaysSeriesScoreValueText =
-      &AddInlineRecord(daily, "TenPinGameDailySeriesTodaysSeriesScoreValueText", "Today's Series", -220, 622);
+      &AddInlineRecord(daily, "TenPinGameDailySeriesTodaysSeriesScoreValueText", "Today's Series", -220, 652);
   m.TenPinGameDailySeriesAllTimeBestSeriesScoreValueText =
-      &AddInlineRecord(daily, "TenPinGameDailySeriesAllTimeBestSeriesScoreValueText", "Best Series", 220, 622);
+      &AddInlineRecord(daily, "TenPinGameDailySeriesAllTimeBestSeriesScoreValueText", "Best Series", 220, 652);
   AddBackButton(daily, "TenPinGameDailyEventsPageBackButton",
                 [&m] { m.OnTenPinGameDailyEventsPageBackButtonClicked(); });
   m.TenPinGameDailyEventsPage = &daily;
@@ -357,15 +357,15 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
     m.ChangeBallButtons.push_back(&tab);
   }
   AddButton(
-      ball, "CustomizeBallPageAppearanceLeftArrowButton", LeftArrowLabel, TopCenter, {-380, 352}, {120, 96},
+      ball, "CustomizeBallPageAppearanceLeftArrowButton", LeftArrowLabel, TopCenter, {-380, 332}, {120, 96},
       [&m] { m.OnCustomizeBallPageAppearanceLeftArrowButtonClicked(); }, 40);
   AddButton(
-      ball, "CustomizeBallPageAppearanceRightArrowButton", RightArrowLabel, TopCenter, {380, 352}, {120, 96},
+      ball, "CustomizeBallPageAppearanceRightArrowButton", RightArrowLabel, TopCenter, {380, 332}, {120, 96},
       [&m] { m.OnCustomizeBallPageAppearanceRightArrowButtonClicked(); }, 40);
   m.BallAppearanceNameText =
-      &AddText(ball, "BallAppearanceNameText", "", TopCenter, {0, 560}, {700, 50}, 40, Cream, true);
+      &AddText(ball, "BallAppearanceNameText", "", TopCenter, {0, 540}, {700, 50}, 40, Cream, true);
   m.BallHookRatingValueText = &AddArrowPicker(
-      ball, "CustomizeBallPageHookRating", "BallHookRatingValueText", "Hook Rating", 620, 0, 300,
+      ball, "CustomizeBallPageHookRating", "BallHookRatingValueText", "Hook Rating", 596, 0, 300,
       [&m] { m.OnCustomizeBallPageHookRatingLeftArrowButtonClicked(); },
       [&m] { m.OnCustomizeBallPageHookRatingRightArrowButtonClicked(); });
   AddBackButton(ball, "CustomizeBallPageBackButton", [&m] { m.OnCustomizeBallPageBackButtonClicked(); });

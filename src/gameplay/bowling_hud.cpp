@@ -295,18 +295,19 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.ChangeBallButtonsParent = &ballButtons;
   AddControlIndicators(canvas, c);
 
-  // Effects over the lane.
+  // Effects over the lane. The shot's own banners stand over the near lane, below the pin deck,
+  // so the flying pins stay in view; the game's messages stand higher, over the masking unit.
   c.StartEffect = &AddEffect(canvas, "StartEffect", "Let's Bowl!", 0.3f, 110, Gold);
   c.FinishEffect = &AddEffect(canvas, "FinishEffect", "Game Over", 0.3f, 110, Gold);
-  c.StrikeEffect = &AddEffect(canvas, "StrikeEffect", "STRIKE!", 0.3f, 130, Crimson);
+  c.StrikeEffect = &AddEffect(canvas, "StrikeEffect", "STRIKE!", 0.56f, 130, Crimson);
   const char* streaks[] = {"Double!", "Turkey!", "Four-Bagger!", "Five-Bagger!", "Six-Pack!", "Seven in a Row!",
                            "Eight in a Row!", "Nine in a Row!", "Ten in a Row!", "Eleven in a Row!", "Perfect Game!"};
   for (int i = 0; i < 11; ++i) {
     c.ConsecutiveStrikeEffects.push_back(
-        &AddEffect(canvas, "ConsecutiveStrikeEffect" + std::to_string(i + 2), streaks[i], 0.37f, 80, Gold));
+        &AddEffect(canvas, "ConsecutiveStrikeEffect" + std::to_string(i + 2), streaks[i], 0.66f, 80, Gold));
   }
-  c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.3f, 130, Sky);
-  c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.43f, 70, Crimson);
+  c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.56f, 130, Sky);
+  c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.65f, 70, Crimson);
   c.WinEffect = &AddEffect(canvas, "WinEffect", "You Win!", 0.3f, 120, Gold);
   c.LoseEffect = &AddEffect(canvas, "LoseEffect", "You Lose", 0.3f, 120, Sky);
   c.DrawEffect = &AddEffect(canvas, "DrawEffect", "Draw", 0.3f, 120, Cream);

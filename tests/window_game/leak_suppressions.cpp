@@ -1,0 +1,1 @@
+#include "support/leak_suppressions.inc"

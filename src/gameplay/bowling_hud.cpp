@@ -294,6 +294,12 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   }
   c.ChangeBallButtonsParent = &ballButtons;
   AddControlIndicators(canvas, c);
+  // The in-play controls wait hidden until the controller finds them usable: shown from the
+  // start they would flash for the game's first frame.
+  for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),
+                              c.ChangeBallButtonsParent, c.ControlIndicators}) {
+    if (control != nullptr) control->SetActive(false);
+  }
 
   // Effects over the lane. The shot's own banners stand over the near lane, below the pin deck,
   // so the flying pins stay in view; the game's messages stand higher, over the masking unit.

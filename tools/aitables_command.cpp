@@ -32,9 +32,10 @@ const char* const Help =
     "\n"
     "generate  searches, with the real lane physics, the computer's release for every rack of an oil\n"
     "          pattern: the strike ball at a full rack (key 0) and the ball that converts each of the\n"
-    "          1022 leaves best, judged over the WorldClass variation, then refines each release under\n"
-    "          the WorldClass and the Professional variation together, and writes\n"
-    "          TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
+    "          1022 leaves best, judged over the WorldClass variation, then refines the strike release\n"
+    "          and the leaves met often (three pins or fewer standing, or left by the strike ball in a\n"
+    "          probe of first balls) under the WorldClass and the Professional variation together, and\n"
+    "          writes TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
     "  --pattern NAME|all   oil pattern by name (House, Bear, ... or the shown name), index 0-8, or all\n"
     "                       (default all)\n"
     "  --jobs N             worker threads (default: all cores)\n"
@@ -147,6 +148,7 @@ int RunGenerate(const std::vector<std::string>& args) {
     entry["strike_rate"] = s.StrikeRate;
     entry["mean_spare_clear_rate"] = s.MeanSpareClearRate;
     entry["leaves_always_cleared"] = s.LeavesAlwaysCleared;
+    entry["leaves_refined"] = s.LeavesRefined;
     std::printf("%s\n", entry.dump().c_str());
     std::fflush(stdout);
   }

@@ -56,3 +56,29 @@ TEST(ShippedAITables, WorldClassConvertsCommonSparesOnTheHousePattern) {
     }
   }
 }
+
+TEST(ShippedAITables, AProfessionalConvertsSinglePinsFarMoreOftenThanAnAmateur) {
+  // The spare ball is straight and chosen to clear under the Professional's error as well, so
+  // the Professional still makes the line while the Amateur's wider error often misses it: the
+  // gap between the two strengths.
+  AIManager manager;
+  manager.SelectOilMap(0);
+  manager.Load();
+  const int trials = 16;
+  int converted[2] = {0, 0}, balls = 0;
+  for (int pin : {9, 6, 3, 5}) {  // the 10, 7, 4 and 6 pins
+    int key = 1023 & ~(1 << pin);
+    std::optional<BowlAttribute> release = manager.GetBowlAttribute(key);
+    ASSERT_TRUE(release) << key;
+    for (int strength = 0; strength < 2; ++strength) {
+      AIDifficulty difficulty = strength == 0 ? AIDifficulty::Professional : AIDifficulty::Amateur;
+      for (const AIVariation& v : JudgingVariations(difficulty, trials)) {
+        converted[strength] += RollAIRelease(*release, v, 0, key).Cleared ? 1 : 0;
+      }
+    }
+    balls += trials;
+  }
+  EXPECT_GE(converted[0], balls * 85 / 100) << "Professional " << converted[0] << " of " << balls;
+  EXPECT_GE(converted[0] - converted[1], balls * 15 / 100)
+      << "Professional " << converted[0] << ", Amateur " << converted[1] << " of " << balls;
+}

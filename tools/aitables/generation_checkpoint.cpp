@@ -21,8 +21,10 @@ std::string GenerationCheckpoint::Header() const {
   out << "sixtyfeet-aitables-checkpoint 1 " << patternName << " " << settings.StrikeTrials << " "
       << settings.SpareTrials << " " << settings.MaxStrikeShots << " " << settings.MaxSpareShots;
   for (const RobustJudging& j : {refinement.Strike, refinement.Spare}) {
-    out << " " << j.WorldClassTrials << " " << j.ProfessionalTrials << " " << j.ProfessionalWeight << " " << j.MaxShots;
+    out << " " << j.WorldClassTrials << " " << j.ProfessionalTrials << " " << j.ProfessionalWeight << " " << j.MaxShots
+        << " " << j.WorldClassFloor << " " << j.MaxStanding;
   }
+  out << " " << refinement.LeaveProbeTrials;
   return out.str();
 }
 

@@ -13,6 +13,7 @@
 #include "control/bowl_camera_scene_values.h"
 #include "control/pocket_shot.h"
 #include "ai/ai_manager.h"
+#include "ai/spare_lines.h"
 #include "lane/lane_shot.h"
 #include "lane/lane_geometry.h"
 #include "lane/pin_rack_layout.h"
@@ -21,6 +22,9 @@ namespace {
 
 namespace values = BowlCameraSceneValues;
 constexpr float StanceZ = values::BallBowlPosition.z;
+// m/s: a spare ball thrown hard and straight deflects less off the front pin and does not hook,
+// so a hand that gets the speed a little wrong still makes the line.
+constexpr float FastSpareBallSpeed = 11.5f;
 
 AutoplayShot Clamped(AutoplayShot shot) {
   shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
@@ -65,12 +69,14 @@ public:
   const std::vector<AIVariation>& Professional() const { return professional; }
   int Trials() const { return static_cast<int>(worldClass.size() + professional.size()); }
 
-  // Clear rates first (a Professional clear weighted), pins felled only to break ties.
+  // Clear rates first (a Professional clear weighted), pins felled only to break ties; a release
+  // over the WorldClass floor beats every one under it.
   double Value(int wcCleared, int wcPins, int proCleared, int proPins) const {
     double wcTrials = std::max<double>(1, static_cast<double>(worldClass.size()));
     double proTrials = std::max<double>(1, static_cast<double>(professional.size()));
     double pins = (wcPins / wcTrials + proPins / proTrials) / standing;
-    return wcCleared / wcTrials + judging.ProfessionalWeight * proCleared / proTrials + 1e-3 * pins;
+    double overFloor = judging.WorldClassFloor > 0 && wcCleared / wcTrials >= judging.WorldClassFloor ? 10 : 0;
+    return overFloor + wcCleared / wcTrials + judging.ProfessionalWeight * proCleared / proTrials + 1e-3 * pins;
   }
   double Value(const RobustJudged& j) const {
     return Value(j.WorldClassCleared, j.WorldClassPins, j.ProfessionalCleared, j.ProfessionalPins);
@@ -192,9 +198,11 @@ AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& se
   // A wide grid of lines into the pocket (every stance across the approach, slower and faster
   // balls, more and less spin), the aim fitted on the empty lane and each judged over a quarter
   // of the trials; the search's own release and the best of the grid then over all of them.
-  Scorer coarse({std::max(1, judging.WorldClassTrials / 4), std::max(1, judging.ProfessionalTrials / 4),
-                 judging.ProfessionalWeight, 0},
-                10);
+  RobustJudging coarseJudging = judging;
+  coarseJudging.WorldClassTrials = std::max(1, judging.WorldClassTrials / 4);
+  coarseJudging.ProfessionalTrials = std::max(1, judging.ProfessionalTrials / 4);
+  coarseJudging.WorldClassFloor = 0;  // too few trials to tell
+  Scorer coarse(coarseJudging, 10);
   std::vector<AutoplayShot> gridShots;
   for (float stance : {-0.35f, -0.25f, -0.15f, -0.05f, 0.05f, 0.15f, 0.25f, 0.35f}) {
     for (float spin : {15.0f, 25.0f, 35.0f, 45.0f}) {
@@ -344,6 +352,16 @@ AIFoundRelease RefineSpareRelease(int oilPatternIndex, const AIFoundRelease& sea
 
   tryShot(searched.Shot);
   if (!haveBest) return searched;
+  // Straight balls along the leave's best lines, fast ones first: a good bowler's spare ball.
+  std::vector<engine::Vec3> standingSpots;
+  for (int pin : standingPins) standingSpots.push_back(spots[static_cast<std::size_t>(pin)]);
+  const std::vector<SpareLine> lines = RankedSpareLines(standingSpots, 3);
+  for (float speed : {FastSpareBallSpeed, SpareBallSpeed}) {
+    for (const SpareLine& line : lines) {
+      if (scorer.ClearsAll(best) || shots >= judging.MaxShots) break;
+      tryShot(StraightShotAlong(line, speed));
+    }
+  }
   // The line shifted at the front row by shrinking steps, pivoted to other stances, sped up
   // or down; the first improving move is taken.
   const float depth = frontZ - StanceZ;
@@ -377,4 +395,25 @@ AIFoundRelease RefineSpareRelease(int oilPatternIndex, const AIFoundRelease& sea
   AIFoundRelease found = ToFound(searched, best, shots);
   found.Trials = wcTrials;
   return found;
+}
+
+std::set<int> LeavesMetOften(int oilPatternIndex, const BowlAttribute& strike, int probeTrials,
+                             const WorkerPool& pool) {
+  std::vector<AIVariation> probes;
+  for (AIDifficulty d : {AIDifficulty::Amateur, AIDifficulty::Professional, AIDifficulty::WorldClass}) {
+    std::vector<AIVariation> v = JudgingVariations(d, probeTrials);
+    probes.insert(probes.end(), v.begin(), v.end());
+  }
+  std::vector<int> leaves(probes.size(), 0);
+  pool.ParallelFor(static_cast<int>(probes.size()), [&](int i) {
+    AITrialOutcome o = RollAIRelease(strike, probes[static_cast<std::size_t>(i)], oilPatternIndex, 0);
+    int key = 0;
+    for (int pin : o.Fallen) key |= 1 << pin;
+    leaves[static_cast<std::size_t>(i)] = key;
+  });
+  std::set<int> met;
+  for (int key : leaves) {
+    if (key > 0 && key < TenPinKeyCount) met.insert(key);  // a gutter ball or a strike leaves no spare
+  }
+  return met;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "ai/ai_manager.h"
 #include "ai/ai_rack_key.h"
@@ -134,6 +135,16 @@ TableGenerationSummary GenerateTable(const TableGenerationOptions& options, cons
   if (!found.contains(0)) {
     record(SearchAndRefineStrike(options, pool), found);
   }
+  // Only the leaves a bowler meets often get the costly refinement: the small ones, and any the
+  // strike release leaves in the probe (worked out again on a resumed run: the probe is the same).
+  const std::set<int> metOften = found.contains(0) && found[0].Trials > 0
+                                     ? LeavesMetOften(options.OilPatternIndex, found[0].Attribute,
+                                                      options.Refinement.LeaveProbeTrials, pool)
+                                     : std::set<int>{};
+  auto refined = [&](int key) {
+    return StandingCount(key) <= options.Refinement.Spare.MaxStanding || metOften.contains(key);
+  };
+  for (int key = 1; key < TenPinKeyCount; ++key) summary.LeavesRefined += refined(key) ? 1 : 0;
   // One pin standing first, then two, …: each wave may start from the waves before it.
   for (int standing = 1; standing <= 9; ++standing) {
     std::vector<int> keys;
@@ -144,7 +155,8 @@ TableGenerationSummary GenerateTable(const TableGenerationOptions& options, cons
     pool.ParallelFor(static_cast<int>(keys.size()), [&](int i) {
       int key = keys[static_cast<std::size_t>(i)];
       AIFoundRelease searched = SearchSpareRelease(options.OilPatternIndex, key, SeedsFor(key, found), options.Settings);
-      record(RefineSpareRelease(options.OilPatternIndex, searched, options.Refinement.Spare), wave);
+      record(refined(key) ? RefineSpareRelease(options.OilPatternIndex, searched, options.Refinement.Spare) : searched,
+             wave);
     });
     found.merge(wave);
   }

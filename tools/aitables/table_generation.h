@@ -31,6 +31,7 @@ struct TableGenerationSummary {
   float StrikeRate = 0;       // the strike release over its trials
   float MeanSpareClearRate = 0;  // over the 1022 leaves, each leave counted once
   int LeavesAlwaysCleared = 0;
+  int LeavesRefined = 0;  // leaves given the second, robust stage
 };
 
 TableGenerationSummary GenerateTable(const TableGenerationOptions& options, const WorkerPool& pool);

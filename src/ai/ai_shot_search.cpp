@@ -43,26 +43,6 @@ AIFoundRelease ToFound(int key, const Judged& judged, int shots) {
   return {key, judged.Shot, judged.Attribute, judged.Trials, judged.Cleared, judged.Pins, shots};
 }
 
-AutoplayShot Clamped(AutoplayShot shot) {
-  shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
-  shot.AimDegrees = engine::Clamp(shot.AimDegrees, -7, 7);
-  shot.SpinDegrees = engine::Clamp(shot.SpinDegrees, -45, 45);
-  shot.Speed = engine::Clamp(shot.Speed, 6, 12);
-  return shot;
-}
-
-// Shots already judged, to a precision below anything the search moves by.
-class TriedShots {
-public:
-  bool Insert(const AutoplayShot& s) {
-    auto q = [](float v, float unit) { return static_cast<long>(std::lround(v / unit)); };
-    return tried.insert({q(s.StanceX, 1e-3f), q(s.AimDegrees, 1e-3f), q(s.SpinDegrees, 1e-2f), q(s.Speed, 1e-2f)}).second;
-  }
-
-private:
-  std::set<std::tuple<long, long, long, long>> tried;
-};
-
 std::vector<Vec3> TenPinSpots() { return ComputePinPositions(10, {0, 0, lane_geometry::HeadPinZ}); }
 
 // --- spares ---
@@ -81,7 +61,7 @@ public:
 
   // Judges the shot and keeps it when it beats the best; stops early once it cannot.
   bool Try(const AutoplayShot& candidate) {
-    AutoplayShot shot = Clamped(candidate);
+    AutoplayShot shot = ClampedToSearchRanges(candidate);
     if (!tried.Insert(shot) || OutOfShots()) return false;
     Judged judged;
     judged.Shot = shot;
@@ -193,6 +173,20 @@ struct StrikeParams {
 
 }  // namespace
 
+AutoplayShot ClampedToSearchRanges(AutoplayShot shot) {
+  shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
+  shot.AimDegrees = engine::Clamp(shot.AimDegrees, -7, 7);
+  shot.SpinDegrees = engine::Clamp(shot.SpinDegrees, -45, 45);
+  shot.Speed = engine::Clamp(shot.Speed, 6, 12);
+  return shot;
+}
+
+bool TriedShots::Insert(const AutoplayShot& s) {
+  auto q = [](float v, float step) { return static_cast<long>(std::lround(v / step)); };
+  return tried.insert({q(s.StanceX, unit), q(s.AimDegrees, unit), q(s.SpinDegrees, 10 * unit), q(s.Speed, 10 * unit)})
+      .second;
+}
+
 AIFoundRelease SearchSpareRelease(int oilPatternIndex, int key, const std::vector<AutoplayShot>& seeds,
                                   const AISearchSettings& settings) {
   std::vector<Vec3> spots = TenPinSpots();
@@ -281,7 +275,7 @@ AIFoundRelease SearchStrikeRelease(int oilPatternIndex, const AISearchSettings& 
       shots += pathShots;
       if (!aim) return;
       shot.AimDegrees = *aim;
-      p.Shot = Clamped(shot);
+      p.Shot = ClampedToSearchRanges(shot);
       Judged judged;
       judged.Shot = p.Shot;
       judged.Attribute = PredictSwingRelease(p.Shot);

@@ -4,6 +4,8 @@
 // so a person could bowl every one of them by hand.
 #pragma once
 #include <functional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "control/autoplay_bowler.h"
@@ -19,6 +21,23 @@ struct AISearchSettings {
   // Fewer trials and balls: about a third of the time, a little weaker on the hard leaves.
   static AISearchSettings Quick() { return {12, 4, 8000, 24}; }
   bool operator==(const AISearchSettings&) const = default;
+};
+
+// A release kept within the stance bounds and the ranges the search tries (aim ±7°, spin ±45°,
+// 6–12 m/s).
+AutoplayShot ClampedToSearchRanges(AutoplayShot shot);
+
+// Shots already judged, rounded to a precision below anything a search moves by: stance (m) and
+// aim (°) to `precision`, spin (°) and speed (m/s) to ten times that.
+class TriedShots {
+public:
+  explicit TriedShots(float precision = 1e-3f) : unit(precision) {}
+  // False when the shot was tried already.
+  bool Insert(const AutoplayShot& shot);
+
+private:
+  float unit;
+  std::set<std::tuple<long, long, long, long>> tried;
 };
 
 struct AIFoundRelease {

@@ -26,27 +26,6 @@ constexpr float StanceZ = values::BallBowlPosition.z;
 // so a hand that gets the speed a little wrong still makes the line.
 constexpr float FastSpareBallSpeed = 11.5f;
 
-AutoplayShot Clamped(AutoplayShot shot) {
-  shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
-  shot.AimDegrees = engine::Clamp(shot.AimDegrees, -7, 7);
-  shot.SpinDegrees = engine::Clamp(shot.SpinDegrees, -45, 45);
-  shot.Speed = engine::Clamp(shot.Speed, 6, 12);
-  return shot;
-}
-
-// Shots already judged, to a precision below anything the refinement moves by.
-class TriedShots {
-public:
-  bool Insert(const AutoplayShot& s) {
-    auto q = [](float v, float unit) { return static_cast<long>(std::lround(v / unit)); };
-    return tried.insert({q(s.StanceX, 1e-4f), q(s.AimDegrees, 1e-4f), q(s.SpinDegrees, 1e-3f), q(s.Speed, 1e-3f)})
-        .second;
-  }
-
-private:
-  std::set<std::tuple<long, long, long, long>> tried;
-};
-
 // One release judged over both strengths' trials.
 struct RobustJudged {
   AutoplayShot Shot;
@@ -221,7 +200,7 @@ AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& se
     gridBalls += 12;  // about the path shots of a fit
     if (!aim) return;
     shot.AimDegrees = *aim;
-    shot = Clamped(shot);
+    shot = ClampedToSearchRanges(shot);
     BowlAttribute a = PredictSwingRelease(shot);
     int cleared[2] = {0, 0}, pins[2] = {0, 0};
     for (int pro = 0; pro < 2; ++pro) {
@@ -239,9 +218,9 @@ AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& se
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return gridValues[a] > gridValues[b]; });
 
-  TriedShots tried;
+  TriedShots tried(1e-4f);
   std::vector<RobustJudged> start(1);
-  start[0].Shot = Clamped(searched.Shot);
+  start[0].Shot = ClampedToSearchRanges(searched.Shot);
   tried.Insert(start[0].Shot);
   for (std::size_t i = 0; i < order.size() && start.size() < 7 && gridValues[order[i]] >= 0; ++i) {
     if (!tried.Insert(gridShots[order[i]])) continue;
@@ -267,7 +246,7 @@ AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& se
       improved = false;
       std::vector<RobustJudged> moves;
       auto add = [&](AutoplayShot shot) {
-        shot = Clamped(shot);
+        shot = ClampedToSearchRanges(shot);
         if (!tried.Insert(shot)) return;
         moves.emplace_back();
         moves.back().Shot = shot;
@@ -318,11 +297,11 @@ AIFoundRelease RefineSpareRelease(int oilPatternIndex, const AIFoundRelease& sea
   int shots = 0;
   bool haveBest = false;
   RobustJudged best;
-  TriedShots tried;
+  TriedShots tried(1e-4f);
 
   // Judges the shot, WorldClass trials first, and stops as soon as it cannot beat the best.
   auto tryShot = [&](AutoplayShot shot) {
-    shot = Clamped(shot);
+    shot = ClampedToSearchRanges(shot);
     if (!tried.Insert(shot) || shots >= judging.MaxShots) return false;
     RobustJudged j;
     j.Shot = shot;

@@ -27,7 +27,7 @@ std::vector<AutoplayShot> SeedsFor(int key, const std::map<int, AIFoundRelease>&
   std::vector<const AIFoundRelease*> near;
   for (int pin : StandingPinsOfKey(key)) {
     auto it = found.find(key | (1 << pin));
-    if (it != found.end() && it->first != TenPinKeyCount - 1) near.push_back(&it->second);
+    if (it != found.end()) near.push_back(&it->second);
   }
   std::stable_sort(near.begin(), near.end(), [](const AIFoundRelease* a, const AIFoundRelease* b) {
     float ra = ClearRate(*a), rb = ClearRate(*b);

@@ -122,9 +122,18 @@ PathAtPins MeasurePath(int oil, const AutoplayShot& shot) {
   return {!r.AnyNaN && r.BoardAtPins > 0.5f && r.BoardAtPins < 39.5f && r.BreakpointBoard > 0.5f, r.BoardAtPins};
 }
 
-// The aim (near the shot's own) that brings the ball to the board at the head pin's row; the
-// board falls as the aim turns right. Nothing when no aim within ±7° does.
-std::optional<float> FitAim(int oil, AutoplayShot shot, float board, int& shots) {
+// A strike candidate: the settings with the aim fitted to the board at the pins.
+struct StrikeParams {
+  float StanceX = 0;
+  float Spin = 30;
+  float Speed = 8.5f;
+  float Board = 17.5f;
+  AutoplayShot Shot;  // the fitted shot
+};
+
+}  // namespace
+
+std::optional<float> FitAimToBoard(int oil, AutoplayShot shot, float board, int& shots) {
   auto error = [&](float aim) {
     shot.AimDegrees = aim;
     PathAtPins p = MeasurePath(oil, shot);
@@ -161,17 +170,6 @@ std::optional<float> FitAim(int oil, AutoplayShot shot, float board, int& shots)
   }
   return 0.5f * (lo + hi);
 }
-
-// A strike candidate: the settings with the aim fitted to the board at the pins.
-struct StrikeParams {
-  float StanceX = 0;
-  float Spin = 30;
-  float Speed = 8.5f;
-  float Board = 17.5f;
-  AutoplayShot Shot;  // the fitted shot
-};
-
-}  // namespace
 
 AutoplayShot ClampedToSearchRanges(AutoplayShot shot) {
   shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
@@ -271,7 +269,7 @@ AIFoundRelease SearchStrikeRelease(int oilPatternIndex, const AISearchSettings& 
       shot.SpinDegrees = p.Spin;
       shot.Speed = p.Speed;
       int pathShots = 0;
-      std::optional<float> aim = FitAim(oilPatternIndex, shot, p.Board, pathShots);
+      std::optional<float> aim = FitAimToBoard(oilPatternIndex, shot, p.Board, pathShots);
       shots += pathShots;
       if (!aim) return;
       shot.AimDegrees = *aim;

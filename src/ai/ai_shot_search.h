@@ -4,6 +4,7 @@
 // so a person could bowl every one of them by hand.
 #pragma once
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -39,6 +40,11 @@ private:
   float unit;
   std::set<std::tuple<long, long, long, long>> tried;
 };
+
+// The aim (near the shot's own) that brings the ball to the board at the head pin's row on the
+// empty lane; the board falls as the aim turns right. Nothing when no aim within ±7° does.
+// Adds the balls it bowled to `shots`.
+std::optional<float> FitAimToBoard(int oilPatternIndex, AutoplayShot shot, float board, int& shots);
 
 struct AIFoundRelease {
   int Key = 0;

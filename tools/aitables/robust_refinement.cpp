@@ -94,52 +94,6 @@ AutoplayShot Pivoted(const AutoplayShot& shot, float newStanceX, float frontZ) {
   return moved;
 }
 
-// Where the ball crosses the head pin's row on the empty lane; nothing when it leaves the lane.
-std::optional<float> BoardAtPins(int oil, const AutoplayShot& shot) {
-  BowlAttribute a = PredictSwingRelease(shot);
-  LaneShotSetup setup;
-  setup.OilPatternIndex = oil;
-  setup.HookRating = AIManager::DefaultBallHookRating;
-  setup.WithoutPins = true;
-  setup.Release = {a.Position, a.Rotation, a.Velocity, a.Torque};
-  LaneShotResult r = RunLaneShot(setup);
-  if (r.AnyNaN || r.BoardAtPins <= 0.5f || r.BoardAtPins >= 39.5f || r.BreakpointBoard <= 0.5f) return std::nullopt;
-  return r.BoardAtPins;
-}
-
-// The aim that brings the shot to the board at the pins (the board falls as the aim turns
-// right), stepping out from the shot's own aim and then halving; nothing within ±7°.
-std::optional<float> FitAimToBoard(int oil, AutoplayShot shot, float board) {
-  auto error = [&](float aim) {
-    shot.AimDegrees = aim;
-    std::optional<float> at = BoardAtPins(oil, shot);
-    if (!at) return aim > 0 ? -100.0f : 100.0f;  // a gutter ball: too far to the side it was aimed
-    return *at - board;
-  };
-  float lo = shot.AimDegrees, hi = lo;
-  float errLo = error(lo), errHi = errLo;
-  for (int i = 0; i < 40 && (errHi > 0) == (errLo > 0); ++i) {
-    lo = hi;
-    errLo = errHi;
-    hi += errLo > 0 ? 0.35f : -0.35f;
-    if (hi < -7 || hi > 7) return std::nullopt;
-    errHi = error(hi);
-  }
-  if ((errHi > 0) == (errLo > 0)) return std::nullopt;
-  for (int i = 0; i < 8; ++i) {
-    float mid = 0.5f * (lo + hi);
-    float errMid = error(mid);
-    if (std::fabs(errMid) < 0.05f) return mid;
-    if ((errMid > 0) == (errLo > 0)) {
-      lo = mid;
-      errLo = errMid;
-    } else {
-      hi = mid;
-    }
-  }
-  return 0.5f * (lo + hi);
-}
-
 }  // namespace
 
 AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& searched, const RobustJudging& judging,
@@ -196,8 +150,9 @@ AIFoundRelease RefineStrikeRelease(int oilPatternIndex, const AIFoundRelease& se
     AutoplayShot& shot = gridShots[static_cast<std::size_t>(i)];
     const float board = shot.AimDegrees;  // the grid keeps its board there until the aim is fitted
     shot.AimDegrees = searched.Shot.AimDegrees;
-    std::optional<float> aim = FitAimToBoard(oilPatternIndex, shot, board);
-    gridBalls += 12;  // about the path shots of a fit
+    int fitBalls = 0;
+    std::optional<float> aim = FitAimToBoard(oilPatternIndex, shot, board, fitBalls);
+    gridBalls += fitBalls;
     if (!aim) return;
     shot.AimDegrees = *aim;
     shot = ClampedToSearchRanges(shot);

@@ -93,16 +93,6 @@ private:
   TriedShots tried;
 };
 
-// The aim that keeps a shot's line through the same point of the front row from another stance
-// (exact for a straight ball).
-AutoplayShot Pivoted(const AutoplayShot& shot, float newStanceX, float frontZ) {
-  float depth = frontZ - StanceZ;
-  float x = shot.StanceX + std::tan(engine::Deg2Rad(shot.AimDegrees)) * depth;
-  AutoplayShot moved = shot;
-  moved.StanceX = newStanceX;
-  moved.AimDegrees = engine::Rad2Deg(std::atan2(x - newStanceX, depth));
-  return moved;
-}
 
 // --- strikes ---
 
@@ -171,6 +161,32 @@ std::optional<float> FitAimToBoard(int oil, AutoplayShot shot, float board, int&
   return 0.5f * (lo + hi);
 }
 
+AutoplayShot Pivoted(const AutoplayShot& shot, float newStanceX, float frontZ) {
+  float depth = frontZ - StanceZ;
+  float x = shot.StanceX + std::tan(engine::Deg2Rad(shot.AimDegrees)) * depth;
+  AutoplayShot moved = shot;
+  moved.StanceX = newStanceX;
+  moved.AimDegrees = engine::Rad2Deg(std::atan2(x - newStanceX, depth));
+  return moved;
+}
+
+std::vector<AutoplayShot> SpareLineMoves(const AutoplayShot& base, float step, float frontZ) {
+  const float aimStep = engine::Rad2Deg(step / (frontZ - StanceZ));
+  std::vector<AutoplayShot> moves;
+  for (float sign : {1.0f, -1.0f}) {
+    AutoplayShot m = base;
+    m.AimDegrees += sign * aimStep;
+    moves.push_back(m);
+  }
+  for (float sign : {1.0f, -1.0f}) moves.push_back(Pivoted(base, base.StanceX + sign * 0.2f, frontZ));
+  for (float sign : {1.0f, -1.0f}) {
+    AutoplayShot m = base;
+    m.Speed += sign * 1.5f;
+    moves.push_back(m);
+  }
+  return moves;
+}
+
 AutoplayShot ClampedToSearchRanges(AutoplayShot shot) {
   shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
   shot.AimDegrees = engine::Clamp(shot.AimDegrees, -7, 7);
@@ -210,26 +226,11 @@ AIFoundRelease SearchSpareRelease(int oilPatternIndex, int key, const std::vecto
 
   // Local search: the line shifted at the front row by shrinking steps, the stance moved with
   // the line kept, the speed changed.
-  const float depth = frontZ - StanceZ;
   for (float step : {0.04f, 0.02f, 0.01f}) {
-    float aimStep = engine::Rad2Deg(step / depth);
     bool improved = true;
     while (improved && !search.BestClearsAll() && !search.OutOfShots()) {
       improved = false;
-      AutoplayShot base = search.Best()->Shot;
-      std::vector<AutoplayShot> moves;
-      for (float sign : {1.0f, -1.0f}) {
-        AutoplayShot m = base;
-        m.AimDegrees += sign * aimStep;
-        moves.push_back(m);
-      }
-      for (float sign : {1.0f, -1.0f}) moves.push_back(Pivoted(base, base.StanceX + sign * 0.2f, frontZ));
-      for (float sign : {1.0f, -1.0f}) {
-        AutoplayShot m = base;
-        m.Speed += sign * 1.5f;
-        moves.push_back(m);
-      }
-      for (const AutoplayShot& m : moves) {
+      for (const AutoplayShot& m : SpareLineMoves(search.Best()->Shot, step, frontZ)) {
         if (search.Try(m)) {
           improved = true;
           break;

@@ -46,6 +46,15 @@ private:
 // Adds the balls it bowled to `shots`.
 std::optional<float> FitAimToBoard(int oilPatternIndex, AutoplayShot shot, float board, int& shots);
 
+// The shot moved to another stance with its line kept: it still crosses the row at frontZ
+// (metres down the lane) where it did.
+AutoplayShot Pivoted(const AutoplayShot& shot, float newStanceX, float frontZ);
+
+// The moves a spare's local search tries from `base`, in order: the line shifted by `step`
+// metres at the row at frontZ either way, pivoted to stances 0.2 m either side, sped up or
+// down by 1.5 m/s.
+std::vector<AutoplayShot> SpareLineMoves(const AutoplayShot& base, float step, float frontZ);
+
 struct AIFoundRelease {
   int Key = 0;
   AutoplayShot Shot;

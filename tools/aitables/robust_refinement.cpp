@@ -83,16 +83,6 @@ AIFoundRelease ToFound(const AIFoundRelease& searched, const RobustJudged& best,
   return found;
 }
 
-// The aim that keeps a straight ball's line through the same point of the front row from
-// another stance.
-AutoplayShot Pivoted(const AutoplayShot& shot, float newStanceX, float frontZ) {
-  float depth = frontZ - StanceZ;
-  float x = shot.StanceX + std::tan(engine::Deg2Rad(shot.AimDegrees)) * depth;
-  AutoplayShot moved = shot;
-  moved.StanceX = newStanceX;
-  moved.AimDegrees = engine::Rad2Deg(std::atan2(x - newStanceX, depth));
-  return moved;
-}
 
 }  // namespace
 
@@ -298,26 +288,11 @@ AIFoundRelease RefineSpareRelease(int oilPatternIndex, const AIFoundRelease& sea
   }
   // The line shifted at the front row by shrinking steps, pivoted to other stances, sped up
   // or down; the first improving move is taken.
-  const float depth = frontZ - StanceZ;
   for (float step : {0.04f, 0.02f, 0.01f}) {
-    const float aimStep = engine::Rad2Deg(step / depth);
     bool improved = true;
     while (improved && !scorer.ClearsAll(best) && shots < judging.MaxShots) {
       improved = false;
-      const AutoplayShot base = best.Shot;
-      std::vector<AutoplayShot> moves;
-      for (float sign : {1.0f, -1.0f}) {
-        AutoplayShot m = base;
-        m.AimDegrees += sign * aimStep;
-        moves.push_back(m);
-      }
-      for (float sign : {1.0f, -1.0f}) moves.push_back(Pivoted(base, base.StanceX + sign * 0.2f, frontZ));
-      for (float sign : {1.0f, -1.0f}) {
-        AutoplayShot m = base;
-        m.Speed += sign * 1.5f;
-        moves.push_back(m);
-      }
-      for (const AutoplayShot& m : moves) {
+      for (const AutoplayShot& m : SpareLineMoves(best.Shot, step, frontZ)) {
         if (tryShot(m)) {
           improved = true;
           break;

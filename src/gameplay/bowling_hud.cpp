@@ -40,6 +40,9 @@ constexpr Color Cream{1.0f, 0.97f, 0.9f};
 constexpr Color Crimson{0.95f, 0.25f, 0.25f};
 constexpr Color Sky{0.55f, 0.82f, 1.0f};
 constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
+// Nearly opaque: blended in linear light, a quarter of a bright masking unit behind a cell
+// shows through as a picture.
+constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 0.94f};
 constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 0.92f};
 
 // Scoreboard cells: nine frames of 100 units and the wider final frame.
@@ -127,7 +130,7 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
     const float width = isFinal ? FinalFrameCellWidth : FrameCellWidth;
     auto& cell = board.AddChild<engine::ImageWidget>("Frame" + std::to_string(f + 1));
     cell.Place(TopLeft, {x, 0}, {width - 4, BoardHeight});
-    cell.Color = Panel;
+    cell.Color = ScoreboardCell;
     cell.RaycastTarget = false;
     AddText(cell, "FrameNumber", std::to_string(f + 1), TopLeft, {6, 2}, {40, 24}, 20, Sky, false,
             engine::TextAnchor::UpperLeft);

@@ -32,7 +32,7 @@ MeshLibrary::MeshLibrary() {
     face.ComputeBounds();
     return face;
   });
-  Register("Pin", [] { return MakeLathe(RegulationPinProfile(64), 36); });
+  Register("Pin", [] { return MakeLathe(RegulationPinProfile(48), 24); });
   Register("Ball", [] { return MakeSphere(8.5f * 0.0254f * 0.5f, 48, 32); });
 }
 

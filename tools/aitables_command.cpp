@@ -26,6 +26,7 @@ using Json = nlohmann::ordered_json;
 const char* const Help =
     "usage: sixtyfeet-tool aitables generate [--pattern NAME|all] [--jobs N] [--out DIR] [--quick]\n"
     "                                        [--checkpoint-dir DIR] [--fresh] [--strike-only]\n"
+    "                                        [--strike-weight W]\n"
     "       sixtyfeet-tool aitables dump FILE\n"
     "       sixtyfeet-tool aitables strength [--pattern NAME] [--difficulty NAME|all] [--games N]\n"
     "                                        [--seed N] [--jobs N] [--table FILE]\n"
@@ -44,6 +45,8 @@ const char* const Help =
     "  --checkpoint-dir DIR where the checkpoints go (default .aitables-checkpoint)\n"
     "  --fresh              ignore any checkpoint and search every rack again\n"
     "  --strike-only        search only the strike release again and put it into the table in --out\n"
+    "  --strike-weight W    how much a Professional strike counts against a WorldClass one when the\n"
+    "                       strike release is refined (default 1; 0 judges WorldClass alone)\n"
     "\n"
     "dump      prints a table file as JSON: version, count and the entries with the standing pins.\n"
     "\n"
@@ -94,6 +97,7 @@ int RunGenerate(const std::vector<std::string>& args) {
   for (int i = 0; i < OilMapCount; ++i) patterns.push_back(i);
   TableGenerationOptions options;
   int jobs = DefaultJobs();
+  std::optional<float> strikeWeight;
   Arguments in(args, 1);
   while (!in.Done()) {
     std::string name = in.Next();
@@ -104,6 +108,11 @@ int RunGenerate(const std::vector<std::string>& args) {
       options.Fresh = true;
     } else if (name == "--strike-only") {
       options.StrikeOnly = true;
+    } else if (name == "--strike-weight") {
+      std::optional<std::string> value = in.Value();
+      std::optional<float> weight = value ? ParseFloat(*value) : std::nullopt;
+      if (!weight || *weight < 0 || *weight > 4) return ToolUsageError("--strike-weight needs a number from 0 to 4");
+      strikeWeight = weight;
     } else if (name == "--pattern" || name == "--jobs" || name == "--out" || name == "--checkpoint-dir") {
       std::optional<std::string> value = in.Value();
       if (!value) return ToolUsageError(name + " needs a value");
@@ -126,6 +135,8 @@ int RunGenerate(const std::vector<std::string>& args) {
       return ToolUsageError("unknown argument to aitables generate: " + name);
     }
   }
+
+  if (strikeWeight) options.Refinement.Strike.ProfessionalWeight = *strikeWeight;
 
   WorkerPool pool(jobs);
   engine::SetLogToStderr(false);  // the progress owns standard error; errors are reported below

@@ -8,18 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ai_test_support.h"
+#include "support/tool_run.h"
 
 namespace {
 
 std::string RunTool(const std::string& arguments, int& exitCode) {
-  std::string command = std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet-tool aitables " + arguments + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  std::array<char, 4096> buffer;
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
-  int status = pclose(pipe.release());
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
+  test_support::ToolOutput run = test_support::RunSixtyfeetTool("aitables " + arguments + " 2>/dev/null");
+  exitCode = run.ExitCode;
+  return run.Out;
 }
 
 }  // namespace

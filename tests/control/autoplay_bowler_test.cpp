@@ -12,6 +12,7 @@
 #include "control/rotation_helpers.h"
 #include "control/swipe_lane.h"
 #include "lane/lane_shot.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -115,14 +116,9 @@ TEST(AutoplayBowlerTest, PocketShotHooksIntoThePocketForBothHands) {
 
 // The command end to end: its JSON and its errors.
 std::string RunTool(const std::string& arguments, int& exitCode) {
-  std::string command = std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet-tool swipe " + arguments + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  std::array<char, 4096> buffer;
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
-  int status = pclose(pipe.release());
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
+  test_support::ToolOutput run = test_support::RunSixtyfeetTool("swipe " + arguments + " 2>/dev/null");
+  exitCode = run.ExitCode;
+  return run.Out;
 }
 
 TEST(SwipeCommandTest, PrintsTheReleaseAndTheShot) {

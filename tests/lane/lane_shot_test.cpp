@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -92,14 +93,9 @@ TEST(LaneShot, HookingBallBreaksAndEntersTheStrikeWindow) {
 
 // The command line: sixtyfeet-tool lane shot.
 std::string RunTool(const std::string& args, int& exitCode) {
-  std::string command = std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet-tool " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  int status = pipe ? pclose(pipe) : -1;
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  test_support::ToolOutput run = test_support::RunSixtyfeetTool(args + " 2>&1");
+  exitCode = run.ExitCode;
+  return run.Out;
 }
 
 TEST(LaneShotTool, PrintsTheShotAsJson) {

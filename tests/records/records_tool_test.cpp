@@ -8,6 +8,7 @@
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
 #include "records_test_support.h"
+#include "support/tool_run.h"
 
 namespace {
 struct ToolRun {
@@ -21,15 +22,11 @@ class RecordsToolTest : public RecordsTest {
 protected:
   ToolRun Run(const std::string& arguments) {
     const auto errPath = folder / "stderr.txt";
-    const std::string command = std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet-tool records " + arguments +
-                                " 2>'" + errPath.string() + "'";
+    test_support::ToolOutput tool =
+        test_support::RunSixtyfeetTool("records " + arguments + " 2>'" + errPath.string() + "'");
     ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = std::move(tool.Out);
+    run.ExitCode = tool.ExitCode;
     const Bytes err = ReadBytes(errPath);
     run.Err.assign(err.begin(), err.end());
     std::filesystem::remove(errPath);

@@ -14,6 +14,7 @@
 #include "engine/ui/widget.h"
 #include "services/games_service.h"
 #include "support/game_window_test.h"
+#include "support/tool_run.h"
 
 namespace menu_window_test {
 
@@ -79,19 +80,11 @@ protected:
   // `sixtyfeet-tool records dump FILE`: the record as the tool prints it, or null with a test
   // failure when the tool did not read the file in full.
   static nlohmann::json DumpRecord(const std::filesystem::path& file) {
-    const std::string command = std::string("'") + SIXTYFEET_BINARY_DIR "/sixtyfeet-tool' records dump '" +
-                                file.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-      ADD_FAILURE() << "could not run " << command;
-      return nullptr;
-    }
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != 0) {
-      ADD_FAILURE() << command << " exited with " << status << ":\n" << output;
+    const std::string arguments = "records dump '" + file.string() + "' 2>&1";
+    const test_support::ToolOutput run = test_support::RunSixtyfeetTool(arguments);
+    const std::string& output = run.Out;
+    if (run.ExitCode != 0) {
+      ADD_FAILURE() << "sixtyfeet-tool " << arguments << " exited with " << run.ExitCode << ":\n" << output;
       return nullptr;
     }
     nlohmann::json parsed = nlohmann::json::parse(output, nullptr, false);

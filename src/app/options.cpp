@@ -36,7 +36,8 @@ const char* AppUsage() {
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
          "\n"
          "Without --headless the game opens its window on the start-up screen, or with --scene\n"
-         "straight into that game; --screenshot saves the window as a PNG and quits. With\n"
+         "straight into that game; --screenshot saves the window as a PNG and quits (at --at\n"
+         "seconds after start-up, or else on the first frame after the opening fade). With\n"
          "--headless it plays N whole games without a window and prints one JSON line per\n"
          "finished game on standard output;\n"
          "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
@@ -122,8 +123,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       const std::string* v = value("--at");
       if (!v) return std::nullopt;
       char* end = nullptr;
-      o.ScreenshotAt = std::strtod(v->c_str(), &end);
-      if (end == v->c_str() || *end != '\0' || !(o.ScreenshotAt >= 0) || o.ScreenshotAt > 36000) {
+      const double at = std::strtod(v->c_str(), &end);
+      o.ScreenshotAt = at;
+      if (end == v->c_str() || *end != '\0' || !(at >= 0) || at > 36000) {
         error = "--at must be a number of seconds, not '" + *v + "'";
         return std::nullopt;
       }

@@ -21,7 +21,7 @@ struct AppOptions {
   std::string SignInName;     // headless: sign this local profile in to the games service
   bool SceneGiven = false;     // a window run with --scene starts that game at once
   std::string ScreenshotPath;  // window: save a PNG and quit
-  double ScreenshotAt = 0;     // seconds after start-up
+  std::optional<double> ScreenshotAt;  // seconds after start-up; none: once the opening fade ends
   std::optional<engine::Date> Date;  // plays as if today were this local date
 };
 

@@ -64,6 +64,41 @@ TEST(Audio, SourceOutlivingItsBackendStopsQuietly) {
   EXPECT_FALSE(roll.IsPlaying());
 }
 
+// A mixer with one channel, as a busy device reuses its channels: every loop gets channel 0.
+class OneChannelBackend : public engine::AudioBackend {
+public:
+  void Preload(const engine::AudioClip&) override {}
+  void PlayOneShot(const engine::AudioClip&, float) override {}
+  engine::AudioVoice StartLoop(const engine::AudioClip&, float) override { return IssueVoice(0); }
+  void StopLoop(const engine::AudioVoice& voice) override { stops += RetireVoice(voice); }
+  void SetLoopVolume(const engine::AudioVoice& voice, float) override { volumes += IsCurrent(voice); }
+  int stops = 0, volumes = 0;
+};
+
+TEST(Audio, StaleVoiceCannotTouchTheSoundThatReusedItsChannel) {
+  OneChannelBackend backend;
+  engine::AudioClip roll{"sounds/ball_roll.wav"};
+  engine::AudioVoice first = backend.StartLoop(roll, 1);
+  backend.StopLoop(first);
+  engine::AudioVoice second = backend.StartLoop(roll, 1);
+  EXPECT_EQ(second.Channel, first.Channel);
+  EXPECT_NE(second, first);
+  backend.StopLoop(first);  // stale: the second loop keeps playing
+  backend.SetLoopVolume(first, 0.5f);
+  EXPECT_EQ(backend.stops, 1);
+  EXPECT_EQ(backend.volumes, 0);
+  backend.SetLoopVolume(second, 0.5f);
+  backend.StopLoop(second);
+  EXPECT_EQ(backend.stops, 2);
+  EXPECT_EQ(backend.volumes, 1);
+
+  // Another backend never takes this one's voices for its own, wherever it lives in memory.
+  OneChannelBackend other;
+  engine::AudioVoice third = backend.StartLoop(roll, 1);
+  other.StopLoop(third);
+  EXPECT_EQ(other.stops, 0);
+}
+
 TEST(Audio, MixerBackendWithoutTheClipLogsOnceAndStaysSilent) {
   // SDL's dummy driver stands in for a sound card.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -73,8 +108,8 @@ TEST(Audio, MixerBackendWithoutTheClipLogsOnceAndStaysSilent) {
     engine::AudioClip missing{"sounds/no_such_clip.wav"};
     backend->PlayOneShot(missing, 1);
     backend->PlayOneShot(missing, 1);
-    EXPECT_EQ(backend->StartLoop(missing, 1), -1);
-    backend->StopLoop(-1);
+    EXPECT_FALSE(backend->StartLoop(missing, 1).IsSome());
+    backend->StopLoop({});
   }
   int lines = 0;
   for (const auto& line : log.Lines()) lines += line.Text.find("no_such_clip") != std::string::npos;

@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include <atomic>
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,34 @@ std::unique_ptr<AudioBackend>& CurrentBackend() {
   return backend;
 }
 }  // namespace
+
+AudioBackend::AudioBackend() {
+  static std::atomic<std::uint64_t> lastSerial{0};
+  serial = ++lastSerial;
+}
+
+AudioVoice AudioBackend::IssueVoice(int channel) {
+  if (channel < 0) return {};
+  auto index = static_cast<std::size_t>(channel);
+  if (index >= generations.size()) {
+    generations.resize(index + 1, 0);
+    live.resize(index + 1, false);
+  }
+  live[index] = true;
+  return {serial, channel, ++generations[index]};
+}
+
+bool AudioBackend::IsCurrent(const AudioVoice& voice) const {
+  if (voice.Backend != serial || voice.Channel < 0) return false;
+  auto index = static_cast<std::size_t>(voice.Channel);
+  return index < generations.size() && live[index] && generations[index] == voice.Generation;
+}
+
+bool AudioBackend::RetireVoice(const AudioVoice& voice) {
+  if (!IsCurrent(voice)) return false;
+  live[static_cast<std::size_t>(voice.Channel)] = false;
+  return true;
+}
 
 float ClampVolume(float volume) {
   if (!(volume > 0)) return 0;  // also catches NaN
@@ -44,49 +74,45 @@ void LoopingAudioSource::Play() {
   if (playing) return;
   playing = true;
   if (clip.Name.empty()) return;  // a source without a clip plays silence
-  AudioBackend& backend = Audio::Backend();
-  voice = backend.StartLoop(clip, volume);
-  voiceBackend = &backend;
+  voice = Audio::Backend().StartLoop(clip, volume);
 }
 
 void LoopingAudioSource::Stop() {
   if (!playing) return;
   playing = false;
-  // A voice started on a backend that has since been replaced died with it.
-  if (voice >= 0 && voiceBackend == &Audio::Backend()) Audio::Backend().StopLoop(voice);
-  voice = -1;
-  voiceBackend = nullptr;
+  // A voice started on a backend that has since been replaced died with it; that backend's
+  // successor does not know the voice and ignores it.
+  if (voice.IsSome()) Audio::Backend().StopLoop(voice);
+  voice = {};
 }
 
 void LoopingAudioSource::SetVolume(float value) {
   value = ClampVolume(value);
   if (value == volume) return;
   volume = value;
-  if (playing && voice >= 0 && voiceBackend == &Audio::Backend()) {
-    Audio::Backend().SetLoopVolume(voice, volume);
-  }
+  if (playing && voice.IsSome()) Audio::Backend().SetLoopVolume(voice, volume);
 }
 
 void NullAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::OneShot, clip.Name, volume, -1});
+  events.push_back({EventKind::OneShot, clip.Name, volume, {}});
 }
 
-int NullAudioBackend::StartLoop(const AudioClip& clip, float volume) {
+AudioVoice NullAudioBackend::StartLoop(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
-  int voice = nextVoice++;
+  AudioVoice voice = IssueVoice(nextChannel++);
   events.push_back({EventKind::LoopStart, clip.Name, volume, voice});
   return voice;
 }
 
-void NullAudioBackend::StopLoop(int voice) {
+void NullAudioBackend::StopLoop(const AudioVoice& voice) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::LoopStop, {}, 0, voice});
+  if (RetireVoice(voice)) events.push_back({EventKind::LoopStop, {}, 0, voice});
 }
 
-void NullAudioBackend::SetLoopVolume(int voice, float volume) {
+void NullAudioBackend::SetLoopVolume(const AudioVoice& voice, float volume) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::LoopVolume, {}, volume, voice});
+  if (IsCurrent(voice)) events.push_back({EventKind::LoopVolume, {}, volume, voice});
 }
 
 std::vector<NullAudioBackend::Event> NullAudioBackend::Events() const {

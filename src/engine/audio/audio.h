@@ -3,6 +3,7 @@
 // runs and tests) plays nothing and records what it was asked to play; the SDL2_mixer backend
 // plays through the sound device when there is a window.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,16 +17,48 @@ struct AudioClip {
   std::string Name;
 };
 
+// A looping voice as its backend handed it out: the backend's serial, the mixing channel and the
+// channel's generation. A handle kept past its backend, or past the stop that freed its channel
+// for another sound, no longer matches and is ignored, so it can never silence someone else's
+// sound. The default handle is no voice.
+struct AudioVoice {
+  std::uint64_t Backend = 0;  // serial of the backend that started it; 0: none
+  int Channel = -1;
+  std::uint32_t Generation = 0;
+  bool IsSome() const { return Backend != 0 && Channel >= 0; }
+  bool operator==(const AudioVoice&) const = default;
+};
+
 class AudioBackend {
 public:
+  AudioBackend();
   virtual ~AudioBackend() = default;
+  AudioBackend(const AudioBackend&) = delete;
+  AudioBackend& operator=(const AudioBackend&) = delete;
+  // Unique for the life of the program, unlike the backend's address.
+  std::uint64_t Serial() const { return serial; }
+
   // Decodes the clip ahead of its first use; a missing clip logs one line and stays silent.
   virtual void Preload(const AudioClip& clip) = 0;
   virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
-  // Starts the clip looping; returns a voice for the calls below, or -1 when nothing plays.
-  virtual int StartLoop(const AudioClip& clip, float volume) = 0;
-  virtual void StopLoop(int voice) = 0;
-  virtual void SetLoopVolume(int voice, float volume) = 0;
+  // Starts the clip looping; returns the voice for the calls below (no voice when nothing plays).
+  virtual AudioVoice StartLoop(const AudioClip& clip, float volume) = 0;
+  // Both ignore a voice that is not this backend's current one on its channel.
+  virtual void StopLoop(const AudioVoice& voice) = 0;
+  virtual void SetLoopVolume(const AudioVoice& voice, float volume) = 0;
+
+protected:
+  // A new generation of the channel, handed out as a voice.
+  AudioVoice IssueVoice(int channel);
+  // Whether the voice is this backend's live one on its channel.
+  bool IsCurrent(const AudioVoice& voice) const;
+  // Ends the voice (its channel's next voice gets a new generation); false when it was stale.
+  bool RetireVoice(const AudioVoice& voice);
+
+private:
+  std::uint64_t serial;
+  std::vector<std::uint32_t> generations;  // by channel
+  std::vector<bool> live;                  // by channel
 };
 
 // The backend in use. Until one is set it is the null backend, so headless code needs no set-up.
@@ -66,8 +99,7 @@ private:
   AudioClip clip;
   float volume = 1;
   bool playing = false;
-  int voice = -1;
-  const AudioBackend* voiceBackend = nullptr;  // the backend the voice belongs to
+  AudioVoice voice;
 };
 
 // Plays nothing; keeps a list of what it was asked to do so tests can check sounds and pacing.
@@ -78,14 +110,14 @@ public:
     EventKind Kind;
     std::string Clip;  // empty for stop and volume events
     float Volume = 0;
-    int Voice = -1;
+    AudioVoice Voice;
   };
 
   void Preload(const AudioClip&) override {}
   void PlayOneShot(const AudioClip& clip, float volume) override;
-  int StartLoop(const AudioClip& clip, float volume) override;
-  void StopLoop(int voice) override;
-  void SetLoopVolume(int voice, float volume) override;
+  AudioVoice StartLoop(const AudioClip& clip, float volume) override;
+  void StopLoop(const AudioVoice& voice) override;
+  void SetLoopVolume(const AudioVoice& voice, float volume) override;
 
   std::vector<Event> Events() const;
   // The one-shot events only, in order.
@@ -95,7 +127,7 @@ public:
 private:
   mutable std::mutex mutex;
   std::vector<Event> events;
-  int nextVoice = 0;
+  int nextChannel = 0;
 };
 
 // Installs a fresh null backend for the life of a test and hands it out.

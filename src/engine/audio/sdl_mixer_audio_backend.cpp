@@ -78,20 +78,22 @@ void SdlMixerAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
   if (channel >= 0) Mix_Volume(channel, MixVolume(volume));  // all channels busy: the hit is dropped
 }
 
-int SdlMixerAudioBackend::StartLoop(const AudioClip& clip, float volume) {
+AudioVoice SdlMixerAudioBackend::StartLoop(const AudioClip& clip, float volume) {
   Mix_Chunk* chunk = Chunk(clip);
-  if (chunk == nullptr) return -1;
+  if (chunk == nullptr) return {};
   int channel = Mix_PlayChannel(-1, chunk, -1);
-  if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
-  return channel;
+  if (channel < 0) return {};
+  Mix_Volume(channel, MixVolume(volume));
+  return IssueVoice(channel);
 }
 
-void SdlMixerAudioBackend::StopLoop(int voice) {
-  if (deviceOpen && voice >= 0) Mix_HaltChannel(voice);
+void SdlMixerAudioBackend::StopLoop(const AudioVoice& voice) {
+  // A stale voice's channel may be playing a pin hit by now: leave it alone.
+  if (deviceOpen && RetireVoice(voice)) Mix_HaltChannel(voice.Channel);
 }
 
-void SdlMixerAudioBackend::SetLoopVolume(int voice, float volume) {
-  if (deviceOpen && voice >= 0) Mix_Volume(voice, MixVolume(volume));
+void SdlMixerAudioBackend::SetLoopVolume(const AudioVoice& voice, float volume) {
+  if (deviceOpen && IsCurrent(voice)) Mix_Volume(voice.Channel, MixVolume(volume));
 }
 
 }  // namespace engine

@@ -19,9 +19,9 @@ public:
 
   void Preload(const AudioClip& clip) override;
   void PlayOneShot(const AudioClip& clip, float volume) override;
-  int StartLoop(const AudioClip& clip, float volume) override;
-  void StopLoop(int voice) override;
-  void SetLoopVolume(int voice, float volume) override;
+  AudioVoice StartLoop(const AudioClip& clip, float volume) override;
+  void StopLoop(const AudioVoice& voice) override;
+  void SetLoopVolume(const AudioVoice& voice, float volume) override;
 
 private:
   bool EnsureDevice();

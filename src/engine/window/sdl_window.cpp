@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/ui/fade_animator.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -137,7 +138,7 @@ void SdlWindow::Draw(Scene* scene) {
   renderer->Render(roots, width, height, 0);
   renderer->Overlay = nullptr;
 
-  if (screenshot && Engine::Instance().GetTime().RealTimeSinceStartup >= screenshot->AtSeconds) {
+  if (screenshot && IsScreenshotDue(roots)) {
     ScreenshotRequest request = *screenshot;
     screenshot.reset();
     bool saved = SaveScreenshot(request.Path);
@@ -146,8 +147,30 @@ void SdlWindow::Draw(Scene* scene) {
   SDL_GL_SwapWindow(window);
 }
 
-void SdlWindow::RequestScreenshot(const std::filesystem::path& path, double atSeconds, bool quitAfterwards) {
+void SdlWindow::RequestScreenshot(const std::filesystem::path& path, std::optional<double> atSeconds,
+                                  bool quitAfterwards) {
   screenshot = ScreenshotRequest{path, atSeconds, quitAfterwards};
+}
+
+namespace {
+bool AnyFadePlaying(const GameObject& object) {
+  if (!object.IsActiveSelf()) return false;
+  if (const auto* fade = dynamic_cast<const FadeAnimator*>(&object); fade != nullptr && fade->IsPlaying()) return true;
+  for (const auto& child : object.Children()) {
+    if (AnyFadePlaying(*child)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool SdlWindow::IsScreenshotDue(const std::vector<GameObject*>& roots) {
+  if (screenshot->AtSeconds) return Engine::Instance().GetTime().RealTimeSinceStartup >= *screenshot->AtSeconds;
+  // The scene's set-up starts its fades on the first frames; the picture waits until they end.
+  if (++screenshot->FramesSeen < 2) return false;
+  for (const GameObject* root : roots) {
+    if (AnyFadePlaying(*root)) return false;
+  }
+  return true;
 }
 
 bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -46,8 +47,10 @@ public:
   Renderer& GetRenderer() { return *renderer; }
 
   // Saves the next drawn frame once atSeconds of real time have passed since start-up (0: the
-  // next frame), then, if asked, ends the run (exit code 1 when the file could not be written).
-  void RequestScreenshot(const std::filesystem::path& path, double atSeconds = 0, bool quitAfterwards = true);
+  // next frame; none: the first frame after the scene's opening fades, when no fade plays),
+  // then, if asked, ends the run (exit code 1 when the file could not be written).
+  void RequestScreenshot(const std::filesystem::path& path, std::optional<double> atSeconds = std::nullopt,
+                         bool quitAfterwards = true);
   bool IsScreenshotPending() const { return screenshot.has_value(); }
   // Saves what the window shows now (after Draw, before the next frame).
   [[nodiscard]] bool SaveScreenshot(const std::filesystem::path& path) const;
@@ -58,9 +61,11 @@ private:
 
   struct ScreenshotRequest {
     std::filesystem::path Path;
-    double AtSeconds = 0;
+    std::optional<double> AtSeconds;
     bool QuitAfterwards = true;
+    int FramesSeen = 0;
   };
+  bool IsScreenshotDue(const std::vector<GameObject*>& roots);
   SDL_Window* window = nullptr;
   void* context = nullptr;
   std::unique_ptr<Renderer> renderer;

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/fade_animator.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
@@ -293,4 +294,26 @@ TEST_F(GameScreenTest, HundredPinRackStandsFull) {
   RunFor(1.2f);
   EXPECT_FALSE(Controller()->PinsManager->IsAnyPinFallen());
   SavePicture("hundred_pin_game_rack.png");
+}
+
+// `--screenshot` without `--at`: the picture waits for the opening fade from black to end, then
+// the game quits as it does with a time.
+TEST_F(GameScreenTest, ScreenshotWithoutATimeWaitsForTheOpeningFade) {
+  AppOptions options;
+  options.Scene = "TenPin";
+  options.SceneGiven = true;
+  options.ScreenshotPath = (dataFolder / "first_frame.png").string();
+  StartGame(options);
+  ASSERT_NE(Controller(), nullptr);
+  const engine::FadeAnimator* fade = Controller()->BlackOverlayAnimator;
+  ASSERT_NE(fade, nullptr);
+  bool fadeSeen = false;
+  ASSERT_TRUE(RunUntil([&] {
+    fadeSeen = fadeSeen || fade->IsPlaying();
+    return !Game().Window().IsScreenshotPending();
+  }, 3)) << "no picture within 3 s";
+  EXPECT_TRUE(fadeSeen) << "the picture was taken before the fade began";
+  EXPECT_FALSE(fade->IsPlaying());
+  EXPECT_TRUE(engine::Engine::Instance().IsQuitting());
+  EXPECT_GT(std::filesystem::file_size(options.ScreenshotPath), 10000u);
 }

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 
-.PHONY: play test bench deps release asan clean
+.PHONY: play test bench fuzz deps release asan clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,16 @@ bench: release
 	cmake -S . -B $(RELEASE_DIR) -DSIXTYFEET_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# Runs every fuzz target for FUZZ_SECONDS (default 60) on a working copy of its corpus; new
+# inputs stay in build/fuzz/corpus, the committed seeds in fuzz/corpus are only read.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build/fuzz
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSIXTYFEET_FUZZ=ON -DSIXTYFEET_TESTS=OFF -DSIXTYFEET_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

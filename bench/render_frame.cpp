@@ -26,7 +26,7 @@
 #include "session/game_manager.h"
 
 #include "engine/render/camera.h"
-#include "engine/render/demo_lane.h"
+#include "looks/alley.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/renderer.h"
 #include "engine/window/sdl_window.h"
@@ -44,11 +44,11 @@ SdlWindow* window = nullptr;
 OffscreenTarget* target = nullptr;
 double emptyFrameSeconds = 0;
 
-DemoLaneGeometry LaneFor(int pinCount) {
+looks::AlleyGeometry LaneFor(int pinCount) {
   namespace lg = lane_geometry;
   float rackScale = pinCount > 10 ? lg::HundredPinRackScale : 1.0f;
   lg::AlleyDimensions alley = lg::AlleyFor(pinCount, rackScale);
-  DemoLaneGeometry g;
+  looks::AlleyGeometry g;
   g.LaneHalfWidth = alley.LaneHalfWidth;
   g.PitStartZ = alley.PitStartZ;
   g.PitLength = alley.RearCushionZ - alley.PitStartZ;
@@ -86,14 +86,14 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void BM_TenPinLaneView(benchmark::State& state) {
   GameObject root("Root");
-  BuildDemoLane(root, LaneFor(10));
+  looks::BuildAlley(root, LaneFor(10));
   double perFrame = RunFrames(state, root);
   if (emptyFrameSeconds > 0) state.counters["x_empty"] = perFrame / emptyFrameSeconds;
 }
 
 void BM_HundredPinRackView(benchmark::State& state) {
   GameObject root("Root");
-  DemoLane demo = BuildDemoLane(root, LaneFor(100));
+  looks::Alley demo = looks::BuildAlley(root, LaneFor(100));
   const float headZ = lane_geometry::HeadPinZ;
   demo.MainCamera->LocalPosition = {0, 0.75f, headZ - 5.0f};
   demo.MainCamera->FieldOfView = 30;

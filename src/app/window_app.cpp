@@ -9,28 +9,20 @@
 #include "engine/window/sdl_window.h"
 #include "frontend/main_menu_outside_services.h"
 #include "lane/oil_map.h"
+#include "looks/alley_looks.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
-namespace {
-// The lane materials that show each oil pattern are drawn from the maps themselves.
-void RegisterOilPatternMaterials() {
-  for (const OilMap* map : GetOilMapTable().OilMaps) {
-    std::vector<engine::OilPatternLayer> layers;
-    for (const OilLayer& layer : map->OilLayers) layers.push_back({layer.LatitudeThreshold, layer.OilAmountValues});
-    engine::MaterialLibrary::Shared().RegisterOilPattern(map->Name, layers);
-  }
-}
-}  // namespace
 
 bool HasDisplay() { return engine::HasDisplay(); }
 
 WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOptions& windowOptions)
     : window("Sixty Feet", windowOptions) {
   if (!window.Ok()) return;
-  RegisterOilPatternMaterials();
+  // The lane looks that show each oil pattern are drawn from the maps themselves.
+  looks::RegisterOilMapLooks(engine::MaterialLibrary::Shared(), GetOilMapTable());
   engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudioBackend>());
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);

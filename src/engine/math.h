@@ -1,4 +1,4 @@
-// Small vector and quaternion types of the engine (metres, y up, x right, z down the lane).
+// Small vector and quaternion types of the engine (metres, y up, x right, z forward).
 #pragma once
 #include <cmath>
 

@@ -7,7 +7,7 @@ namespace engine {
 struct Time {
   float DeltaTime = 0;            // scaled length of the current frame, seconds
   float UnscaledDeltaTime = 0;    // real length of the current frame
-  float FixedDeltaTime = 1.0f / 120.0f;  // physics step; pins stand still and the ball cannot tunnel
+  float FixedDeltaTime = 1.0f / 120.0f;  // physics step; tall bodies stand still and fast ones cannot tunnel
   float TimeScale = 1;            // 0 pauses scaled time (sequences, physics)
   double ScaledTime = 0;          // scaled seconds since start-up
   double FixedTime = 0;           // simulated physics seconds since start-up

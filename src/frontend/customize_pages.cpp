@@ -15,7 +15,7 @@
 #include "frontend/customize_oil_pattern_view.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/main_menu_widgets.h"
-#include "gameplay/ball_looks.h"
+#include "looks/ball_looks.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
 

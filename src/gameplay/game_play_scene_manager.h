@@ -17,7 +17,7 @@
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
-#include "gameplay/ball_looks.h"
+#include "looks/ball_looks.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/online_versus_turns.h"
 #include "scoring/scoring_types.h"

@@ -15,7 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/random.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo_lane.h"
+#include "looks/alley.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene.h"
@@ -120,8 +120,8 @@ ReplayCamera& AddReplayCamera(engine::GameObject& root, const PinsManager& pins,
 
 }  // namespace
 
-engine::DemoLaneGeometry VisibleAlleyFor(const geo::AlleyDimensions& alley) {
-  engine::DemoLaneGeometry g;
+looks::AlleyGeometry VisibleAlleyFor(const geo::AlleyDimensions& alley) {
+  looks::AlleyGeometry g;
   g.LaneHalfWidth = alley.LaneHalfWidth;
   g.PitStartZ = alley.PitStartZ;
   g.HeadPinZ = geo::HeadPinZ;
@@ -227,7 +227,7 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
       pinLook < static_cast<int>(gm.PinMaterials.size()) ? gm.PinMaterials[static_cast<std::size_t>(pinLook)] : "PinClassic";
 
   // What the player sees of the alley.
-  engine::DemoLane alley = engine::BuildDemoLane(root, VisibleAlleyFor(lane.Dimensions()));
+  looks::Alley alley = looks::BuildAlley(root, VisibleAlleyFor(lane.Dimensions()));
   if (alley.Ball != nullptr) alley.Ball->SetActive(false);              // the real ball is drawn with its body
   if (alley.MainCamera != nullptr) alley.MainCamera->SetActive(false);  // the bowl and replay cameras look
   controller.LaneRenderer = alley.Lane;

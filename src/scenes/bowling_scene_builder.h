@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "engine/render/demo_lane.h"
+#include "looks/alley.h"
 #include "lane/lane_geometry.h"
 #include "session/game_types.h"
 
@@ -43,4 +43,4 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type);
 
 // The alley's look, drawn from the same dimensions as its physics (the scenes and the renderer's
 // tests both use it, so what is drawn is what is simulated).
-engine::DemoLaneGeometry VisibleAlleyFor(const lane_geometry::AlleyDimensions& alley);
+looks::AlleyGeometry VisibleAlleyFor(const lane_geometry::AlleyDimensions& alley);

@@ -22,6 +22,7 @@
 #include "frontend/main_menu_outside_services.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/main_menu_widgets.h"
+#include "looks/alley_looks.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
 #include "session/game_manager.h"
@@ -497,6 +498,8 @@ void BuildMainMenuScene(engine::Scene& scene) {
   menu.AdvertisingService = outside.Advertising;
   menu.OnlineVersus = outside.OnlineVersus;
 
+  // The previews show the balls, pins and oil patterns.
+  looks::EnsureAlleyLooks();
   auto& canvas = root.AddChild<engine::Canvas>("MainMenuCanvas");
   BuildPreviews(root, canvas, menu, config);
   BuildMainPage(canvas, menu, config);

@@ -10,7 +10,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
-#include "gameplay/ball_looks.h"
+#include "looks/ball_looks.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "records/daily_series_status.h"

@@ -1,4 +1,4 @@
-// Pictures for people to look at: with SIXTYFEET_SCREENSHOT_DIR set, saves the demo lane from
+// Pictures for people to look at: with SIXTYFEET_SCREENSHOT_DIR set, saves the alley from
 // the bowler's end, the pin deck, a hundred-pin rack, an oil pattern and the looks; skipped
 // otherwise.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "engine/render/screenshot.h"
 #include "lane/lane_geometry.h"
 #include "lane/oil_map.h"
+#include "looks/alley_looks.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -26,14 +27,6 @@ void Save(Renderer& renderer, GameObject& root, const std::filesystem::path& pat
   ASSERT_TRUE(target.Create(w, h));
   renderer.Render({&root}, w, h, target.Framebuffer());
   EXPECT_TRUE(SavePng(ReadPixelsTopRowFirst(w, h, target.Framebuffer()), path));
-}
-
-void RegisterOilPatterns() {
-  for (const OilMap* map : GetOilMapTable().OilMaps) {
-    std::vector<OilPatternLayer> layers;
-    for (const OilLayer& l : map->OilLayers) layers.push_back({l.LatitudeThreshold, l.OilAmountValues});
-    MaterialLibrary::Shared().RegisterOilPattern(map->Name, layers);
-  }
 }
 
 }  // namespace
@@ -49,17 +42,17 @@ protected:
   std::filesystem::path folder;
 };
 
-TEST_F(Gallery, SavesTheDemoViews) {
+TEST_F(Gallery, SavesTheAlleyViews) {
   Renderer& renderer = window->GetRenderer();
   const float headZ = lane_geometry::HeadPinZ;
   {
     GameObject root("Root");
-    BuildDemoLane(root, GameLaneGeometry());
+    looks::BuildAlley(root, GameLaneGeometry());
     Save(renderer, root, folder / "lane_bowler_view.png");
   }
   {
     GameObject root("Root");
-    DemoLane demo = BuildDemoLane(root, GameLaneGeometry());
+    looks::Alley demo = looks::BuildAlley(root, GameLaneGeometry());
     demo.Ball->LocalPosition = {0.25f, lane_geometry::BallRadius, headZ - 0.9f};
     demo.MainCamera->LocalPosition = {-0.35f, 0.55f, headZ - 2.6f};
     demo.MainCamera->FieldOfView = 32;
@@ -68,10 +61,10 @@ TEST_F(Gallery, SavesTheDemoViews) {
   }
   {
     GameObject root("Root");
-    DemoLaneGeometry g = GameLaneGeometry(100);
+    looks::AlleyGeometry g = GameLaneGeometry(100);
     g.CurtainWallMaterial = "CurtainWallCosmic";
     g.PinMaterial = "PinNeon";
-    DemoLane demo = BuildDemoLane(root, g);
+    looks::Alley demo = looks::BuildAlley(root, g);
     demo.Ball->LocalPosition = {0.3f, lane_geometry::BallRadius, headZ - 2.0f};
     demo.MainCamera->LocalPosition = {0, 0.75f, headZ - 5.0f};
     demo.MainCamera->FieldOfView = 30;
@@ -79,12 +72,12 @@ TEST_F(Gallery, SavesTheDemoViews) {
     Save(renderer, root, folder / "hundred_pin_rack.png");
   }
   {
-    RegisterOilPatterns();
+    looks::RegisterOilMapLooks(MaterialLibrary::Shared(), GetOilMapTable());
     GameObject root("Root");
-    DemoLaneGeometry g = GameLaneGeometry();
+    looks::AlleyGeometry g = GameLaneGeometry();
     g.LaneMaterial = "OilPatternHouse";
     g.CurtainWallMaterial = "CurtainWallCity";
-    DemoLane demo = BuildDemoLane(root, g);
+    looks::Alley demo = looks::BuildAlley(root, g);
     demo.MainCamera->LocalPosition = {0, 3.2f, -1.5f};
     demo.MainCamera->FieldOfView = 40;
     demo.MainCamera->LookAt({0, 0, 9.0f});
@@ -98,9 +91,9 @@ TEST_F(Gallery, SavesTheLooks) {
                          "BallSunsetSwirl", "BallIvory", "BallGalaxy", "BallCarbon"};
   const char* pins[] = {"PinClassic", "PinGold", "PinNeon", "PinStriped"};
   GameObject root("Root");
-  DemoLaneGeometry g = GameLaneGeometry();
+  looks::AlleyGeometry g = GameLaneGeometry();
   g.PinSpots.clear();
-  DemoLane demo = BuildDemoLane(root, g);
+  looks::Alley demo = looks::BuildAlley(root, g);
   demo.Ball->SetActive(false);
   const float z = 16.0f, r = lane_geometry::BallRadius;
   for (int i = 0; i < 8; ++i) {

@@ -3,18 +3,29 @@
 #include <cmath>
 
 #include "engine/render/mesh_data.h"
+#include "engine/render/material_library.h"
 #include "engine/render/mesh_library.h"
-#include "engine/render/pin_profile.h"
+#include "looks/alley_looks.h"
+#include "looks/pin_profile.h"
 
 using namespace engine;
+using looks::PinDiameterInchesAt;
 
 namespace {
 constexpr float Inch = 0.0254f;
-}
+
+// The engine's built-in meshes with the alley's "Pin" and "Ball" beside them.
+struct AlleyMeshes {
+  AlleyMeshes() { looks::RegisterAlleyLooks(materials, library); }
+  MaterialLibrary materials;
+  MeshLibrary library;
+};
+}  // namespace
 
 // Culling and lighting rely on every triangle facing the way its vertex normals say.
 TEST(Meshes, EveryTriangleFacesAlongItsNormals) {
-  MeshLibrary library;
+  AlleyMeshes meshes;
+  MeshLibrary& library = meshes.library;
   std::string plank = library.PlankMesh({2.0f, 0.05f, 0.2f});
   for (const std::string& name : {std::string("Box"), std::string("Sphere"), std::string("Cylinder"),
                                   std::string("Quad"), std::string("Pin"), std::string("Ball"), plank}) {
@@ -46,7 +57,8 @@ TEST(Meshes, UnknownNameIsNullAndReplacingRebuilds) {
 }
 
 TEST(Meshes, SphereAndBallHaveTheirSizes) {
-  MeshLibrary library;
+  AlleyMeshes meshes;
+  MeshLibrary& library = meshes.library;
   const MeshData* ball = library.Get("Ball");
   ASSERT_NE(ball, nullptr);
   EXPECT_NEAR(ball->BoundsMax.y - ball->BoundsMin.y, 8.5f * Inch, 1e-4f);
@@ -87,8 +99,8 @@ TEST(PinProfile, MatchesTheRegulationFigures) {
   }
   EXPECT_FLOAT_EQ(PinDiameterInchesAt(15.0f), 0.0f);
 
-  MeshLibrary library;
-  const MeshData* pin = library.Get("Pin");
+  AlleyMeshes meshes;
+  const MeshData* pin = meshes.library.Get("Pin");
   ASSERT_NE(pin, nullptr);
   EXPECT_NEAR(pin->BoundsMin.y, 0.0f, 1e-6f);
   EXPECT_NEAR(pin->BoundsMax.y, 15 * Inch, 1e-5f);

@@ -37,11 +37,11 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(window->Ok()) << "the window or its GL ES 3.0 context did not open";
 }
 
-engine::DemoLaneGeometry GameLaneGeometry(int pinCount) {
+looks::AlleyGeometry GameLaneGeometry(int pinCount) {
   namespace lg = lane_geometry;
   float rackScale = pinCount > 10 ? lg::HundredPinRackScale : 1.0f;
   lg::AlleyDimensions alley = lg::AlleyFor(pinCount, rackScale);
-  engine::DemoLaneGeometry g = VisibleAlleyFor(alley);
+  looks::AlleyGeometry g = VisibleAlleyFor(alley);
   g.BallPosition = {0.12f, lg::BallRadius, 14.5f};
   g.PinSpots = ComputePinPositions(pinCount, {0, 0, lg::HeadPinZ}, rackScale);
   g.NeighbourLanes = pinCount <= 10;

@@ -1,11 +1,11 @@
 // A window (on a private Xvfb when there is no display) shared by the tests of one program, and
-// the demo lane laid out with the game's own lane dimensions.
+// the alley laid out with the game's own lane dimensions.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/render/demo_lane.h"
+#include "looks/alley.h"
 #include "engine/render/image.h"
 #include "engine/window/sdl_window.h"
 #include "engine/window/virtual_display.h"
@@ -22,8 +22,8 @@ protected:
   static std::unique_ptr<engine::VirtualDisplay> display;
 };
 
-// The demo lane with the regulation alley of lane_geometry, for a rack of pinCount pins.
-engine::DemoLaneGeometry GameLaneGeometry(int pinCount = 10);
+// The alley with the regulation alley of lane_geometry, for a rack of pinCount pins.
+looks::AlleyGeometry GameLaneGeometry(int pinCount = 10);
 
 // Pixel (x, y from the top-left) of an image, as 0-255 sRGB.
 struct Rgb {

@@ -16,6 +16,7 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/ui/ui_draw_list.h"
 #include "lane/lane_geometry.h"
+#include "looks/alley_looks.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -43,9 +44,9 @@ class RendererWindowTest : public WindowTest {};
 
 // Seen from straight above the pin deck: the lane is wood, the pins are white, and the head
 // pin's shadow (the key light shines down the lane and to the right) is darker than open lane.
-TEST_F(RendererWindowTest, DemoLaneShowsWoodWhitePinsAndShadows) {
+TEST_F(RendererWindowTest, AlleyShowsWoodWhitePinsAndShadows) {
   GameObject root("Root");
-  DemoLane demo = BuildDemoLane(root, GameLaneGeometry());
+  looks::Alley demo = looks::BuildAlley(root, GameLaneGeometry());
   root.FindDescendant("Pinsetter")->SetActive(false);  // its roof hides the deck from above
   const float headZ = lane_geometry::HeadPinZ;
   demo.MainCamera->LocalPosition = {0, 2.2f, headZ + 0.2f};
@@ -86,7 +87,7 @@ TEST_F(RendererWindowTest, DemoLaneShowsWoodWhitePinsAndShadows) {
 // is lit wood. Hiding the pins leaves the pit where they stood.
 TEST_F(RendererWindowTest, BowlersViewShowsThePinsAndHidingThemWorks) {
   GameObject root("Root");
-  DemoLane demo = BuildDemoLane(root, GameLaneGeometry());
+  looks::Alley demo = looks::BuildAlley(root, GameLaneGeometry());
   Image image = RenderOffscreen(window->GetRenderer(), root);
   const Camera& cam = *demo.MainCamera;
   auto head = cam.WorldToScreen({0, 0.2f, lane_geometry::HeadPinZ}, W, H);
@@ -106,7 +107,7 @@ TEST_F(RendererWindowTest, BowlersViewShowsThePinsAndHidingThemWorks) {
 // brighter lane than black ones, and with reflections off the pins' colour does not matter.
 TEST_F(RendererWindowTest, GlossyLaneReflectsThePins) {
   GameObject root("Root");
-  DemoLane demo = BuildDemoLane(root, GameLaneGeometry());
+  looks::Alley demo = looks::BuildAlley(root, GameLaneGeometry());
   Camera& cam = *demo.MainCamera;
   cam.LocalPosition = {0, 0.25f, lane_geometry::HeadPinZ - 1.5f};
   cam.FieldOfView = 30;
@@ -132,7 +133,7 @@ TEST_F(RendererWindowTest, GlossyLaneReflectsThePins) {
 
 TEST_F(RendererWindowTest, MissingMeshesAndMaterialsAreLoggedNotFatal) {
   GameObject root("Root");
-  DemoLane demo = BuildDemoLane(root, GameLaneGeometry());
+  looks::Alley demo = looks::BuildAlley(root, GameLaneGeometry());
   root.AddChild<MeshRenderer>("Odd", "NoSuchMesh", "PinClassic");
   demo.Ball->Material = "NoSuchLook";
   LogCapture log;
@@ -174,6 +175,7 @@ TEST_F(RendererWindowTest, InterfaceRectanglesDrawOverTheView) {
   items[1].ScreenRect = {60, 10, 40, 30};
   items[1].Color = {0, 0, 1, 0.5f};
   items[2].ScreenRect = {110, 10, 80, 80};
+  looks::EnsureAlleyLooks();
   items[2].TextureName = "CurtainWallForest";
   renderer.Overlay = [&](int w, int h) { ui.Draw(items, w, h); };
   renderer.Settings.Background = {0, 0, 0};
@@ -196,9 +198,9 @@ TEST_F(RendererWindowTest, InterfaceRectanglesDrawOverTheView) {
 TEST_F(RendererWindowTest, RequestedScreenshotIsSavedAndEndsTheRun) {
   Engine& engine = Engine::Instance();
   engine.Reset();
-  engine.RegisterScene("Demo", [](Scene& scene) { BuildDemoLane(scene.Root(), GameLaneGeometry()); });
+  engine.RegisterScene("Alley", [](Scene& scene) { looks::BuildAlley(scene.Root(), GameLaneGeometry()); });
   engine.SetPlatform(window);
-  engine.LoadScene("Demo");
+  engine.LoadScene("Alley");
   std::filesystem::path shot = TempPath("shot.png");
   window->RequestScreenshot(shot, 0.05);
   EXPECT_EQ(engine.Run(), 0);
@@ -216,9 +218,9 @@ TEST_F(RendererWindowTest, RequestedScreenshotIsSavedAndEndsTheRun) {
   std::filesystem::path blocker = TempPath("blocker");
   std::ofstream(blocker) << "a file, not a folder";
   engine.Reset();
-  engine.RegisterScene("Demo", [](Scene& scene) { BuildDemoLane(scene.Root(), GameLaneGeometry()); });
+  engine.RegisterScene("Alley", [](Scene& scene) { looks::BuildAlley(scene.Root(), GameLaneGeometry()); });
   engine.SetPlatform(window);
-  engine.LoadScene("Demo");
+  engine.LoadScene("Alley");
   LogCapture log;
   window->RequestScreenshot(blocker / "shot.png", 0);
   EXPECT_EQ(engine.Run(), 1);

@@ -71,7 +71,7 @@ public:
   static AudioClip LoadClip(const std::string& name);
 };
 
-// The emitter of one-shot clips shared by the objects of a scene (all pins of a rack use one).
+// The emitter of one-shot clips shared by the objects of a scene (all the objects of one kind share one).
 class OneShotAudioSource {
 public:
   // Plays the clip once at a volume in 0 … 1 (clamped). A null clip plays nothing.

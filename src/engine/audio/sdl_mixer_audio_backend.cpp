@@ -88,7 +88,7 @@ AudioVoice SdlMixerAudioBackend::StartLoop(const AudioClip& clip, float volume) 
 }
 
 void SdlMixerAudioBackend::StopLoop(const AudioVoice& voice) {
-  // A stale voice's channel may be playing a pin hit by now: leave it alone.
+  // A stale voice's channel may be playing another sound by now: leave it alone.
   if (deviceOpen && RetireVoice(voice)) Mix_HaltChannel(voice.Channel);
 }
 

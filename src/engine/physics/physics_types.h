@@ -12,8 +12,8 @@ class Shape;
 // coefficient the contact uses. When the two shapes ask for different modes, the mode that comes
 // later in this list wins (Maximum beats Multiply beats Minimum beats Average), so one side can
 // impose its rule on every pair it takes part in.
-//   Example: the lane has friction 1.0 with Multiply; the ball's friction mu then is the
-//   ball-lane coefficient itself (mu x 1.0), whatever mode the ball has.
+//   Example: a floor has friction 1.0 with Multiply; a body's friction mu on it then is the
+//   body-floor coefficient itself (mu x 1.0), whatever mode the body has.
 enum class CombineMode { Average = 0, Minimum = 1, Multiply = 2, Maximum = 3 };
 
 // Combines two material values by the winning mode of the two (see CombineMode).
@@ -27,7 +27,7 @@ struct PhysicsMaterial {
   float RollingFriction = 0.0f;  // resistance to rolling, in metres of lever arm (Bullet's sense)
   CombineMode FrictionCombine = CombineMode::Average;  // also for rolling and spinning friction
   CombineMode RestitutionCombine = CombineMode::Average;
-  // Resistance to turning about the contact normal (a standing pin twisted by a graze), in
+  // Resistance to turning about the contact normal (a standing body twisted by a graze), in
   // metres of lever arm like RollingFriction.
   float SpinningFriction = 0.0f;
 };
@@ -38,7 +38,7 @@ struct ContactEvent {
   RigidBody* Body = nullptr;       // the body the listener belongs to
   Shape* OwnShape = nullptr;       // its leaf shape that touches
   RigidBody* OtherBody = nullptr;  // the body touched
-  Shape* OtherShape = nullptr;     // the leaf shape touched (e.g. the lane, a gutter, a pin)
+  Shape* OtherShape = nullptr;     // the leaf shape touched (e.g. the floor, a wall, another body)
   Vec3 Point;                      // world contact point (mean of the manifold's points)
   Vec3 Normal;                     // unit normal pointing from the other shape towards this one
   // Velocity of this body minus velocity of the other body, both at Point. For a begin event

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 // Bullet fattens every broadphase box by 5 cm so a slowly moving body need not be re-inserted each
-// step; but then pins a hand apart (the hundred-pin rack) are broadphase pairs all the time, and
+// step; but then bodies a hand apart (a dense crowd of them) are broadphase pairs all the time, and
 // every such pair of compounds costs a full child-tree test per step. 5 mm keeps those pairs
 // apart; the boxes still include the contact threshold and the motion of the step.
 constexpr btScalar BroadphaseMargin = 0.005f;
@@ -181,7 +181,7 @@ Vec3 PointVelocityAtStepStart(const Vec3& linear, const Vec3& angular, const Vec
 }  // namespace
 
 // Bullet joins bodies into one simulation island whenever their broadphase boxes overlap, and
-// those boxes are padded (5 cm and more), so pins standing a foot apart form one island and a
+// those boxes are padded (5 cm and more), so bodies standing a foot apart form one island and a
 // touch on one wakes the whole rack. Here only bodies that really touch (a manifold with
 // points) are joined; joints and continuous-collision contacts are joined by Bullet after this.
 class ContactIslandManager : public btSimulationIslandManager {
@@ -263,7 +263,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings)
   // Sleeping and static bodies keep their broadphase boxes: a racked deck is mostly asleep. Every
   // place that moves such a body (SetPose, re-adding to the world) updates its box itself.
   dynamicsWorld->setForceUpdateAllAabbs(false);
-  // Friction along two directions: a standing pin cannot creep sideways.
+  // Friction along two directions: a standing body cannot creep sideways.
   info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   if (!std::isfinite(settings.TimeToSleep) || settings.TimeToSleep < 0) {
     LogError("Physics: time to sleep must not be negative; using 0.5 s.");

@@ -23,13 +23,13 @@ class RigidBody;
 class HingeJoint;
 class Shape;
 
-// Chosen for standing pins and a fast ball at 1/120 s steps.
+// Chosen for tall standing bodies and fast small ones at 1/120 s steps.
 struct PhysicsWorldSettings {
   Vec3 Gravity{0, -9.81f, 0};
   // Twice Bullet's default of 10: a struck rack has many bodies pressing on each other at once.
   int SolverIterations = 20;
   // Split impulse: penetration is recovered by a separate position correction, so pushing a
-  // pin out of the lane never adds real velocity (no popping, no energy gain).
+  // body out of the floor never adds real velocity (no popping, no energy gain).
   bool SplitImpulse = true;
   float Erp = 0.2f;   // share of a joint's error corrected per step
   float Erp2 = 0.2f;  // share of a contact's penetration corrected per step (Bullet's default)
@@ -39,7 +39,7 @@ struct PhysicsWorldSettings {
   // surface would lose and regain its contact every other step; 1 mm keeps contacts steady.
   float RestingPenetration = 0.001f;
   // Seconds a body must stay below its sleep thresholds before it sleeps (Bullet's default is
-  // 2 s; the shot is read once the pins rest). Process-wide in Bullet: the first world sets it.
+  // 2 s; a game waits for the bodies to rest). Process-wide in Bullet: the first world sets it.
   float TimeToSleep = 0.5f;
   // A contact begins in the first step in which the solver pushes the two shapes apart (also a
   // speculative or continuous-collision contact that stops a body before it touches), or in

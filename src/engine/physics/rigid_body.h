@@ -49,7 +49,7 @@ struct RigidBodyDef {
   float AngularDamping = 0;  // fraction of angular velocity lost per second
   // The body may fall asleep once both speeds stay below these for the world's TimeToSleep.
   // The defaults are near a common engine default (kinetic energy per kilogram 0.005 J);
-  // Bullet's own (0.8 m/s, 1 rad/s) would freeze a pin in the middle of a wobble.
+  // Bullet's own (0.8 m/s, 1 rad/s) would freeze a tall body in the middle of a wobble.
   float LinearSleepThreshold = 0.1f;     // m/s
   float AngularSleepThreshold = 0.2f;    // rad/s
   float MaxAngularVelocity = Unlimited;  // rad/s, |angular velocity| is clamped to it
@@ -99,7 +99,7 @@ public:
   // are sent to both sides after the next step).
   bool CollisionEnabled() const { return collisionEnabled; }
   void SetCollisionEnabled(bool enabled);
-  // Disabled: taken out of the simulation entirely (a pin put away). Pose and velocities are kept.
+  // Disabled: taken out of the simulation entirely (a body put away). Pose and velocities are kept.
   bool Enabled() const { return enabled; }
   void SetEnabled(bool enabled);
 
@@ -109,7 +109,7 @@ public:
   // Teleports: moves the body, clears the solver's contact caches of the body so nothing from the
   // old place carries over, and wakes it. Velocities are kept.
   void SetPose(const Vec3& position, const Quat& rotation);
-  // Teleports and sets both velocities (zero by default): the pin reset and replay call.
+  // Teleports and sets both velocities (zero by default): for resets and replays.
   void ResetPose(const Vec3& position, const Quat& rotation, const Vec3& linearVelocity = {},
                  const Vec3& angularVelocity = {});
   // Kinematic bodies: moves to this pose during the next Step, with the velocity that motion

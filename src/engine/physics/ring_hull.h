@@ -1,7 +1,7 @@
 // The convex hull of circles stacked along the y axis (a solid of revolution with a straight-
 // sided profile): the Bullet shape behind Shape::RingHull and its mass properties. Its support
 // point costs one dot product per ring, where a hull of the same rings drawn as polygons costs
-// one per vertex (a pin piece of four rings: 4 instead of 32 to 40), and the solid is round.
+// one per vertex (a turned piece of four rings: 4 instead of 32 to 40), and the solid is round.
 #pragma once
 #include <span>
 #include <vector>

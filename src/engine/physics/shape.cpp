@@ -17,11 +17,11 @@ namespace engine {
 
 namespace {
 
-// Bullet rounds convex shapes by a collision margin (0.04 m by default, a third of a pin's
+// Bullet rounds convex shapes by a collision margin (0.04 m by default, a third of a slim body's
 // width). Boxes and cylinders keep their outer size with a smaller margin inside; hulls are
 // moved in by the margin first so that the margin brings them back to their true size. 2 mm let
-// standing pins settle fastest of the margins tried (1 to 8 mm); Bullet's face-clipping
-// contacts ignore the margin and made standing pins rock, so they are not used.
+// standing bodies settle fastest of the margins tried (1 to 8 mm); Bullet's face-clipping
+// contacts ignore the margin and made standing bodies rock, so they are not used.
 constexpr float ConvexMargin = 0.002f;
 
 float MarginFor(float smallestHalfExtent) { return std::min(ConvexMargin, 0.25f * smallestHalfExtent); }

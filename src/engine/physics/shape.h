@@ -33,7 +33,7 @@ public:
   // returns null).
   [[nodiscard]] static std::unique_ptr<Shape> ConvexHull(std::span<const Vec3> points);
   // The convex hull of level circles centred on the local y axis: a round solid of revolution
-  // with straight sides (a pin's piece). Far cheaper in contacts than a hull of many points.
+  // with straight sides (a piece of a turned body). Far cheaper in contacts than a hull of many points.
   // Rings inside the hull of the others are dropped. At least two heights and a radius above 0;
   // otherwise logs an error and returns null.
   [[nodiscard]] static std::unique_ptr<Shape> RingHull(std::span<const HullRing> rings);
@@ -68,7 +68,7 @@ public:
   const PhysicsMaterial& Material() const;
   void SetMaterial(const PhysicsMaterial& material);
   float Friction() const { return Material().Friction; }
-  void SetFriction(float friction);  // cheap; meant to be called every step (the oiled lane)
+  void SetFriction(float friction);  // cheap; meant to be called every step (a surface whose grip changes)
   void SetRestitution(float restitution);
   void SetRollingFriction(float rollingFriction);
   void SetSpinningFriction(float spinningFriction);

@@ -1,5 +1,5 @@
-// A perspective camera. It looks along its object's +z with +y up (so an unturned camera looks
-// down the lane); the renderer draws from the main camera, else the first active one found.
+// A perspective camera. It looks along its object's +z with +y up; the renderer draws from the
+// main camera, else the first active one found.
 #pragma once
 #include <optional>
 

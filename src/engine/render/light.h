@@ -1,4 +1,4 @@
-// The key light of a scene (a far light such as the alley's ceiling rows) and the ambient light
+// The key light of a scene (a far light such as rows of ceiling lamps) and the ambient light
 // round it. The renderer uses the first active one; without one it lights from above and behind.
 #pragma once
 #include "engine/game_object.h"

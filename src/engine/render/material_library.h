@@ -1,7 +1,7 @@
 // Materials by name: a picture made by code (or none), a colour and how the surface takes light.
-// Game code names materials ("BallOceanSwirl", "PinClassic", "CurtainWallCosmic",
-// "OilPatternHouse", …); the renderer makes and uploads each picture the first time a material is
-// drawn, so nothing here needs GL.
+// Built in: "Wood", "Plastic", "Metal" and "Matte"; game code registers its own and names them.
+// The renderer makes and uploads each picture the first time a material is drawn, so nothing
+// here needs GL.
 #pragma once
 #include <functional>
 #include <map>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/render/image.h"
-#include "engine/render/procedural_textures.h"
 
 namespace engine {
 
@@ -24,6 +23,10 @@ struct MaterialDescription {
   float Emission = 0.0f;             // share of the colour that glows without light
 };
 
+// A plain colour, and a picture made by code, taking light as described.
+MaterialDescription PlainMaterial(const Vec3& colour, float specular, float glossiness);
+MaterialDescription PicturedMaterial(std::function<Image()> make, float specular, float glossiness);
+
 class MaterialLibrary {
 public:
   static MaterialLibrary& Shared();
@@ -31,16 +34,10 @@ public:
 
   // Adds or replaces a material; a replaced picture is made again on next use.
   void Register(const std::string& name, MaterialDescription description);
-  // The lane with an oil pattern drawn on it, registered as "OilPattern" + patternName.
-  void RegisterOilPattern(const std::string& patternName, std::vector<OilPatternLayer> layers);
   bool Has(const std::string& name) const;
   const MaterialDescription* Find(const std::string& name) const;
   unsigned Revision(const std::string& name) const;
   std::vector<std::string> Names() const;
-
-  // The lane layout every lane picture is drawn for; changing it redraws the lane materials.
-  void SetLaneLayout(const LaneLayout& layout);
-  const LaneLayout& GetLaneLayout() const { return laneLayout; }
 
 private:
   void RegisterBuiltIns();
@@ -49,8 +46,6 @@ private:
     unsigned Revision = 0;
   };
   std::map<std::string, Entry> entries;
-  LaneLayout laneLayout;
-  std::map<std::string, std::vector<OilPatternLayer>> oilPatterns;
 };
 
 }  // namespace engine

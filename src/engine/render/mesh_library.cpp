@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/log.h"
-#include "engine/render/pin_profile.h"
 
 namespace engine {
 
@@ -18,7 +17,7 @@ MeshLibrary::MeshLibrary() {
   Register("Cylinder", [] { return MakeCylinder(0.5f, 1.0f, 40); });
   Register("Quad", [] {
     MeshData quad = MakeBox({1, 1, 0});
-    // Keep only the face towards -z (the viewer of a wall standing across the lane).
+    // Keep only the face towards -z (the viewer of a wall standing across the view).
     MeshData face;
     for (std::size_t i = 0; i + 2 < quad.Indices.size(); i += 3) {
       const MeshVertex& a = quad.Vertices[quad.Indices[i]];
@@ -32,8 +31,6 @@ MeshLibrary::MeshLibrary() {
     face.ComputeBounds();
     return face;
   });
-  Register("Pin", [] { return MakeLathe(RegulationPinProfile(48), 24); });
-  Register("Ball", [] { return MakeSphere(8.5f * 0.0254f * 0.5f, 48, 32); });
 }
 
 void MeshLibrary::Register(const std::string& name, Factory factory) {

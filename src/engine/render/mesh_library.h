@@ -1,7 +1,6 @@
 // Meshes by name. Built-in: "Box" (unit cube), "Sphere" (unit diameter), "Cylinder" (unit
-// diameter and height), "Quad" (unit square facing -z), "Pin" (a regulation pin, base at the
-// origin, in metres), "Ball" (a regulation ball, 8.5 in across, centred). Each is built on first
-// use and kept; game code only names them, so it needs no GL.
+// diameter and height), "Quad" (unit square facing -z); game code registers its own. Each is
+// built on first use and kept; game code only names them, so it needs no GL.
 #pragma once
 #include <functional>
 #include <map>

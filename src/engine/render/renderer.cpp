@@ -311,7 +311,7 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
 
     surface->Set("uCameraPosition", frame.CameraPosition);
     // Mirrors first, while the buffer under them still holds their reflection; anything drawn
-    // before them would leave its colour there instead (the pit seen through the lane).
+    // before them would leave its colour there instead (what lies below seen through the mirror).
     if (!mirrored.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);

@@ -143,7 +143,7 @@ void main() {
   colour += albedo * uEmission * 2.0;
 
   if (uPass == 1) {
-    // Reflections fade with the height of what is reflected, as on a real oiled lane.
+    // Reflections fade with the height of what is reflected, as on a real polished floor.
     float fade = exp(-(vWorld.y - uMirrorY) * uMirrorFade);
     fragColour = vec4(mix(ToneMap(uEnvironmentBase), ToneMap(colour), fade), 1.0);
     return;

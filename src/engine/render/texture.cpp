@@ -43,7 +43,7 @@ void Texture::Upload(const Image& image, bool isColour, bool repeat) {
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  // The lane is seen almost edge-on: without anisotropic filtering its boards blur to mush.
+  // Floors are seen almost edge-on: without anisotropic filtering their detail blurs to mush.
   static const bool anisotropic = gl::HasExtension("GL_EXT_texture_filter_anisotropic");
   if (anisotropic) {
     GLfloat most = 1;

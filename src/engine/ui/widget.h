@@ -4,7 +4,7 @@
 // nearest Widget or Canvas above it), in the canvas's reference units, origin at the parent's
 // top-left, y down:
 //   AnchorMin, AnchorMax  corners of the anchor box as fractions of the parent (0,0 top-left,
-//                         1,1 bottom-right); equal anchors pin the widget to one point.
+//                         1,1 bottom-right); equal anchors fix the widget to one point.
 //   Pivot                 the widget's own reference point as a fraction of its size.
 //   AnchoredPosition      the pivot's offset from the anchor point (the anchor box interpolated
 //                         at the pivot).
@@ -36,7 +36,7 @@ public:
   Vec2 AnchoredPosition;
   Vec2 SizeDelta{100, 100};
 
-  // Pins the widget to one point of its parent, with the pivot at the same fraction, and sets
+  // Fixes the widget to one point of its parent, with the pivot at the same fraction, and sets
   // its size and offset.
   void Place(Vec2 anchorAndPivot, Vec2 anchoredPosition, Vec2 size);
   // Stretches the widget over its parent's rectangle, inset by the given margins.

@@ -7,10 +7,16 @@
 #include <set>
 
 #include "engine/render/material_library.h"
-#include "engine/render/procedural_textures.h"
+#include "engine/render/mesh_library.h"
 #include "lane/oil_map.h"
+#include "looks/alley_looks.h"
+#include "looks/ball_textures.h"
+#include "looks/curtain_wall_textures.h"
+#include "looks/lane_textures.h"
+#include "looks/pin_textures.h"
 
 using namespace engine;
+using namespace looks;
 
 namespace {
 
@@ -166,6 +172,8 @@ TEST(Materials, EveryLookTheGameNamesExists) {
   ASSERT_TRUE(in.good());
   nlohmann::json config = nlohmann::json::parse(in);
   MaterialLibrary library;
+  MeshLibrary meshes;
+  RegisterAlleyLooks(library, meshes);
   for (const char* list : {"BallMaterials", "PinMaterials", "TenPinAlleyCurtainWallMaterials",
                            "HundredPinAlleyCurtainWallMaterials"}) {
     ASSERT_TRUE(config.contains(list)) << list;
@@ -179,24 +187,23 @@ TEST(Materials, EveryLookTheGameNamesExists) {
   EXPECT_EQ(config["TenPinAlleyCurtainWallMaterials"].size(), 11u);
 
   const OilMapTable& table = GetOilMapTable();
-  for (const OilMap* map : table.OilMaps) {
-    std::vector<OilPatternLayer> layers;
-    for (const OilLayer& l : map->OilLayers) layers.push_back({l.LatitudeThreshold, l.OilAmountValues});
-    library.RegisterOilPattern(map->Name, layers);
-    EXPECT_TRUE(library.Has("OilPattern" + map->Name)) << map->Name;
-  }
+  RegisterOilMapLooks(library, table);
+  for (const OilMap* map : table.OilMaps) EXPECT_TRUE(library.Has("OilPattern" + map->Name)) << map->Name;
   EXPECT_TRUE(library.Has("OilPatternHouse"));
   EXPECT_FALSE(library.Has("NoSuchLook"));
 }
 
+// The lane looks drawn for another layout replace the old ones, so the renderer uploads them anew.
 TEST(Materials, ANewLaneLayoutRedrawsTheLanes) {
   MaterialLibrary library;
-  library.RegisterOilPattern("Test", {{10, {50}}});
+  MeshLibrary meshes;
+  RegisterAlleyLooks(library, meshes);
+  RegisterOilPatternLook(library, "Test", {{10, {50}}});
   unsigned lane = library.Revision("LaneWood"), oil = library.Revision("OilPatternTest");
   LaneLayout wide;
   wide.WidthInches = 60;
-  library.SetLaneLayout(wide);
+  RegisterAlleyLooks(library, meshes, wide);
+  RegisterOilPatternLook(library, "Test", {{10, {50}}}, wide);
   EXPECT_GT(library.Revision("LaneWood"), lane);
   EXPECT_GT(library.Revision("OilPatternTest"), oil);
-  EXPECT_FLOAT_EQ(library.GetLaneLayout().WidthInches, 60);
 }

@@ -1,10 +1,12 @@
-#include "engine/render/pin_profile.h"
+#include "looks/pin_profile.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace engine {
+namespace looks {
+
+using namespace engine;
 
 namespace {
 
@@ -86,4 +88,4 @@ std::vector<ProfilePoint> RegulationPinProfile(int samples) {
   return profile;
 }
 
-}  // namespace engine
+}  // namespace looks

@@ -1,14 +1,16 @@
 // Ball covers: reactive swirls, pearl flecks, a plain ivory, a galaxy and a carbon weave, each
 // with the thumb and finger holes drilled where a right-hander's grip puts them.
+#include "looks/ball_textures.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/procedural_textures.h"
 #include "engine/render/texture_noise.h"
 
-namespace engine {
+namespace looks {
 
-using namespace texture_noise;
+using namespace engine;
+using namespace engine::texture_noise;
 
 std::vector<FingerHole> BallFingerHoles() {
   // The grip faces -x (u = 0.5 on the equator); the span from thumb to fingers is about 4 in
@@ -111,4 +113,4 @@ Image MakeBallImage(const BallLook& look, int width, int height) {
   return image;
 }
 
-}  // namespace engine
+}  // namespace looks

@@ -1,13 +1,15 @@
 // Pin skins: the classic white with two red neck stripes, and the custom looks.
+#include "looks/pin_textures.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/procedural_textures.h"
 #include "engine/render/texture_noise.h"
 
-namespace engine {
+namespace looks {
 
-using namespace texture_noise;
+using namespace engine;
+using namespace engine::texture_noise;
 
 namespace {
 constexpr float PinHeightInches = 15.0f;
@@ -59,4 +61,4 @@ Image MakePinImage(PinStyle style, int width, int height) {
   return image;
 }
 
-}  // namespace engine
+}  // namespace looks

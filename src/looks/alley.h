@@ -1,7 +1,7 @@
-// A bowling lane built from plain MeshRenderers: approach, lane, gutters, capping, kickbacks,
-// pit, masking unit, pins and a ball, lit by a key light and seen from a camera. It shows the
-// renderer's work before (and beside) the game's own scenes, in tests and benchmarks; the
-// geometry comes in as parameters, so the engine itself knows no lane sizes.
+// What a player sees of a bowling alley, built from plain MeshRenderers: approach, lane, gutters,
+// capping, kickbacks, pit, masking unit, pins and a ball, lit by a key light and seen from a
+// camera. The bowling scenes show it over their physics objects; render tests and benchmarks
+// draw it on its own. The sizes come in as parameters (the scenes take them from the lane).
 #pragma once
 #include <string>
 #include <vector>
@@ -9,12 +9,16 @@
 #include "engine/game_object.h"
 
 namespace engine {
-
 class Camera;
 class Light;
 class MeshRenderer;
+}  // namespace engine
 
-struct DemoLaneGeometry {
+namespace looks {
+
+using engine::Vec3;
+
+struct AlleyGeometry {
   // Regulation ten-pin figures in metres (x right, y up, z down the lane, the lane top at y = 0).
   float LaneHalfWidth = 0.52705f;
   float PitStartZ = 19.1543f;
@@ -47,19 +51,18 @@ struct DemoLaneGeometry {
   std::string CurtainWallMaterial = "CurtainWallClassic";
 };
 
-// The regulation ten-pin spots for a head pin at headPinZ (12 in apart, rows 10.39 in apart).
-std::vector<Vec3> TenPinSpots(float headPinZ = 18.288f);
-
-struct DemoLane {
-  Camera* MainCamera = nullptr;
-  Light* KeyLight = nullptr;
-  MeshRenderer* Lane = nullptr;
-  MeshRenderer* Ball = nullptr;
-  MeshRenderer* CurtainWall = nullptr;
-  std::vector<MeshRenderer*> Pins;
+// The parts a scene moves or restyles after the build.
+struct Alley {
+  engine::Camera* MainCamera = nullptr;
+  engine::Light* KeyLight = nullptr;
+  engine::MeshRenderer* Lane = nullptr;
+  engine::MeshRenderer* Ball = nullptr;
+  engine::MeshRenderer* CurtainWall = nullptr;
+  std::vector<engine::MeshRenderer*> Pins;
 };
 
-// Adds the lane's objects under root (one child named "DemoLane").
-DemoLane BuildDemoLane(GameObject& root, const DemoLaneGeometry& geometry);
+// Adds the alley's objects under root (one child named "Alley"), registering the looks it
+// names when they are not registered yet.
+Alley BuildAlley(engine::GameObject& root, const AlleyGeometry& geometry);
 
-}  // namespace engine
+}  // namespace looks

@@ -1,14 +1,16 @@
 // The masking unit's faces above the pins: eleven looks drawn from noise and simple shapes.
 // Walls are lit from behind in real alleys, so these are bright against the dark pit.
+#include "looks/curtain_wall_textures.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/procedural_textures.h"
 #include "engine/render/texture_noise.h"
 
-namespace engine {
+namespace looks {
 
-using namespace texture_noise;
+using namespace engine;
+using namespace engine::texture_noise;
 
 namespace {
 
@@ -170,4 +172,4 @@ Image MakeCurtainWallImage(CurtainWallStyle style, int width, int height) {
   return image;
 }
 
-}  // namespace engine
+}  // namespace looks

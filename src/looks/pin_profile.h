@@ -5,12 +5,12 @@
 
 #include "engine/render/mesh_data.h"
 
-namespace engine {
+namespace looks {
 
 inline constexpr float PinHeightMetres = 15.0f * 0.0254f;
 
-std::vector<ProfilePoint> RegulationPinProfile(int samples = 72);
+std::vector<engine::ProfilePoint> RegulationPinProfile(int samples = 72);
 // The pin's diameter in inches at a height in inches, from the same outline.
 float PinDiameterInchesAt(float heightInches);
 
-}  // namespace engine
+}  // namespace looks

@@ -1,4 +1,4 @@
-#include "engine/render/demo_lane.h"
+#include "looks/alley.h"
 
 #include <cmath>
 
@@ -6,8 +6,11 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
+#include "looks/alley_looks.h"
 
-namespace engine {
+namespace looks {
+
+using namespace engine;
 
 namespace {
 
@@ -37,23 +40,15 @@ MeshRenderer& AddBox(GameObject& parent, const std::string& name, const std::str
 
 }  // namespace
 
-std::vector<Vec3> TenPinSpots(float headPinZ) {
-  std::vector<Vec3> spots;
-  const float spacing = 12 * 0.0254f, rowStep = spacing * std::sqrt(3.0f) / 2;
-  for (int row = 0; row < 4; ++row) {
-    for (int k = 0; k <= row; ++k) spots.push_back({(k - row * 0.5f) * spacing, 0, headPinZ + row * rowStep});
-  }
-  return spots;
-}
-
-DemoLane BuildDemoLane(GameObject& root, const DemoLaneGeometry& g) {
-  DemoLane demo;
-  GameObject& lane = root.AddChild<GameObject>("DemoLane");
+Alley BuildAlley(GameObject& root, const AlleyGeometry& g) {
+  EnsureAlleyLooks();
+  Alley alley;
+  GameObject& lane = root.AddChild<GameObject>("Alley");
   const float alleyHalf = g.LaneHalfWidth + g.GutterWidth;
   const float pitEnd = g.PitStartZ + g.PitLength;
   const float pairWidth = 2 * (alleyHalf + g.CappingWidth);
 
-  std::string gutterMesh = "DemoGutter " + std::to_string(g.PitStartZ);
+  std::string gutterMesh = "Gutter " + std::to_string(g.PitStartZ);
   if (!MeshLibrary::Shared().Has(gutterMesh)) {
     float w = g.GutterWidth, d = g.GutterDepth, len = g.PitStartZ;
     MeshLibrary::Shared().Register(gutterMesh, [w, d, len] { return GutterMesh(w, d, len); });
@@ -65,7 +60,7 @@ DemoLane BuildDemoLane(GameObject& root, const DemoLaneGeometry& g) {
     std::string tag = side == 0 ? "" : (side < 0 ? "Left" : "Right");
     auto& surface = AddBox(lane, tag + "Lane", side == 0 ? g.LaneMaterial : "LaneWood",
                            {x0, -0.05f, g.PitStartZ / 2}, {2 * g.LaneHalfWidth, 0.1f, g.PitStartZ});
-    if (side == 0) demo.Lane = &surface;
+    if (side == 0) alley.Lane = &surface;
     for (float s : {-1.0f, 1.0f}) {
       auto& gutter = lane.AddChild<MeshRenderer>(tag + (s < 0 ? "LeftGutter" : "RightGutter"), gutterMesh, "Gutter");
       gutter.LocalPosition = {x0 + s * (g.LaneHalfWidth + g.GutterWidth / 2), 0, 0};
@@ -88,7 +83,7 @@ DemoLane BuildDemoLane(GameObject& root, const DemoLaneGeometry& g) {
     wall.LocalPosition = {x0, (g.MaskingUnitBottom + g.MaskingUnitTop) / 2, g.MaskingUnitZ};
     wall.LocalScale = {pairWidth, g.MaskingUnitTop - g.MaskingUnitBottom, 1};
     wall.CastShadows = false;
-    if (side == 0) demo.CurtainWall = &wall;
+    if (side == 0) alley.CurtainWall = &wall;
     AddBox(lane, tag + "Masking", "Masking", {x0, g.MaskingUnitTop + 0.8f, g.MaskingUnitZ + 0.05f},
            {pairWidth, 1.6f, 0.1f});
     // The pinsetter's dark cave behind the masking unit.
@@ -107,23 +102,23 @@ DemoLane BuildDemoLane(GameObject& root, const DemoLaneGeometry& g) {
   for (std::size_t i = 0; i < g.PinSpots.size(); ++i) {
     auto& pin = lane.AddChild<MeshRenderer>("Pin" + std::to_string(i + 1), "Pin", g.PinMaterial);
     pin.LocalPosition = g.PinSpots[i];
-    demo.Pins.push_back(&pin);
+    alley.Pins.push_back(&pin);
   }
   auto& ball = lane.AddChild<MeshRenderer>("Ball", "Ball", g.BallMaterial);
   ball.LocalPosition = g.BallPosition;
   // Show the grip a little, as a ball rolling up the lane would.
   ball.LocalRotation = Quat::Euler(-20, 60, 0);
-  demo.Ball = &ball;
+  alley.Ball = &ball;
 
   auto& light = lane.AddChild<Light>("KeyLight");
-  demo.KeyLight = &light;
+  alley.KeyLight = &light;
   auto& camera = lane.AddChild<Camera>("Camera");
   camera.LocalPosition = g.CameraPosition;
   camera.FieldOfView = g.FieldOfView;
   camera.LookAt(g.CameraTarget);
   camera.IsMain = true;
-  demo.MainCamera = &camera;
-  return demo;
+  alley.MainCamera = &camera;
+  return alley;
 }
 
-}  // namespace engine
+}  // namespace looks

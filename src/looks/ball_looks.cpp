@@ -1,4 +1,4 @@
-#include "gameplay/ball_looks.h"
+#include "looks/ball_looks.h"
 
 #include <algorithm>
 

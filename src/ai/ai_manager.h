@@ -12,7 +12,7 @@
 #include "ai/ai_table_file.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 struct OilMap;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "control/bowl_attribute.h"
 #include "engine/random.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 struct AIVariationRange {
   float AngleMinDegrees = 0;

@@ -5,7 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/sequence.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 class AIManager;
 class Ball;

@@ -15,14 +15,14 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
-#include "scenes/scene_registry.h"
+#include "frontend/outside_services_hooks.h"
 #include "gameplay/ai_turn.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
+#include "scenes/scene_registry.h"
 #include "services/games_service.h"
 #include "session/game_manager.h"
-#include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 struct AppOptions {
   bool Help = false;

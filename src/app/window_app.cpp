@@ -8,11 +8,11 @@
 #include "engine/render/material_library.h"
 #include "engine/window/sdl_window.h"
 #include "frontend/main_menu_outside_services.h"
+#include "frontend/outside_services_hooks.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
-#include "session/outside_services_hooks.h"
 
 namespace sixtyfeet {
 

@@ -13,7 +13,7 @@
 
 #include "engine/game_object.h"
 #include "engine/sequence.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 #include "session/scene_manager.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "frontend/main_menu_widgets.h"
 
 #include "engine/ui/font.h"
-#include "frontend/menu_button.h"
+#include "looks/menu_button.h"
 
 namespace menu_style {
 

@@ -14,8 +14,8 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
-#include "frontend/menu_button.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "looks/menu_button.h"
 #include "scoring/scoreboard.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/clock.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 class GameStatistic;
 class DailyTournamentStatus;

@@ -17,11 +17,11 @@
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
-#include "looks/ball_looks.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/online_versus_turns.h"
+#include "looks/ball_looks.h"
+#include "rules/game_types.h"
 #include "scoring/scoring_types.h"
-#include "session/game_types.h"
 #include "session/gpgs_ids.h"
 #include "session/scene_manager.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
+#include "rules/game_types.h"
 #include "scoring/players_manager.h"
-#include "session/game_types.h"
 
 const char* GameModeName(GameMode mode);
 const char* PlayerTypeName(PlayerType type);

@@ -2,7 +2,7 @@
 // one place so the ball, the alley's pattern text and the tests agree.
 #pragma once
 #include "lane/oil_map.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 
 struct OilMapChoiceInputs {
   GameType Type = GameType::TenPin;

@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
-#include "looks/alley.h"
 #include "lane/lane_geometry.h"
-#include "session/game_types.h"
+#include "looks/alley.h"
+#include "rules/game_types.h"
 
 namespace engine {
 class Scene;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "rules/game_types.h"
 #include "scoring/pin_rack.h"
 #include "scoring/scoring_types.h"
-#include "session/game_types.h"
 
 // What the players manager reads of the game session when it sets up its players.
 struct PlayersSession {

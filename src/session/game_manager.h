@@ -9,7 +9,7 @@
 
 #include "engine/game_object.h"
 #include "lane/oil_map.h"
-#include "session/game_types.h"
+#include "rules/game_types.h"
 #include "session/scene_manager.h"
 
 class GameStatistic;

@@ -7,7 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text_widget.h"
-#include "frontend/menu_button.h"
+#include "looks/menu_button.h"
 #include "ui_test_helpers.h"
 
 using namespace engine;

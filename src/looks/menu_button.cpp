@@ -1,4 +1,4 @@
-#include "frontend/menu_button.h"
+#include "looks/menu_button.h"
 
 #include "engine/log.h"
 

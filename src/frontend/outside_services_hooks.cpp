@@ -1,4 +1,4 @@
-#include "session/outside_services_hooks.h"
+#include "frontend/outside_services_hooks.h"
 
 #include "engine/log.h"
 #include "frontend/splash_screen_scene_manager.h"

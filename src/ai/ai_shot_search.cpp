@@ -15,6 +15,7 @@
 #include "control/pocket_shot.h"
 #include "lane/lane_shot.h"
 #include "lane/pin_rack_layout.h"
+#include "rules/bowl_limits.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ using engine::Vec3;
 namespace values = BowlCameraSceneValues;
 
 constexpr float StanceZ = values::BallBowlPosition.z;
+// The speeds the search tries (m/s): within the controls' range, and slow and fast enough for a
+// bowler to hold a line.
+constexpr float SlowestSearchSpeed = 6.0f;
+constexpr float FastestSearchSpeed = 12.0f;
 
 struct Judged {
   AutoplayShot Shot;
@@ -140,7 +145,7 @@ std::optional<float> FitAimToBoard(int oil, AutoplayShot shot, float board, int&
   float errHi = errLo;
   for (int i = 0; i < 28; ++i) {
     hi = errLo > 0 ? hi + step : hi - step;
-    if (hi < -7 || hi > 7) return std::nullopt;
+    if (hi < -MaxAimDegrees || hi > MaxAimDegrees) return std::nullopt;
     errHi = error(hi);
     if ((errHi > 0) != (errLo > 0)) break;
     lo = hi;
@@ -189,9 +194,9 @@ std::vector<AutoplayShot> SpareLineMoves(const AutoplayShot& base, float step, f
 
 AutoplayShot ClampedToSearchRanges(AutoplayShot shot) {
   shot.StanceX = engine::Clamp(shot.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
-  shot.AimDegrees = engine::Clamp(shot.AimDegrees, -7, 7);
-  shot.SpinDegrees = engine::Clamp(shot.SpinDegrees, -45, 45);
-  shot.Speed = engine::Clamp(shot.Speed, 6, 12);
+  shot.AimDegrees = engine::Clamp(shot.AimDegrees, -MaxAimDegrees, MaxAimDegrees);
+  shot.SpinDegrees = engine::Clamp(shot.SpinDegrees, -MaxSpinDegrees, MaxSpinDegrees);
+  shot.Speed = engine::Clamp(shot.Speed, SlowestSearchSpeed, FastestSearchSpeed);
   return shot;
 }
 
@@ -263,8 +268,8 @@ AIFoundRelease SearchStrikeRelease(int oilPatternIndex, const AISearchSettings& 
       Candidate& c = candidates[static_cast<std::size_t>(i)];
       StrikeParams& p = c.Params;
       p.StanceX = engine::Clamp(p.StanceX, values::BallBowlPositionLeftBound, values::BallBowlPositionRightBound);
-      p.Spin = engine::Clamp(p.Spin, 0, 45);
-      p.Speed = engine::Clamp(p.Speed, 6, 12);
+      p.Spin = engine::Clamp(p.Spin, 0, MaxSpinDegrees);
+      p.Speed = engine::Clamp(p.Speed, SlowestSearchSpeed, FastestSearchSpeed);
       AutoplayShot shot = p.Shot;
       shot.StanceX = p.StanceX;
       shot.SpinDegrees = p.Spin;
@@ -297,7 +302,7 @@ AIFoundRelease SearchStrikeRelease(int oilPatternIndex, const AISearchSettings& 
   // A grid of lines into the pocket, from the middle of the approach and from a little right.
   std::vector<Candidate> grid;
   for (float stance : {0.0f, 0.2f}) {
-    for (float spin : {10.0f, 16.0f, 22.0f, 28.0f, 34.0f, 40.0f, 45.0f}) {
+    for (float spin : {10.0f, 16.0f, 22.0f, 28.0f, 34.0f, 40.0f, MaxSpinDegrees}) {
       for (float board : {16.5f, 17.0f, 17.5f, 18.0f, 18.5f}) {
         for (float speed : {7.5f, 8.5f, 9.5f}) grid.push_back({StrikeParams{stance, spin, speed, board, pocket}, std::nullopt});
       }

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "lane/lane_geometry.h"
+#include "rules/bowl_limits.h"
 
 using engine::TimedTouchPoint;
 using engine::Vec2;
@@ -82,7 +83,7 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
     t = AddDrag(touches, t, {w / 2 - dx / 2, PositionDragY * h}, {w / 2 + dx / 2, PositionDragY * h}) + PauseSeconds;
   }
   // Aim: a drag across the screen width turns it 10 degrees.
-  float aim = std::clamp(shot.AimDegrees + Gaussian(variation.AimDegrees), -7.0f, 7.0f);
+  float aim = std::clamp(shot.AimDegrees + Gaussian(variation.AimDegrees), -MaxAimDegrees, MaxAimDegrees);
   float turn = aim - controls.BallBowlRotation.y;
   if (std::fabs(turn) > 1e-5f) {
     float dx = turn / 10 * w;
@@ -90,7 +91,7 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   }
   // Spin: up the right control for a positive setting, up the left one for a negative one;
   // a drag over the screen height changes it 200 degrees.
-  float spin = std::clamp(shot.SpinDegrees + Gaussian(variation.SpinDegrees), -45.0f, 45.0f);
+  float spin = std::clamp(shot.SpinDegrees + Gaussian(variation.SpinDegrees), -MaxSpinDegrees, MaxSpinDegrees);
   float spinChange = spin - controls.BallBowlRotation.z;
   if (std::fabs(spinChange) > 1e-4f) {
     float x = spinChange > 0 ? (1 - SpinDragX) * w : SpinDragX * w;

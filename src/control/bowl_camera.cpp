@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "lane/ball.h"
 #include "lane/pins_manager.h"
+#include "rules/bowl_limits.h"
 
 using engine::Quat;
 using engine::Vec2;
@@ -189,20 +190,23 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
   if (d.x != 0 || d.y != 0) {
     switch (controlMode) {
       case BowlCameraControlMode::Position:
-        BallBowlPosition.x = engine::Clamp(BallBowlPosition.x + d.x / w * 1.2f,
+        BallBowlPosition.x = engine::Clamp(BallBowlPosition.x + d.x / w * StanceMetresPerScreenWidth,
                                            BallBowlPositionLeftBound, BallBowlPositionRightBound);
         break;
       case BowlCameraControlMode::Direction:
-        BallBowlRotation.y = engine::Clamp(BallBowlRotation.y + d.x / w * 10, -7, 7);
+        BallBowlRotation.y = engine::Clamp(BallBowlRotation.y + d.x / w * AimDegreesPerScreenWidth, -MaxAimDegrees,
+                                           MaxAimDegrees);
         break;
       case BowlCameraControlMode::LeftSpin:
-        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * -200, -45, 45);
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z - d.y / h * SpinDegreesPerScreenHeight, -MaxSpinDegrees,
+                                           MaxSpinDegrees);
         break;
       case BowlCameraControlMode::RightSpin:
-        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * 200, -45, 45);
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * SpinDegreesPerScreenHeight, -MaxSpinDegrees,
+                                           MaxSpinDegrees);
         break;
       case BowlCameraControlMode::Bowl:
-        ballBowlPenaltySpin = (touchDownPosition.x - point.x) / w * 75;
+        ballBowlPenaltySpin = (touchDownPosition.x - point.x) / w * DriftSpinDegreesPerScreenWidth;
         break;
       case BowlCameraControlMode::None:
         break;

@@ -31,8 +31,9 @@ Vec3 ClampGivenReleaseVelocity(const Vec3& velocity) {
 float ReleasePitchDegrees(float ballZ) { return engine::Clamp((ballZ + 0.5f) * 180.0f, 0.0f, 90.0f); }
 
 Vec3 ReleaseSpinInAimAxes(float totalRollDegrees, float axisSpinY) {
-  float share = std::min(std::min(std::fabs(totalRollDegrees), 45.0f) / 45.0f, 1.0f);
-  return {20.0f - 15.0f * share, axisSpinY, 0.8f * totalRollDegrees};
+  float share = std::min(std::fabs(totalRollDegrees), MaxSpinDegrees) / MaxSpinDegrees;
+  return {ForwardRollAtNoSpin - (ForwardRollAtNoSpin - ForwardRollAtMostSpin) * share, axisSpinY,
+          SideSpinPerSpinDegree * totalRollDegrees};
 }
 
 void SwingQueue::Push(const Vec3& point) {

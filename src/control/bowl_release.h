@@ -5,9 +5,7 @@
 #include <deque>
 
 #include "engine/math.h"
-
-inline constexpr float MinReleaseSpeed = 5.0f;   // m/s
-inline constexpr float MaxReleaseSpeed = 14.0f;  // m/s
+#include "rules/bowl_limits.h"
 
 // A human swing: under 5 m/s the ball goes straight along the aim at 5 m/s, whatever its own
 // direction; over 14 m/s it is slowed to 14 m/s in its own direction.

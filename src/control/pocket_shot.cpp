@@ -9,6 +9,7 @@
 #include "control/swipe_lane.h"
 #include "engine/log.h"
 #include "lane/lane_shot.h"
+#include "rules/bowl_limits.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -73,7 +74,7 @@ std::optional<AimFit> FitAim(const PocketShotRequest& request, float spin) {
   // pocket, then halve the bracket.
   float lo = 0;
   std::optional<float> hi;
-  for (float aim = 0; aim <= 7.0f + 1e-4f; aim += AimScanStep) {
+  for (float aim = 0; aim <= MaxAimDegrees + 1e-4f; aim += AimScanStep) {
     PathFigures f = measure(aim);
     if (inOwnGutter(f)) return std::nullopt;  // the gutter comes before the pocket
     if (pastPocket(f)) {
@@ -117,8 +118,8 @@ using CacheKey = std::tuple<bool, int, float, float, float, float, float>;
 BowlAttribute PredictSwingRelease(const AutoplayShot& shot, const BowlCameraSettings& settings, float fixedStep) {
   Vec3 stance = settings.BallBowlPosition;
   stance.x = engine::Clamp(shot.StanceX, settings.BallBowlPositionLeftBound, settings.BallBowlPositionRightBound);
-  float aim = engine::Clamp(shot.AimDegrees, -7, 7);
-  float spin = engine::Clamp(shot.SpinDegrees, -45, 45);
+  float aim = engine::Clamp(shot.AimDegrees, -MaxAimDegrees, MaxAimDegrees);
+  float spin = engine::Clamp(shot.SpinDegrees, -MaxSpinDegrees, MaxSpinDegrees);
   Quat aimRotation = EulerRotation({settings.BallBowlRotation.x, aim, spin});
   Vec3 forward = aimRotation.Rotate({0, 0, 1});
   Vec3 velocity = ClampSwingReleaseVelocity(forward * shot.Speed, forward);

@@ -71,7 +71,7 @@ void Ball::OnFixedStep(float) {
   body->BodyShape().SetFriction(OilFactor() * Friction);
 
   engine::Vec3 v = body->LinearVelocity();
-  if (BallRollAudioSource != nullptr) BallRollAudioSource->SetVolume(std::min(v.Length() / 13, 1.0f));
+  if (BallRollAudioSource != nullptr) BallRollAudioSource->SetVolume(std::min(v.Length() / RollFullVolumeSpeed, 1.0f));
   prevVelocity = v;
 }
 
@@ -92,13 +92,13 @@ void Ball::OnContactBegin(const engine::ContactEvent& contact) {
   double now = LaneRealTimeSinceStartup();
   if (other == LaneCollider) {
     if (laneHitPacer.TryPlay(now) && OneShotAudioSource != nullptr) {
-      OneShotAudioSource->PlayOneShot(&BallHitLaneAudioClip, std::min(impactSpeed / 1.44f, 1.0f));
+      OneShotAudioSource->PlayOneShot(&BallHitLaneAudioClip, std::min(impactSpeed / LaneHitFullVolumeSpeed, 1.0f));
     }
     if (BallRollAudioSource != nullptr && !BallRollAudioSource->IsPlaying()) BallRollAudioSource->Play();
   } else if (other == PitFloorCollider || other == RearCushionCollider) {
     if (rearCushionHitPacer.TryPlay(now) && OneShotAudioSource != nullptr) {
       OneShotAudioSource->PlayOneShot(&BallHitRearCushionAudioClip,
-                                      std::min(impactSpeed / 15 * 0.5f, 1.0f));
+                                      std::min(impactSpeed / RearCushionHitSpeed * RearCushionHitVolume, 1.0f));
     }
   }
   // Gutters are silent; pins, the sweep and the walls make no ball sound (pins sound themselves).

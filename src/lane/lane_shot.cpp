@@ -6,6 +6,7 @@
 
 #include "lane/lane_world.h"
 #include "lane/oil_friction.h"
+#include "rules/bowl_limits.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ struct PinWatch {
 }  // namespace
 
 Vec3 SpinSettingAngularVelocity(float spinSetting) {
-  float s = std::clamp(spinSetting, -45.0f, 45.0f);
-  return {20 - 15 * std::min(std::fabs(s) / 45, 1.0f), 0, 0.8f * s};
+  float s = std::clamp(spinSetting, -MaxSpinDegrees, MaxSpinDegrees);
+  float share = std::fabs(s) / MaxSpinDegrees;
+  return {ForwardRollAtNoSpin - (ForwardRollAtNoSpin - ForwardRollAtMostSpin) * share, 0, SideSpinPerSpinDegree * s};
 }
 
 LaneRelease MakeRelease(const BowlerRelease& bowler) {
@@ -293,7 +295,7 @@ LaneShotSetup RandomLaneShot(engine::Random& random) {
   bowler.StanceX = alley.XAtBoard(random.Range(5.0f, 35.0f));
   bowler.AimDegrees = random.Range(-3.0f, 4.0f);
   bowler.Speed = random.Range(5.0f, 12.0f);
-  bowler.SpinSetting = random.Range(-45.0f, 45.0f);
+  bowler.SpinSetting = random.Range(-MaxSpinDegrees, MaxSpinDegrees);
   LaneShotSetup setup;
   setup.Release = MakeRelease(bowler);
   setup.HookRating = random.Range(1.0f, 10.0f);

@@ -92,7 +92,7 @@ void Pin::OnContactBegin(const engine::ContactEvent& contact) {
     float speedChange = ImpactSpeed(contact, body->LinearVelocity() - prevVelocity);
     if (OneShotAudioSource != nullptr) {
       OneShotAudioSource->PlayOneShot(&HitSinglePinAudioClips[static_cast<std::size_t>(index)],
-                                      std::min(speedChange * 0.125f, 1.0f));
+                                      std::min(speedChange / PinHitFullVolumeSpeed, 1.0f));
     }
     hitSinglePinAudioClipsIndex = (index + 1) % count;
   }

@@ -152,13 +152,13 @@ TEST_F(SoundScene, BallLaneSoundsArePacedAndTheGutterIsSilent) {
   auto sounds = OneShots();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds[0].Clip, "lane.wav");
-  EXPECT_NEAR(sounds[0].Volume, 1.0f / 1.44f, 0.15f);  // about 1 m/s of impact
+  EXPECT_NEAR(sounds[0].Volume, 1.0f / LaneHitFullVolumeSpeed, 0.15f);  // about 1 m/s of impact
   EXPECT_TRUE(roll.IsPlaying());
 
   // The roll sound follows the speed and stops when the ball leaves the lane.
   left.Body().SetLinearVelocity({2.6f, 0, 0});
   Run(0.05f);
-  EXPECT_NEAR(roll.Volume(), 2.6f / 13, 0.05f);
+  EXPECT_NEAR(roll.Volume(), 2.6f / RollFullVolumeSpeed, 0.05f);
   left.Body().ResetPose({-0.5f, 0.5f, 0}, {});
   right.Body().ResetPose({0.5f, 0.5f, 0}, {});
   Run(0.05f);

@@ -8,9 +8,10 @@ TEST_DIR := build/asan
 deps:
 	@scripts/install-deps
 
+# The plain Release build that players run; `make test` builds its test suites too.
 release: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIXTYFEET_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target sixtyfeet sixtyfeet-tool
 
 play: release
 	./$(RELEASE_DIR)/sixtyfeet $(ARGS)
@@ -20,9 +21,14 @@ asan: deps
 	  -DSIXTYFEET_WERROR=ON -DSIXTYFEET_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# Every suite on the sanitizer build, then again on the Release build (a fault that only shows
+# without the sanitizers, such as a reused address, must fail here too).
 test: asan
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIXTYFEET_TESTS=ON -DSIXTYFEET_WERROR=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: release
 	cmake -S . -B $(RELEASE_DIR) -DSIXTYFEET_BENCH=ON

@@ -16,6 +16,7 @@
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
 #include "render_fixture.h"
+#include "support/window_tests.h"
 
 using namespace engine;
 using namespace render_test;
@@ -26,7 +27,7 @@ void Save(Renderer& renderer, GameObject& root, const std::filesystem::path& pat
   OffscreenTarget target;
   ASSERT_TRUE(target.Create(w, h));
   renderer.Render({&root}, w, h, target.Framebuffer());
-  EXPECT_TRUE(SavePng(ReadPixelsTopRowFirst(w, h, target.Framebuffer()), path));
+  test_support::ExpectPictureSaved(ReadPixelsTopRowFirst(w, h, target.Framebuffer()), path);
 }
 
 }  // namespace
@@ -34,9 +35,8 @@ void Save(Renderer& renderer, GameObject& root, const std::filesystem::path& pat
 class Gallery : public WindowTest {
 protected:
   void SetUp() override {
-    const char* dir = std::getenv("SIXTYFEET_SCREENSHOT_DIR");
-    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
-    folder = dir;
+    folder = test_support::ScreenshotFolder();
+    if (folder.empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
     WindowTest::SetUp();
   }
   std::filesystem::path folder;

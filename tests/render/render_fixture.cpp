@@ -4,6 +4,7 @@
 #include "lane/lane_geometry.h"
 #include "lane/pin_rack_layout.h"
 #include "support/graphics_driver_quirks.h"
+#include "support/window_tests.h"
 
 namespace render_test {
 
@@ -32,7 +33,7 @@ void WindowTest::TearDownTestSuite() {
 }
 
 void WindowTest::SetUp() {
-  if (!engine::HasDisplay()) GTEST_SKIP() << "no display and no Xvfb";
+  SIXTYFEET_REQUIRE_DISPLAY();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->Ok()) << "the window or its GL ES 3.0 context did not open";
 }

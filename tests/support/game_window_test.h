@@ -21,6 +21,7 @@
 #include "engine/ui/widget.h"
 #include "engine/window/virtual_display.h"
 #include "support/graphics_driver_quirks.h"
+#include "support/window_tests.h"
 
 namespace test_support {
 
@@ -34,7 +35,7 @@ protected:
   static void TearDownTestSuite() { display().reset(); }
 
   void SetUp() override {
-    if (!engine::HasDisplay()) GTEST_SKIP() << "no display and no Xvfb";
+    SIXTYFEET_REQUIRE_DISPLAY();
     dataFolder = std::filesystem::temp_directory_path() /
                  ("sixtyfeet_window_" + std::to_string(getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -138,9 +139,10 @@ protected:
 
   // Saves what the window shows into SIXTYFEET_SCREENSHOT_DIR, when that is set.
   void SaveScreenshotIfAsked(const std::string& fileName) {
-    const char* folder = std::getenv("SIXTYFEET_SCREENSHOT_DIR");
-    if (folder == nullptr || *folder == '\0') return;
-    EXPECT_TRUE(game->Window().SaveScreenshot(std::filesystem::path(folder) / fileName)) << fileName;
+    const std::filesystem::path folder = ScreenshotFolder();
+    if (folder.empty()) return;
+    const engine::SdlWindow& window = game->Window();
+    ExpectPictureSaved(engine::ReadPixelsTopRowFirst(window.Width(), window.Height()), folder / fileName);
   }
 
   std::filesystem::path dataFolder;

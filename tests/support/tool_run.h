@@ -1,4 +1,5 @@
-// Runs the built sixtyfeet-tool the way a person at a shell would, for the tests of its commands.
+// Runs the built programs (sixtyfeet-tool, sixtyfeet) the way a person at a shell would, for the
+// tests of their command lines.
 #pragma once
 #include <sys/wait.h>
 
@@ -14,8 +15,8 @@ struct ToolOutput {
 
 // `arguments` is the rest of a shell command line after the program's name, with whatever the
 // test wants done with standard error (dropped, merged into Out or sent to a file).
-inline ToolOutput RunSixtyfeetTool(const std::string& arguments) {
-  const std::string command = std::string("'") + SIXTYFEET_BINARY_DIR + "/sixtyfeet-tool' " + arguments;
+inline ToolOutput RunBuiltProgram(const std::string& program, const std::string& arguments) {
+  const std::string command = std::string("'") + SIXTYFEET_BINARY_DIR + "/" + program + "' " + arguments;
   ToolOutput result;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -25,5 +26,8 @@ inline ToolOutput RunSixtyfeetTool(const std::string& arguments) {
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+inline ToolOutput RunSixtyfeetTool(const std::string& arguments) { return RunBuiltProgram("sixtyfeet-tool", arguments); }
+inline ToolOutput RunSixtyfeet(const std::string& arguments) { return RunBuiltProgram("sixtyfeet", arguments); }
 
 }  // namespace test_support

@@ -18,6 +18,7 @@
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
 #include "records/player_setting.h"
+#include "rules/bowl_limits.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
 #include "session/game_manager.h"
@@ -127,27 +128,26 @@ protected:
     return path;
   }
 
-  // Sideways in the stance band: moves the stance by metres (1.2 m per screen width).
+  // Sideways in the stance band: moves the stance by metres.
   void DragStance(float metres) {
     Vec2 at = ControlPoint(BowlCameraControlMode::Position, ScreenWidth() / 2);
-    const float dx = metres / 1.2f * ScreenWidth();
+    const float dx = metres / StanceMetresPerScreenWidth * ScreenWidth();
     Drag(Stroke(at - Vec2{dx / 2, 0}, at + Vec2{dx / 2, 0}));
   }
 
-  // Sideways in the aim band: turns the aim by degrees (10 per screen width).
+  // Sideways in the aim band: turns the aim by degrees.
   void DragAim(float degrees) {
     Vec2 at = ControlPoint(BowlCameraControlMode::Direction, ScreenWidth() / 2);
-    const float dx = degrees / 10 * ScreenWidth();
+    const float dx = degrees / AimDegreesPerScreenWidth * ScreenWidth();
     Drag(Stroke(at - Vec2{dx / 2, 0}, at + Vec2{dx / 2, 0}));
   }
 
-  // Up the right spin band for a positive setting, up the left one for a negative one
-  // (200 degrees per screen height).
+  // Up the right spin band for a positive setting, up the left one for a negative one.
   void DragSpin(float degrees) {
     const bool right = degrees > 0;
     const float x = right ? ScreenWidth() * 0.94f : ScreenWidth() * 0.06f;
     Vec2 at = ControlPoint(right ? BowlCameraControlMode::RightSpin : BowlCameraControlMode::LeftSpin, x);
-    const float dy = std::fabs(degrees) / 200 * ScreenHeight();
+    const float dy = std::fabs(degrees) / SpinDegreesPerScreenHeight * ScreenHeight();
     Drag(Stroke(at + Vec2{0, dy / 2}, at - Vec2{0, dy / 2}));
   }
 

@@ -11,8 +11,7 @@ using menu_window_test::MenuWindowTest;
 class MenuScreenshots : public MenuWindowTest {
 protected:
   void SetUp() override {
-    const char* folder = std::getenv("SIXTYFEET_SCREENSHOT_DIR");
-    if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
+    if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
     MenuWindowTest::SetUp();
   }
 

@@ -60,6 +60,19 @@ bool RecordReader::ReadDate(engine::Date& value) {
   return true;
 }
 
+bool RecordReader::ReadCount(std::int32_t& count, std::size_t itemBytes) {
+  std::int32_t value = 0;
+  if (!ReadInt(value)) {
+    return false;
+  }
+  if (value > 0 && static_cast<std::size_t>(value) > (bytes.size() - position) / itemBytes) {
+    failed = true;
+    return false;
+  }
+  count = value;
+  return true;
+}
+
 void RecordWriter::WriteInt(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) {

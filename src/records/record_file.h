@@ -25,6 +25,10 @@ public:
   bool ReadReal(float& value);
   bool ReadFlag(bool& value);
   bool ReadDate(engine::Date& value);
+  // Reads the count of a list whose items of itemBytes (at least 1) each follow it. A count that cannot fit
+  // in the bytes left fails at once, so a count from outside never sizes an allocation or runs a
+  // loop past the end. A negative count reads as it stands (it means no items).
+  bool ReadCount(std::int32_t& count, std::size_t itemBytes);
 
   bool Failed() const { return failed; }
   std::size_t Position() const { return position; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -112,6 +113,9 @@ struct LayoutCase {
   std::size_t Length;
   std::string Text;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.Name; }
 
 std::vector<LayoutCase> LayoutCases() {
   std::vector<LayoutCase> cases;

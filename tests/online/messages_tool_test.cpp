@@ -14,7 +14,7 @@ test_support::ToolOutput Messages(const std::string& arguments, const char* stde
 
 }  // namespace
 
-// The spec-sized example first, then every type with all its fields given: the hex has the
+// The smallest message first, then every type with all its fields given: the hex has the
 // type's length, and decoding it prints back exactly the values given.
 TEST(MessagesTool, EncodedFieldsDecodeBackToTheSameValues) {
   const test_support::ToolOutput change = Messages("encode OnlineVersusChangeBall BallIndex=1");

@@ -1,7 +1,11 @@
 #include "engine/storage.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +141,21 @@ bool Storage::WriteFileAtomically(const std::filesystem::path& target,
     std::filesystem::remove(temporary, ignored);
   }
   return ok;
+}
+
+Storage::FolderLock Storage::LockDataFolder() {
+  static int lockedFile = -1;
+  if (lockedFile >= 0) return FolderLock::Taken;
+  const std::filesystem::path path = DataFolder() / "sixtyfeet.lock";
+  const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (file < 0) return FolderLock::Unavailable;
+  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(file);
+    return held ? FolderLock::HeldByOther : FolderLock::Unavailable;
+  }
+  lockedFile = file;  // kept open for the rest of the run
+  return FolderLock::Taken;
 }
 
 void Storage::ResetForTests() {

@@ -32,6 +32,15 @@ public:
   static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path,
                                                            std::size_t maxBytes = 64u << 20);
 
+  // One running game per data folder: an advisory lock on a file in it, held until the program
+  // ends (the system lets it go even when the program is killed).
+  enum class FolderLock {
+    Taken,        // this program holds the folder
+    HeldByOther,  // another running program holds it
+    Unavailable,  // the folder cannot hold a lock file (it cannot be created or written)
+  };
+  static FolderLock LockDataFolder();
+
   // Forgets the folders found so far (tests).
   static void ResetForTests();
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "records/daily_oil_pattern.h"
 #include "records/record_file.h"
 
 // The values a stored integer or real may hold.
@@ -28,7 +29,6 @@ inline constexpr IntLimits CountLimits{};
 IntLimits IndexLimits(int count);
 
 // Dates a record may hold: from the records' default day to the calendar's last day.
-inline constexpr engine::Date LastCalendarDay{9999, 12, 31};
 
 // Counters stop at the largest value the format holds instead of wrapping.
 void CountUp(int& counter);

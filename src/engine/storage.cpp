@@ -19,6 +19,11 @@ namespace {
 std::filesystem::path dataFolder;
 bool dataFolderResolved = false;
 std::filesystem::path assetsFolder;
+void (*writeObserver)(Storage::WritePhase) = nullptr;
+
+void Observe(Storage::WritePhase phase) {
+  if (writeObserver != nullptr) writeObserver(phase);
+}
 
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
@@ -127,14 +132,17 @@ bool Storage::WriteFileAtomically(const std::filesystem::path& target,
   if (file == nullptr) {
     return false;
   }
+  Observe(WritePhase::TemporaryOpened);
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fflush(file) == 0 && ok;
   ok = ::fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
   if (ok) {
+    Observe(WritePhase::TemporaryWritten);
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     ok = !error;
+    if (ok) Observe(WritePhase::Renamed);
   }
   if (!ok) {
     std::error_code ignored;
@@ -157,6 +165,8 @@ Storage::FolderLock Storage::LockDataFolder() {
   lockedFile = file;  // kept open for the rest of the run
   return FolderLock::Taken;
 }
+
+void Storage::SetWriteObserver(void (*observer)(WritePhase)) { writeObserver = observer; }
 
 void Storage::ResetForTests() {
   dataFolder.clear();

@@ -28,6 +28,10 @@ public:
   // target, so a failure never leaves a half-written file in place. Returns false on failure.
   [[nodiscard]] static bool WriteFileAtomically(const std::filesystem::path& target,
                                                 std::span<const std::uint8_t> bytes);
+  // Where an atomic write has got to, for tests that stop a program in the middle of a save.
+  enum class WritePhase { TemporaryOpened, TemporaryWritten, Renamed };
+  static void SetWriteObserver(void (*observer)(WritePhase phase));
+
   // Reads a whole file; nullopt when it is absent, larger than maxBytes or unreadable.
   static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path,
                                                            std::size_t maxBytes = 64u << 20);

@@ -32,19 +32,15 @@ void DailySeriesStatus::VisitFields(Self& s, Scores& scores, Fields& f) {
 }
 
 std::vector<std::uint8_t> DailySeriesStatus::Encode() const {
-  FieldWriter writer(CurrentVersion);
-  VisitFields(*this, GameScores, writer);
-  return writer.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, GameScores, fields); });
 }
 
 bool DailySeriesStatus::Decode(std::span<const std::uint8_t> bytes) {
-  FieldLayout layout;
-  VisitFields(*this, fileGameScores, layout);
-  FieldReader reader(bytes, SaveFileName(), layout);
-  VisitFields(*this, fileGameScores, reader);
+  const bool sound =
+      DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fileGameScores, fields); });
   // Whatever was read, the scores follow the file.
   GameScores = fileGameScores;
-  return reader.Sound();
+  return sound;
 }
 
 TenPinGameDailySeriesStatus::TenPinGameDailySeriesStatus()

@@ -48,19 +48,15 @@ void PlayerSetting::VisitFields(Self& s, Balls& balls, Fields& f) {
 
 std::vector<std::uint8_t> PlayerSetting::Encode() const {
   const FileBalls balls{BallAppearanceIndices[0], BallHookRatings[0], BallAppearanceIndices[1], BallHookRatings[1]};
-  FieldWriter writer(CurrentVersion);
-  VisitFields(*this, balls, writer);
-  return writer.Bytes();
+  return EncodeFields(CurrentVersion, [&](auto& fields) { VisitFields(*this, balls, fields); });
 }
 
 bool PlayerSetting::Decode(std::span<const std::uint8_t> bytes) {
-  FieldLayout layout;
-  VisitFields(*this, fileBalls, layout);
-  FieldReader reader(bytes, SaveFileName(), layout);
-  VisitFields(*this, fileBalls, reader);
+  const bool sound =
+      DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fileBalls, fields); });
   // Whatever was read, the arrays follow the file; an older file leaves the second ball at its
   // defaults.
   BallAppearanceIndices = {fileBalls.BallAppearanceIndex, fileBalls.Ball2AppearanceIndex};
   BallHookRatings = {fileBalls.BallHookRating, fileBalls.Ball2HookRating};
-  return reader.Sound();
+  return sound;
 }

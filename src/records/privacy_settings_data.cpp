@@ -29,15 +29,9 @@ void PrivacySettingsData::VisitFields(Self& s, Fields& f) {
 }
 
 std::vector<std::uint8_t> PrivacySettingsData::Encode() const {
-  FieldWriter writer(CurrentVersion);
-  VisitFields(*this, writer);
-  return writer.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, fields); });
 }
 
 bool PrivacySettingsData::Decode(std::span<const std::uint8_t> bytes) {
-  FieldLayout layout;
-  VisitFields(*this, layout);
-  FieldReader reader(bytes, SaveFileName(), layout);
-  VisitFields(*this, reader);
-  return reader.Sound();
+  return DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fields); });
 }

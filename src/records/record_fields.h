@@ -99,3 +99,21 @@ private:
   bool cutShort = false;
   int damagedFields = 0;
 };
+
+// A record's bytes from its field visitor (visit(fields) walks every field in file order).
+template <typename Visit>
+std::vector<std::uint8_t> EncodeFields(int version, const Visit& visit) {
+  FieldWriter writer(version);
+  visit(writer);
+  return writer.Bytes();
+}
+
+// Reads bytes into a record through its field visitor; true when the file was sound.
+template <typename Visit>
+bool DecodeFields(std::span<const std::uint8_t> bytes, std::string path, const Visit& visit) {
+  FieldLayout layout;
+  visit(layout);
+  FieldReader reader(bytes, std::move(path), layout);
+  visit(reader);
+  return reader.Sound();
+}

@@ -56,28 +56,7 @@ std::vector<RecordUnderTest> AllRecords() {
   {
     GameStatistic s(std::filesystem::path{}, DefaultsOnly{});
     const Bytes defaults = s.Encode();
-    s.TenPinGameTodaysBestScore = 187;
-    s.TenPinGameTodaysBestScoreDate = {2024, 3, 1};
-    s.TenPinGameAllTimeBestScore = 279;
-    s.TenPinGamePerfectGameCount = 2;
-    s.TenPinGameVersusAIAmateurWinCount = 11;
-    s.TenPinGameVersusAIProfessionalWinCount = 12;
-    s.TenPinGameVersusAIWorldClassWinCount = 13;
-    s.HundredPinGameTodaysBestScore = 640;
-    s.HundredPinGameTodaysBestScoreDate = {2024, 2, 29};
-    s.HundredPinGameAllTimeBestScore = 960;
-    s.HundredPinGamePerfectGameCount = 1;
-    s.TenPinGameOnlineVersusWinCount = 21;
-    s.TenPinGameDailyTournamentMatchWinCount = 31;
-    s.TenPinGameDailyTournamentTitleWinCount = 3;
-    s.TenPinGameDailySeriesTodaysScore = 601;
-    s.TenPinGameDailySeriesTodaysScoreDate = {2023, 12, 31};
-    s.TenPinGameDailySeriesAllTimeBestScore = 702;
-    s.HundredPinGameDailySeriesTodaysScore = 2403;
-    s.HundredPinGameDailySeriesTodaysScoreDate = {2020, 1, 1};
-    s.HundredPinGameDailySeriesAllTimeBestScore = 2504;
-    s.AngryBowlStagesCleared = 17;
-    s.SplitsChallengeStagesCleared = 9;
+    FillDistinct(s);
     records.push_back({GameStatistic::FileName,
                        {{"format version", 0, Kind::Version},
                         {"TenPinGameTodaysBestScore", 4, Kind::Int},

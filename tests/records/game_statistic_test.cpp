@@ -7,32 +7,6 @@
 #include "records_test_support.h"
 
 namespace {
-// Every field different, so a field read into the wrong place shows.
-void FillDistinct(GameStatistic& s) {
-  s.TenPinGameTodaysBestScore = 187;
-  s.TenPinGameTodaysBestScoreDate = {2024, 3, 1};
-  s.TenPinGameAllTimeBestScore = 279;
-  s.TenPinGamePerfectGameCount = 2;
-  s.TenPinGameVersusAIAmateurWinCount = 11;
-  s.TenPinGameVersusAIProfessionalWinCount = 12;
-  s.TenPinGameVersusAIWorldClassWinCount = 13;
-  s.HundredPinGameTodaysBestScore = 640;
-  s.HundredPinGameTodaysBestScoreDate = {2024, 2, 29};
-  s.HundredPinGameAllTimeBestScore = 1810;
-  s.HundredPinGamePerfectGameCount = 1;
-  s.TenPinGameOnlineVersusWinCount = 21;
-  s.TenPinGameDailyTournamentMatchWinCount = 31;
-  s.TenPinGameDailyTournamentTitleWinCount = 32;
-  s.TenPinGameDailySeriesTodaysScore = 601;
-  s.TenPinGameDailySeriesTodaysScoreDate = {2023, 12, 31};
-  s.TenPinGameDailySeriesAllTimeBestScore = 702;
-  s.HundredPinGameDailySeriesTodaysScore = 2403;
-  s.HundredPinGameDailySeriesTodaysScoreDate = {2020, 1, 1};
-  s.HundredPinGameDailySeriesAllTimeBestScore = 2504;
-  s.AngryBowlStagesCleared = 17;
-  s.SplitsChallengeStagesCleared = 9;
-}
-
 // The first `size` bytes of a record saved with FillDistinct, under another version number.
 Bytes DistinctFile(std::int32_t version, std::size_t size) {
   GameStatistic s(std::filesystem::path{}, DefaultsOnly{});

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,10 +49,11 @@ const char* const Help =
     "  --pattern NAME|INDEX  oil pattern by name (House, Chameleon, ... or the shown name) or index 0-8\n"
     "                        (default House)\n"
     "  --pins 10|100         rack size (default 10)\n"
-    "  --stance X|Nb         the ball's x at the foul line in metres, or its board, e.g. 25b (default 20b)\n"
-    "  --aim DEG|Nb          the aim's yaw in degrees, positive towards the bowler's own gutter side\n"
-    "                        (right for a right-hander), or the board the ball crosses at the arrows,\n"
-    "                        e.g. 10b (default 0)\n"
+    "  --stance X|Nb         the ball's x at the foul line in metres (within the lane), or its board\n"
+    "                        from 1b to 39b, e.g. 25b (default 20b)\n"
+    "  --aim DEG|Nb          the aim's yaw in degrees (-10 to 10), positive towards the bowler's own\n"
+    "                        gutter side (right for a right-hander), or the board the ball crosses at\n"
+    "                        the arrows, 1b to 39b, e.g. 10b (default 0)\n"
     "  --speed M/S           release speed (default 8.5)\n"
     "  --spin DEG            the bowl controls' spin setting, -45 to 45 (default 0): spin of 0.8 x DEG\n"
     "                        rad/s about the direction of the aim and 20 - 15 x min(|DEG|/45, 1) rad/s of\n"
@@ -96,6 +98,15 @@ struct Options {
   bool RandomReleases = false;
 };
 
+// What a release may be: on the lane, aimed no further than a search would turn, and no faster
+// or spun harder than a bowler can.
+constexpr float MaxAimDegrees = 10;
+constexpr float FirstBoard = 1;
+constexpr float LastBoard = geo::BoardCount;
+constexpr float MaxReleaseSpeed = 30;      // m/s, as --speed
+constexpr float MaxReleaseSpin = 200;      // rad/s
+constexpr float MaxReleaseDistance = 20;   // m from the foul line's middle
+
 // "25b" is a board, a plain number the other unit.
 struct BoardOrValue {
   bool IsBoard = false;
@@ -123,6 +134,15 @@ std::optional<LaneRelease> ParseAttribute(const std::string& text) {
     values.push_back(*value);
   }
   if (values.size() != 13) return std::nullopt;
+  const auto length = [&](std::size_t from, std::size_t count) {
+    float sum = 0;
+    for (std::size_t i = from; i < from + count; ++i) sum += values[i] * values[i];
+    return std::sqrt(sum);
+  };
+  if (!(length(0, 3) <= MaxReleaseDistance) || !(length(3, 4) > 1e-3f) || !(length(7, 3) <= MaxReleaseSpeed) ||
+      !(length(10, 3) <= MaxReleaseSpin)) {
+    return std::nullopt;
+  }
   LaneRelease release;
   release.Position = {values[0], values[1], values[2]};
   release.Rotation = engine::Quat{values[3], values[4], values[5], values[6]}.Normalized();
@@ -133,8 +153,10 @@ std::optional<LaneRelease> ParseAttribute(const std::string& text) {
 
 // Parses the arguments; an error message when they are wrong.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& o) {
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.insert(a);
     auto next = [&]() -> std::optional<std::string> {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
@@ -162,8 +184,17 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       o.Pins = static_cast<int>(*count);
     } else if (a == "--stance" || a == "--aim") {
       auto text = next();
-      if (!text || !ParseBoardOrValue(*text)) return a + " needs a number or a board such as 20b";
-      (a == "--stance" ? o.Stance : o.Aim) = *text;
+      auto value = text ? ParseBoardOrValue(*text) : std::nullopt;
+      const bool isStance = a == "--stance";
+      const float limit = isStance ? geo::LaneWidth / 2 : MaxAimDegrees;
+      if (!value || (value->IsBoard && !(value->Value >= FirstBoard && value->Value <= LastBoard)) ||
+          (!value->IsBoard && !(std::abs(value->Value) <= limit))) {
+        char message[160];
+        std::snprintf(message, sizeof message, "%s needs a board from 1b to 39b or %s from %.3g to %.3g", a.c_str(),
+                      isStance ? "metres" : "degrees", -limit, limit);
+        return std::string(message);
+      }
+      (isStance ? o.Stance : o.Aim) = *text;
     } else if (a == "--speed") {
       error = number(0.5f, 30, o.Speed);
     } else if (a == "--spin") {
@@ -183,7 +214,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     } else if (a == "--attribute") {
       auto text = next();
       o.Attribute = text ? ParseAttribute(*text) : std::nullopt;
-      if (!o.Attribute) return "--attribute needs 13 comma-separated numbers";
+      if (!o.Attribute) {
+        return "--attribute needs 13 comma-separated numbers: a position within 20 m, a rotation, a velocity up to "
+               "30 m/s and a spin up to 200 rad/s";
+      }
     } else if (a == "--target-pocket") {
       o.TargetBoard = 17.5f;
     } else if (a == "--target-board") {
@@ -214,6 +248,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     }
     if (error) return error;
   }
+  if (given.count("--target-pocket") && given.count("--target-board")) {
+    return "--target-pocket and --target-board exclude each other";
+  }
+  if (given.count("--spin") && given.count("--revs")) return "--spin and --revs exclude each other";
   if (o.Attribute && o.TargetBoard) return "--attribute and a target search exclude each other";
   if (o.RandomReleases && (o.Attribute || o.TargetBoard)) {
     return "--random-releases draws its own releases; leave out --attribute and the target search";

@@ -44,6 +44,17 @@ std::optional<long> ParseInt(const std::string& text) {
   }
 }
 
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
 namespace {
 void PrintHelp() {
   std::printf("usage: sixtyfeet-tool COMMAND [ARGS]\n\ncommands:\n");

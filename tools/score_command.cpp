@@ -37,17 +37,6 @@ std::optional<int> ParseCount(const std::string& text) {
   return value;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
-
 // A headless scoreboard: its texts exist without a window and nothing draws them.
 struct HeadlessScoreboard {
   std::vector<std::unique_ptr<engine::TextWidget>> Texts;

@@ -25,3 +25,6 @@ int ToolUsageError(const std::string& message);
 // The whole text as a finite number, or nothing (the tools' argument parsing).
 std::optional<float> ParseFloat(const std::string& text);
 std::optional<long> ParseInt(const std::string& text);
+
+// "7,3" as {"7", "3"}; every comma splits, so "7," gives {"7", ""}.
+std::vector<std::string> SplitCommas(const std::string& text);

@@ -20,6 +20,7 @@
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
+#include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
 #include "session/game_manager.h"
@@ -50,10 +51,17 @@ void StartConfiguredGame(const AppOptions& o) {
 
 namespace {
 
+// Another copy of the game already plays on this data folder: this one plays on but saves
+// nothing, so neither overwrites what the other saved.
 void PrepareFolders(const AppOptions& o) {
   if (!o.DataDir.empty()) engine::Storage::SetDataFolder(o.DataDir);
   engine::SetLogFile(engine::Storage::DataFolder() / "sixtyfeet.log");
   if (o.Date) engine::Clock::SetFixedToday(o.Date);
+  if (engine::Storage::LockDataFolder() == engine::Storage::FolderLock::HeldByOther) {
+    SetRecordSavingEnabled(false);
+    engine::LogError("Another copy of the game is using the data folder " + engine::Storage::DataFolder().string() +
+                     "; this one saves nothing.");
+  }
 }
 
 // Signs a named local profile in without asking anything, and waits for the answer.
@@ -74,9 +82,10 @@ void SignInHeadless(const std::string& name) {
   }
 }
 
-// A headless daily game enters the day's event as the main menu would: the day rules first,
-// then the entry. Returns false (with the status on stderr) when the event is closed today.
-bool EnterDailyEventHeadless(const AppOptions& o) {
+// Each headless daily game enters the day's event as the main menu would: the day rules first,
+// then the entry. Returns false (with the status on stderr) when the event is closed today or
+// has just been finished.
+bool EnterDailyEventHeadless(const AppOptions& o, int gamesPlayed) {
   GameManager& gm = GameManager::Instance();
   DailyEventState state;
   if (o.Mode == GameMode::DailyTournament) {
@@ -90,7 +99,10 @@ bool EnterDailyEventHeadless(const AppOptions& o) {
     if (state.IsEntryAllowed) EnterDailyEvent(gm.TenPinGameDailySeriesStatus());
   }
   if (!state.IsEntryAllowed) {
-    std::fprintf(stderr, "sixtyfeet: today's daily event is closed: %s\n", state.StatusText.c_str());
+    const char* event = o.Mode == GameMode::DailyTournament ? "daily tournament" : "daily series";
+    std::fprintf(stderr, "sixtyfeet: the %s of %s is closed after %d game%s of this run: %s\n", event,
+                 engine::Clock::Today().ToString().c_str(), gamesPlayed, gamesPlayed == 1 ? "" : "s",
+                 state.StatusText.c_str());
   }
   return state.IsEntryAllowed;
 }
@@ -117,11 +129,8 @@ int RunHeadless(const AppOptions& o) {
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);
-  if ((o.Mode == GameMode::DailySeries || o.Mode == GameMode::DailyTournament) && !EnterDailyEventHeadless(o)) {
-    GameManager::DestroyInstance();
-    engine.Reset();
-    return 1;
-  }
+  const bool isDaily = o.Mode == GameMode::DailySeries || o.Mode == GameMode::DailyTournament;
+  const int saveFailuresBefore = RecordSaveFailureCount();
 
   int finished = 0;
   double gameStartSim = 0;
@@ -146,6 +155,11 @@ int RunHeadless(const AppOptions& o) {
   };
 
   for (int game = 1; game <= o.Games; ++game) {
+    if (isDaily && !EnterDailyEventHeadless(o, game - 1)) {
+      GameManager::DestroyInstance();
+      engine.Reset();
+      return 1;
+    }
     engine::LogInfo("Headless game " + std::to_string(game) + " of " + std::to_string(o.Games));
     gameStartSim = engine.GetTime().RealTimeSinceStartup;
     wallStart = std::chrono::steady_clock::now();
@@ -169,6 +183,12 @@ int RunHeadless(const AppOptions& o) {
   }
   GameManager::DestroyInstance();
   engine.Reset();
+  if (!IsRecordSavingEnabled()) return 1;  // said at the start: another copy holds the folder
+  if (const int failed = RecordSaveFailureCount() - saveFailuresBefore; failed > 0) {
+    std::fprintf(stderr, "sixtyfeet: %d save%s to %s failed, so this run's records are not kept\n", failed,
+                 failed == 1 ? "" : "s", engine::Storage::DataFolder().string().c_str());
+    return 1;
+  }
   return 0;
 }
 

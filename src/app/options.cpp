@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "records/daily_oil_pattern.h"
+
 namespace {
 bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
   const char* end = text.data() + text.size();
@@ -132,13 +134,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     } else if (a == "--sign-in") {
       const std::string* v = value("--sign-in");
       if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--sign-in needs a profile name, not an empty one";
+        return std::nullopt;
+      }
       o.SignInName = *v;
     } else if (a == "--date") {
       const std::string* v = value("--date");
       if (!v) return std::nullopt;
       o.Date = engine::Date::Parse(*v);
-      if (!o.Date) {
-        error = "--date must be a calendar date YYYY-MM-DD, not '" + *v + "'";
+      if (!o.Date || *o.Date < FirstCalendarDay || *o.Date > LastCalendarDay) {
+        error = "--date must be a calendar date YYYY-MM-DD from " + FirstCalendarDay.ToString() + " to " +
+                LastCalendarDay.ToString() + ", not '" + *v + "'";
         return std::nullopt;
       }
     } else {

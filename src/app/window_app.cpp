@@ -5,16 +5,36 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/material_library.h"
+#include "engine/ui/overlay.h"
 #include "engine/window/sdl_window.h"
 #include "frontend/main_menu_outside_services.h"
 #include "frontend/outside_services_hooks.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
+#include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 
 namespace sixtyfeet {
+namespace {
+// Shown over every scene while another copy of the game owns the data folder.
+class SavingOffNotice : public engine::GameObject, public engine::OverlayClient {
+public:
+  SavingOffNotice() : engine::GameObject("SavingOffNotice") { KeepAcrossSceneLoads = true; }
+  void OnOverlay(std::vector<engine::OverlayLabel>& labels) override {
+    const float width = static_cast<float>(engine::Input::ScreenWidth());
+    engine::OverlayLabel label;
+    label.Rect = {0, 8, width, 24};
+    label.Text = "Sixty Feet is already open on this device's saves, so nothing is saved here.";
+    label.Color = engine::Color{1.0f, 0.85f, 0.3f, 1.0f};
+    label.FontSize = 18;
+    label.Alignment = engine::TextAnchor::UpperCenter;
+    labels.push_back(label);
+  }
+};
+}  // namespace
 
 bool HasDisplay() { return engine::HasDisplay(); }
 
@@ -31,6 +51,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   auto hooks = std::make_unique<OutsideServicesHooks>();
   SetMainMenuOutsideServices({&hooks->Services().Advertising(), nullptr});
   GameManager::SetServicesHooks(std::move(hooks));
+  if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
   if (options.SceneGiven) {
     GameManager::Instance().IsAutoplay = options.Autoplay;

@@ -58,12 +58,20 @@ std::string Date::ToString() const {
 }
 
 std::optional<Date> Date::Parse(const std::string& text) {
-  Date date;
-  char extra = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d%c", &date.Year, &date.Month, &date.Day, &extra) != 3 ||
-      !date.IsValid()) {
-    return std::nullopt;
-  }
+  // Exactly YYYY-MM-DD: no sign, no blanks, no short fields.
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+  if (!year || !month || !day) return std::nullopt;
+  const Date date{*year, *month, *day};
+  if (!date.IsValid()) return std::nullopt;
   return date;
 }
 

@@ -21,6 +21,7 @@ struct Date {
   static Date FromDaysSinceEpoch(std::int64_t days);
   // "YYYY-MM-DD".
   std::string ToString() const;
+  // Exactly "YYYY-MM-DD" naming a calendar day; anything else is nullopt.
   static std::optional<Date> Parse(const std::string& text);
 };
 

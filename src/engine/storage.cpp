@@ -1,7 +1,11 @@
 #include "engine/storage.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,11 @@ namespace {
 std::filesystem::path dataFolder;
 bool dataFolderResolved = false;
 std::filesystem::path assetsFolder;
+void (*writeObserver)(Storage::WritePhase) = nullptr;
+
+void Observe(Storage::WritePhase phase) {
+  if (writeObserver != nullptr) writeObserver(phase);
+}
 
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
@@ -123,14 +132,17 @@ bool Storage::WriteFileAtomically(const std::filesystem::path& target,
   if (file == nullptr) {
     return false;
   }
+  Observe(WritePhase::TemporaryOpened);
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fflush(file) == 0 && ok;
   ok = ::fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
   if (ok) {
+    Observe(WritePhase::TemporaryWritten);
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     ok = !error;
+    if (ok) Observe(WritePhase::Renamed);
   }
   if (!ok) {
     std::error_code ignored;
@@ -138,6 +150,23 @@ bool Storage::WriteFileAtomically(const std::filesystem::path& target,
   }
   return ok;
 }
+
+Storage::FolderLock Storage::LockDataFolder() {
+  static int lockedFile = -1;
+  if (lockedFile >= 0) return FolderLock::Taken;
+  const std::filesystem::path path = DataFolder() / "sixtyfeet.lock";
+  const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (file < 0) return FolderLock::Unavailable;
+  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(file);
+    return held ? FolderLock::HeldByOther : FolderLock::Unavailable;
+  }
+  lockedFile = file;  // kept open for the rest of the run
+  return FolderLock::Taken;
+}
+
+void Storage::SetWriteObserver(void (*observer)(WritePhase)) { writeObserver = observer; }
 
 void Storage::ResetForTests() {
   dataFolder.clear();

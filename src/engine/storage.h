@@ -28,9 +28,22 @@ public:
   // target, so a failure never leaves a half-written file in place. Returns false on failure.
   [[nodiscard]] static bool WriteFileAtomically(const std::filesystem::path& target,
                                                 std::span<const std::uint8_t> bytes);
+  // Where an atomic write has got to, for tests that stop a program in the middle of a save.
+  enum class WritePhase { TemporaryOpened, TemporaryWritten, Renamed };
+  static void SetWriteObserver(void (*observer)(WritePhase phase));
+
   // Reads a whole file; nullopt when it is absent, larger than maxBytes or unreadable.
   static std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path,
                                                            std::size_t maxBytes = 64u << 20);
+
+  // One running game per data folder: an advisory lock on a file in it, held until the program
+  // ends (the system lets it go even when the program is killed).
+  enum class FolderLock {
+    Taken,        // this program holds the folder
+    HeldByOther,  // another running program holds it
+    Unavailable,  // the folder cannot hold a lock file (it cannot be created or written)
+  };
+  static FolderLock LockDataFolder();
 
   // Forgets the folders found so far (tests).
   static void ResetForTests();

@@ -1,9 +1,12 @@
 #include "gameplay/game_end_records.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
+#include "records/record_fields.h"
 #include "services/games_service.h"
 #include "session/gpgs_ids.h"
 
@@ -20,8 +23,9 @@ void Unlock(services::IGamesService& service, const GPGSId& id) {
 void Increment(services::IGamesService& service, const GPGSId& id) {
   if (service.IsSignedIn()) service.IncrementAchievement(id, 1, [](bool) {});
 }
+// Records never hold a negative score or count; a leaderboard never hears one either.
 void Report(services::IGamesService& service, int score, const GPGSId& id) {
-  if (service.IsSignedIn()) service.ReportScore(score, id, [](bool) {});
+  if (service.IsSignedIn()) service.ReportScore(std::max(score, 0), id, [](bool) {});
 }
 
 // The best-score fields of one game type.
@@ -57,7 +61,7 @@ void UpdateBestScores(const GameEndSession& session, GameStatistic& statistic, s
     best.TodaysBest = session.Score;
     best.TodaysBestDate = session.Today;
   }
-  if (session.Score == best.PerfectScore) ++best.PerfectGameCount;
+  if (session.Score == best.PerfectScore) CountUp(best.PerfectGameCount);
   Report(service, session.Score, best.Leaderboard);
 }
 
@@ -86,7 +90,7 @@ void CountVersusAIWin(AIDifficulty difficulty, GameStatistic& statistic, service
             GPGSIds::achievement_world_bowling_super_star, GPGSIds::achievement_world_bowling_champion,
             GPGSIds::leaderboard_versus_ai_wins_world_class};
   }();
-  ++row.WinCount;
+  CountUp(row.WinCount);
   Unlock(service, row.Unlock);
   Increment(service, row.SuperStar);
   Increment(service, row.Champion);
@@ -104,14 +108,14 @@ void UpdateVersusResult(const GameEndSession& session, GameEndRecords& records, 
   if (session.Score > session.OpponentScore) {
     outcome.Result = GameResult::Win;
     if (isTournament) {
-      ++statistic.TenPinGameDailyTournamentMatchWinCount;
+      CountUp(statistic.TenPinGameDailyTournamentMatchWinCount);
       Report(service, statistic.TenPinGameDailyTournamentMatchWinCount, GPGSIds::leaderboard_daily_tournament_match_wins);
       if (tournament.RoundIndex < FinalRoundIndex) {
         ++tournament.RoundIndex;
         outcome.IsPlayAgainEnabled = true;
       } else {
         outcome.IsTitleWon = true;
-        ++statistic.TenPinGameDailyTournamentTitleWinCount;
+        CountUp(statistic.TenPinGameDailyTournamentTitleWinCount);
         Report(service, statistic.TenPinGameDailyTournamentTitleWinCount, GPGSIds::leaderboard_daily_tournament_title_wins);
         tournament.IsFinished = true;
         tournament.IsTitleWon = true;
@@ -119,7 +123,8 @@ void UpdateVersusResult(const GameEndSession& session, GameEndRecords& records, 
       }
     } else if (session.Mode == GameMode::OnlineVersus) {
       if (session.IsOnlineVersusGameResultCounts && session.IsOnlineVersusMatchPublic) {
-        int wins = ++statistic.TenPinGameOnlineVersusWinCount;
+        CountUp(statistic.TenPinGameOnlineVersusWinCount);
+        const int wins = statistic.TenPinGameOnlineVersusWinCount;
         Unlock(service, GPGSIds::achievement_online_bowler);
         Increment(service, GPGSIds::achievement_online_bowling_super_star);
         Increment(service, GPGSIds::achievement_online_bowling_champion);
@@ -157,7 +162,7 @@ void UpdateDailySeries(const GameEndSession& session, GameEndRecords& records, s
   }
   series.GameScores[static_cast<std::size_t>(series.GameIndex)] = session.Score;
   int total = 0;
-  for (int i = 0; i <= series.GameIndex; ++i) total += series.GameScores[static_cast<std::size_t>(i)];
+  for (int i = 0; i <= series.GameIndex; ++i) total = SaturatingAdd(total, series.GameScores[static_cast<std::size_t>(i)]);
   outcome.DailySeriesScoreValueText = std::to_string(total);
 
   if (series.GameIndex < LastSeriesGameIndex) {

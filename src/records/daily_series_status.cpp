@@ -2,60 +2,57 @@
 
 #include "engine/storage.h"
 #include "records/daily_oil_pattern.h"
+#include "records/record_fields.h"
+
+namespace {
+constexpr int TenPinPerfectScore = 300;
+constexpr int HundredPinPerfectScore = 3000;
+}  // namespace
 
 void DailySeriesStatus::Save() {
-  game1Score = GameScores[0];
-  game2Score = GameScores[1];
-  game3Score = GameScores[2];
-  WriteRecordFile(SaveFileName(), Encode());
+  fileGameScores = GameScores;
+  SaveRecordFile(SaveFileName(), Encode(), fileState);
 }
 
 void DailySeriesStatus::Load() {
-  const LoadOutcome outcome =
-      LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); });
-  loadFailed = outcome == LoadOutcome::ReadFailed || outcome == LoadOutcome::Unreadable;
+  LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); }, fileState);
+}
+
+template <typename Self, typename Scores, typename Fields>
+void DailySeriesStatus::VisitFields(Self& s, Scores& scores, Fields& f) {
+  const IntLimits score{0, s.perfectScore};
+  f.Group(1);
+  f.Date("LastEnterDate", s.LastEnterDate);
+  f.Flag("IsFinished", s.IsFinished);
+  f.Flag("IsMatchInProgress", s.IsMatchInProgress);
+  f.Int("GameIndex", s.GameIndex, IndexLimits(GameCount));
+  f.Int("game 1 score", scores[0], score);
+  f.Int("game 2 score", scores[1], score);
+  f.Int("game 3 score", scores[2], score);
 }
 
 std::vector<std::uint8_t> DailySeriesStatus::Encode() const {
-  RecordWriter w;
-  w.WriteInt(CurrentVersion);
-  w.WriteDate(LastEnterDate);
-  w.WriteFlag(IsFinished);
-  w.WriteFlag(IsMatchInProgress);
-  w.WriteInt(GameIndex);
-  for (int score : GameScores) {
-    w.WriteInt(score);
-  }
-  return w.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, GameScores, fields); });
 }
 
 bool DailySeriesStatus::Decode(std::span<const std::uint8_t> bytes) {
-  RecordReader r(bytes);
-  std::int32_t version = 0;
-  if (r.ReadInt(version) && version >= 1) {
-    r.ReadDate(LastEnterDate);
-    r.ReadFlag(IsFinished);
-    r.ReadFlag(IsMatchInProgress);
-    r.ReadInt(GameIndex);
-    r.ReadInt(game1Score);
-    r.ReadInt(game2Score);
-    r.ReadInt(game3Score);
-  }
+  const bool sound =
+      DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fileGameScores, fields); });
   // Whatever was read, the scores follow the file.
-  GameScores = {game1Score, game2Score, game3Score};
-  return !r.Failed();
+  GameScores = fileGameScores;
+  return sound;
 }
 
 TenPinGameDailySeriesStatus::TenPinGameDailySeriesStatus()
     : TenPinGameDailySeriesStatus(engine::Storage::DataFolder()) {}
 
 TenPinGameDailySeriesStatus::TenPinGameDailySeriesStatus(std::filesystem::path folder)
-    : DailySeriesStatus(std::move(folder)) {
+    : DailySeriesStatus(std::move(folder), TenPinPerfectScore) {
   Load();
 }
 
 TenPinGameDailySeriesStatus::TenPinGameDailySeriesStatus(std::filesystem::path folder, DefaultsOnly)
-    : DailySeriesStatus(std::move(folder)) {}
+    : DailySeriesStatus(std::move(folder), TenPinPerfectScore) {}
 
 std::string TenPinGameDailySeriesStatus::SaveFileName() const { return (Folder() / FileName).string(); }
 
@@ -67,13 +64,13 @@ HundredPinGameDailySeriesStatus::HundredPinGameDailySeriesStatus()
     : HundredPinGameDailySeriesStatus(engine::Storage::DataFolder()) {}
 
 HundredPinGameDailySeriesStatus::HundredPinGameDailySeriesStatus(std::filesystem::path folder)
-    : DailySeriesStatus(std::move(folder)) {
+    : DailySeriesStatus(std::move(folder), HundredPinPerfectScore) {
   Load();
 }
 
 HundredPinGameDailySeriesStatus::HundredPinGameDailySeriesStatus(std::filesystem::path folder,
                                                                  DefaultsOnly)
-    : DailySeriesStatus(std::move(folder)) {}
+    : DailySeriesStatus(std::move(folder), HundredPinPerfectScore) {}
 
 std::string HundredPinGameDailySeriesStatus::SaveFileName() const {
   return (Folder() / FileName).string();

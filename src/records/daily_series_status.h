@@ -23,8 +23,8 @@ public:
   virtual std::string SaveFileName() const = 0;
   void Save();
   void Load();
-  // Whether the last Load found a file it could not read to the end.
-  bool LoadFailed() const { return loadFailed; }
+  // Whether the last Load found a file it could not read soundly.
+  bool LoadFailed() const { return fileState.LoadFailed; }
 
   std::vector<std::uint8_t> Encode() const;
   bool Decode(std::span<const std::uint8_t> bytes);
@@ -40,20 +40,26 @@ public:
 
 protected:
   // Sets the defaults; each kind loads in its own constructor, once its file name is known.
-  explicit DailySeriesStatus(std::filesystem::path folder) : folder(std::move(folder)) {}
+  // perfectScore is the best one game of the kind can score.
+  DailySeriesStatus(std::filesystem::path folder, int perfectScore)
+      : folder(std::move(folder)), perfectScore(perfectScore) {}
   DailySeriesStatus(const DailySeriesStatus&) = default;
   DailySeriesStatus& operator=(const DailySeriesStatus&) = default;
 
   const std::filesystem::path& Folder() const { return folder; }
 
 private:
+  // Every stored field in file order, for writing, reading and measuring alike; scores are the
+  // three game scores as the file holds them.
+  template <typename Self, typename Scores, typename Fields>
+  static void VisitFields(Self& self, Scores& scores, Fields& fields);
+
   // The scores as the file holds them; only Save and Load touch these.
-  int game1Score = 0;
-  int game2Score = 0;
-  int game3Score = 0;
+  std::array<int, GameCount> fileGameScores{0, 0, 0};
 
   std::filesystem::path folder;
-  bool loadFailed = false;
+  int perfectScore = 0;
+  RecordFileState fileState;
 };
 
 class TenPinGameDailySeriesStatus final : public DailySeriesStatus {

@@ -2,6 +2,7 @@
 
 #include "engine/storage.h"
 #include "records/daily_oil_pattern.h"
+#include "records/record_fields.h"
 
 DailyTournamentStatus::DailyTournamentStatus() : DailyTournamentStatus(engine::Storage::DataFolder()) {}
 
@@ -14,36 +15,28 @@ DailyTournamentStatus::DailyTournamentStatus(std::filesystem::path folder, Defau
 
 std::string DailyTournamentStatus::SaveFileName() const { return (folder / FileName).string(); }
 
-void DailyTournamentStatus::Save() { WriteRecordFile(SaveFileName(), Encode()); }
+void DailyTournamentStatus::Save() { SaveRecordFile(SaveFileName(), Encode(), fileState); }
 
 void DailyTournamentStatus::Load() {
-  const LoadOutcome outcome =
-      LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); });
-  loadFailed = outcome == LoadOutcome::ReadFailed || outcome == LoadOutcome::Unreadable;
+  LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); }, fileState);
+}
+
+template <typename Self, typename Fields>
+void DailyTournamentStatus::VisitFields(Self& s, Fields& f) {
+  f.Group(1);
+  f.Date("LastEnterDate", s.LastEnterDate);
+  f.Flag("IsFinished", s.IsFinished);
+  f.Flag("IsMatchInProgress", s.IsMatchInProgress);
+  f.Int("RoundIndex", s.RoundIndex, IndexLimits(RoundCount));
+  f.Flag("IsTitleWon", s.IsTitleWon);
 }
 
 std::vector<std::uint8_t> DailyTournamentStatus::Encode() const {
-  RecordWriter w;
-  w.WriteInt(CurrentVersion);
-  w.WriteDate(LastEnterDate);
-  w.WriteFlag(IsFinished);
-  w.WriteFlag(IsMatchInProgress);
-  w.WriteInt(RoundIndex);
-  w.WriteFlag(IsTitleWon);
-  return w.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, fields); });
 }
 
 bool DailyTournamentStatus::Decode(std::span<const std::uint8_t> bytes) {
-  RecordReader r(bytes);
-  std::int32_t version = 0;
-  if (r.ReadInt(version) && version >= 1) {
-    r.ReadDate(LastEnterDate);
-    r.ReadFlag(IsFinished);
-    r.ReadFlag(IsMatchInProgress);
-    r.ReadInt(RoundIndex);
-    r.ReadFlag(IsTitleWon);
-  }
-  return !r.Failed();
+  return DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fields); });
 }
 
 std::string DailyTournamentStatus::RoundName() const {

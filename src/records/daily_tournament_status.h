@@ -29,8 +29,8 @@ public:
   std::string SaveFileName() const;
   void Save();
   void Load();
-  // Whether the last Load found a file it could not read to the end.
-  bool LoadFailed() const { return loadFailed; }
+  // Whether the last Load found a file it could not read soundly.
+  bool LoadFailed() const { return fileState.LoadFailed; }
 
   std::vector<std::uint8_t> Encode() const;
   bool Decode(std::span<const std::uint8_t> bytes);
@@ -47,6 +47,10 @@ public:
   bool IsTitleWon = false;
 
 private:
+  // Every stored field in file order, for writing, reading and measuring alike.
+  template <typename Self, typename Fields>
+  static void VisitFields(Self& self, Fields& fields);
+
   std::filesystem::path folder;
-  bool loadFailed = false;
+  RecordFileState fileState;
 };

@@ -1,6 +1,7 @@
 #include "records/game_statistic.h"
 
 #include "engine/storage.h"
+#include "records/record_fields.h"
 
 GameStatistic::GameStatistic() : GameStatistic(engine::Storage::DataFolder()) {}
 
@@ -10,88 +11,56 @@ GameStatistic::GameStatistic(std::filesystem::path folder, DefaultsOnly) : folde
 
 std::string GameStatistic::SaveFileName() const { return (folder / FileName).string(); }
 
-void GameStatistic::Save() { WriteRecordFile(SaveFileName(), Encode()); }
+void GameStatistic::Save() { SaveRecordFile(SaveFileName(), Encode(), fileState); }
 
 void GameStatistic::Load() {
-  const LoadOutcome outcome =
-      LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); });
-  loadFailed = outcome == LoadOutcome::ReadFailed || outcome == LoadOutcome::Unreadable;
+  LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); }, fileState);
+}
+
+namespace {
+constexpr IntLimits TenPinScore{0, 300};
+constexpr IntLimits HundredPinScore{0, 3000};
+constexpr IntLimits TenPinSeriesScore{0, 900};
+constexpr IntLimits HundredPinSeriesScore{0, 9000};
+}  // namespace
+
+template <typename Self, typename Fields>
+void GameStatistic::VisitFields(Self& s, Fields& f) {
+  f.Group(1);
+  f.Int("TenPinGameTodaysBestScore", s.TenPinGameTodaysBestScore, TenPinScore);
+  f.Date("TenPinGameTodaysBestScoreDate", s.TenPinGameTodaysBestScoreDate);
+  f.Int("TenPinGameAllTimeBestScore", s.TenPinGameAllTimeBestScore, TenPinScore);
+  f.Int("TenPinGamePerfectGameCount", s.TenPinGamePerfectGameCount, CountLimits);
+  f.Int("TenPinGameVersusAIAmateurWinCount", s.TenPinGameVersusAIAmateurWinCount, CountLimits);
+  f.Int("TenPinGameVersusAIProfessionalWinCount", s.TenPinGameVersusAIProfessionalWinCount, CountLimits);
+  f.Int("TenPinGameVersusAIWorldClassWinCount", s.TenPinGameVersusAIWorldClassWinCount, CountLimits);
+  f.Int("HundredPinGameTodaysBestScore", s.HundredPinGameTodaysBestScore, HundredPinScore);
+  f.Date("HundredPinGameTodaysBestScoreDate", s.HundredPinGameTodaysBestScoreDate);
+  f.Int("HundredPinGameAllTimeBestScore", s.HundredPinGameAllTimeBestScore, HundredPinScore);
+  f.Int("HundredPinGamePerfectGameCount", s.HundredPinGamePerfectGameCount, CountLimits);
+  f.Group(2);
+  f.Int("TenPinGameOnlineVersusWinCount", s.TenPinGameOnlineVersusWinCount, CountLimits);
+  f.Group(3);
+  f.Int("TenPinGameDailyTournamentMatchWinCount", s.TenPinGameDailyTournamentMatchWinCount, CountLimits);
+  f.Int("TenPinGameDailyTournamentTitleWinCount", s.TenPinGameDailyTournamentTitleWinCount, CountLimits);
+  f.Group(4);
+  f.Int("TenPinGameDailySeriesTodaysScore", s.TenPinGameDailySeriesTodaysScore, TenPinSeriesScore);
+  f.Date("TenPinGameDailySeriesTodaysScoreDate", s.TenPinGameDailySeriesTodaysScoreDate);
+  f.Int("TenPinGameDailySeriesAllTimeBestScore", s.TenPinGameDailySeriesAllTimeBestScore, TenPinSeriesScore);
+  f.Int("HundredPinGameDailySeriesTodaysScore", s.HundredPinGameDailySeriesTodaysScore, HundredPinSeriesScore);
+  f.Date("HundredPinGameDailySeriesTodaysScoreDate", s.HundredPinGameDailySeriesTodaysScoreDate);
+  f.Int("HundredPinGameDailySeriesAllTimeBestScore", s.HundredPinGameDailySeriesAllTimeBestScore,
+        HundredPinSeriesScore);
+  f.Group(5);
+  f.Int("AngryBowlStagesCleared", s.AngryBowlStagesCleared, IntLimits{0, AngryBowlStageCount});
+  f.Group(6);
+  f.Int("SplitsChallengeStagesCleared", s.SplitsChallengeStagesCleared, IntLimits{0, SplitsChallengeStageCount});
 }
 
 std::vector<std::uint8_t> GameStatistic::Encode() const {
-  RecordWriter w;
-  w.WriteInt(CurrentVersion);
-  w.WriteInt(TenPinGameTodaysBestScore);
-  w.WriteDate(TenPinGameTodaysBestScoreDate);
-  w.WriteInt(TenPinGameAllTimeBestScore);
-  w.WriteInt(TenPinGamePerfectGameCount);
-  w.WriteInt(TenPinGameVersusAIAmateurWinCount);
-  w.WriteInt(TenPinGameVersusAIProfessionalWinCount);
-  w.WriteInt(TenPinGameVersusAIWorldClassWinCount);
-  w.WriteInt(HundredPinGameTodaysBestScore);
-  w.WriteDate(HundredPinGameTodaysBestScoreDate);
-  w.WriteInt(HundredPinGameAllTimeBestScore);
-  w.WriteInt(HundredPinGamePerfectGameCount);
-  w.WriteInt(TenPinGameOnlineVersusWinCount);
-  w.WriteInt(TenPinGameDailyTournamentMatchWinCount);
-  w.WriteInt(TenPinGameDailyTournamentTitleWinCount);
-  w.WriteInt(TenPinGameDailySeriesTodaysScore);
-  w.WriteDate(TenPinGameDailySeriesTodaysScoreDate);
-  w.WriteInt(TenPinGameDailySeriesAllTimeBestScore);
-  w.WriteInt(HundredPinGameDailySeriesTodaysScore);
-  w.WriteDate(HundredPinGameDailySeriesTodaysScoreDate);
-  w.WriteInt(HundredPinGameDailySeriesAllTimeBestScore);
-  w.WriteInt(AngryBowlStagesCleared);
-  w.WriteInt(SplitsChallengeStagesCleared);
-  return w.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, fields); });
 }
 
 bool GameStatistic::Decode(std::span<const std::uint8_t> bytes) {
-  RecordReader reader(bytes);
-  ReadGroups(reader);
-  return !reader.Failed();
-}
-
-void GameStatistic::ReadGroups(RecordReader& r) {
-  std::int32_t version = 0;
-  if (!r.ReadInt(version) || version < 1) {
-    return;
-  }
-  r.ReadInt(TenPinGameTodaysBestScore);
-  r.ReadDate(TenPinGameTodaysBestScoreDate);
-  r.ReadInt(TenPinGameAllTimeBestScore);
-  r.ReadInt(TenPinGamePerfectGameCount);
-  r.ReadInt(TenPinGameVersusAIAmateurWinCount);
-  r.ReadInt(TenPinGameVersusAIProfessionalWinCount);
-  r.ReadInt(TenPinGameVersusAIWorldClassWinCount);
-  r.ReadInt(HundredPinGameTodaysBestScore);
-  r.ReadDate(HundredPinGameTodaysBestScoreDate);
-  r.ReadInt(HundredPinGameAllTimeBestScore);
-  r.ReadInt(HundredPinGamePerfectGameCount);
-  if (version < 2) {
-    return;
-  }
-  r.ReadInt(TenPinGameOnlineVersusWinCount);
-  if (version < 3) {
-    return;
-  }
-  r.ReadInt(TenPinGameDailyTournamentMatchWinCount);
-  r.ReadInt(TenPinGameDailyTournamentTitleWinCount);
-  if (version < 4) {
-    return;
-  }
-  r.ReadInt(TenPinGameDailySeriesTodaysScore);
-  r.ReadDate(TenPinGameDailySeriesTodaysScoreDate);
-  r.ReadInt(TenPinGameDailySeriesAllTimeBestScore);
-  r.ReadInt(HundredPinGameDailySeriesTodaysScore);
-  r.ReadDate(HundredPinGameDailySeriesTodaysScoreDate);
-  r.ReadInt(HundredPinGameDailySeriesAllTimeBestScore);
-  if (version < 5) {
-    return;
-  }
-  r.ReadInt(AngryBowlStagesCleared);
-  if (version < 6) {
-    return;
-  }
-  r.ReadInt(SplitsChallengeStagesCleared);
+  return DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fields); });
 }

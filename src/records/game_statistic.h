@@ -30,11 +30,11 @@ public:
   std::string SaveFileName() const;
   void Save();
   void Load();
-  // Whether the last Load found a file it could not read to the end.
-  bool LoadFailed() const { return loadFailed; }
+  // Whether the last Load found a file it could not read soundly.
+  bool LoadFailed() const { return fileState.LoadFailed; }
 
-  // The exact bytes of the file, and the reading of them (false on a read failure, keeping the
-  // fields read before it).
+  // The exact bytes of the file, and the reading of them (false when the file was cut short or
+  // held damaged fields; every field that could be read is kept, each fault logged).
   std::vector<std::uint8_t> Encode() const;
   bool Decode(std::span<const std::uint8_t> bytes);
 
@@ -68,8 +68,10 @@ public:
   int SplitsChallengeStagesCleared = 0;
 
 private:
-  void ReadGroups(RecordReader& reader);
+  // Every stored field in file order, for writing, reading and measuring alike.
+  template <typename Self, typename Fields>
+  static void VisitFields(Self& self, Fields& fields);
 
   std::filesystem::path folder;
-  bool loadFailed = false;
+  RecordFileState fileState;
 };

@@ -1,84 +1,62 @@
 #include "records/player_setting.h"
 
 #include "engine/storage.h"
+#include "lane/oil_map.h"
+#include "records/record_fields.h"
 
 PlayerSetting::PlayerSetting() : PlayerSetting(engine::Storage::DataFolder()) {}
 
-PlayerSetting::PlayerSetting(std::filesystem::path folder) : folder(std::move(folder)) { Load(); }
+PlayerSetting::PlayerSetting(std::filesystem::path folder, AppearanceTableSizes tables)
+    : folder(std::move(folder)), tables(tables) {
+  Load();
+}
 
 PlayerSetting::PlayerSetting(std::filesystem::path folder, DefaultsOnly) : folder(std::move(folder)) {}
 
 std::string PlayerSetting::SaveFileName() const { return (folder / FileName).string(); }
 
 void PlayerSetting::Save() {
-  ballAppearanceIndex = BallAppearanceIndices[0];
-  ballHookRating = BallHookRatings[0];
-  ball2AppearanceIndex = BallAppearanceIndices[1];
-  ball2HookRating = BallHookRatings[1];
-  WriteRecordFile(SaveFileName(), Encode());
+  fileBalls = {BallAppearanceIndices[0], BallHookRatings[0], BallAppearanceIndices[1], BallHookRatings[1]};
+  SaveRecordFile(SaveFileName(), Encode(), fileState);
 }
 
 void PlayerSetting::Load() {
-  const LoadOutcome outcome =
-      LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); });
-  loadFailed = outcome == LoadOutcome::ReadFailed || outcome == LoadOutcome::Unreadable;
+  LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); }, fileState);
+}
+
+template <typename Self, typename Balls, typename Fields>
+void PlayerSetting::VisitFields(Self& s, Balls& balls, Fields& f) {
+  constexpr RealLimits hookRating{MinHookRating, MaxHookRating};
+  f.Group(1);
+  f.Int("BallAppearanceIndex", balls.BallAppearanceIndex, IndexLimits(s.tables.Balls));
+  f.Real("BallHookRating", balls.BallHookRating, hookRating);
+  f.Group(2);
+  f.Flag("IsReplayEnabled", s.IsReplayEnabled);
+  f.Group(3);
+  f.Int("PinAppearanceIndex", s.PinAppearanceIndex, IndexLimits(s.tables.Pins));
+  f.Int("TenPinAlleyAppearanceIndex", s.TenPinAlleyAppearanceIndex, IndexLimits(s.tables.TenPinAlleys));
+  f.Int("HundredPinAlleyAppearanceIndex", s.HundredPinAlleyAppearanceIndex, IndexLimits(s.tables.HundredPinAlleys));
+  f.Group(4);
+  f.Int("TenPinAlleyPreferredOilPatternIndex", s.TenPinAlleyPreferredOilPatternIndex, IndexLimits(OilMapCount));
+  f.Flag("IsVisualizeTenPinAlleyOilPattern", s.IsVisualizeTenPinAlleyOilPattern);
+  f.Int("Ball2AppearanceIndex", balls.Ball2AppearanceIndex, IndexLimits(s.tables.Balls));
+  f.Real("Ball2HookRating", balls.Ball2HookRating, hookRating);
+  f.Group(5);
+  f.Flag("IsEffectsSoundsEnabled", s.IsEffectsSoundsEnabled);
+  f.Flag("IsCrowdsSoundsEnabled", s.IsCrowdsSoundsEnabled);
 }
 
 std::vector<std::uint8_t> PlayerSetting::Encode() const {
-  RecordWriter w;
-  w.WriteInt(CurrentVersion);
-  w.WriteInt(BallAppearanceIndices[0]);
-  w.WriteReal(BallHookRatings[0]);
-  w.WriteFlag(IsReplayEnabled);
-  w.WriteInt(PinAppearanceIndex);
-  w.WriteInt(TenPinAlleyAppearanceIndex);
-  w.WriteInt(HundredPinAlleyAppearanceIndex);
-  w.WriteInt(TenPinAlleyPreferredOilPatternIndex);
-  w.WriteFlag(IsVisualizeTenPinAlleyOilPattern);
-  w.WriteInt(BallAppearanceIndices[1]);
-  w.WriteReal(BallHookRatings[1]);
-  w.WriteFlag(IsEffectsSoundsEnabled);
-  w.WriteFlag(IsCrowdsSoundsEnabled);
-  return w.Bytes();
+  const FileBalls balls{BallAppearanceIndices[0], BallHookRatings[0], BallAppearanceIndices[1], BallHookRatings[1]};
+  return EncodeFields(CurrentVersion, [&](auto& fields) { VisitFields(*this, balls, fields); });
 }
 
 bool PlayerSetting::Decode(std::span<const std::uint8_t> bytes) {
-  RecordReader reader(bytes);
-  ReadGroups(reader);
+  const bool sound =
+      DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fileBalls, fields); });
   // Whatever was read, the arrays follow the file; an older file leaves the second ball at its
   // defaults.
-  BallAppearanceIndices = {ballAppearanceIndex, ball2AppearanceIndex};
-  BallHookRatings = {ballHookRating, ball2HookRating};
-  return !reader.Failed();
-}
-
-void PlayerSetting::ReadGroups(RecordReader& r) {
-  std::int32_t version = 0;
-  if (!r.ReadInt(version) || version < 1) {
-    return;
-  }
-  r.ReadInt(ballAppearanceIndex);
-  r.ReadReal(ballHookRating);
-  if (version < 2) {
-    return;
-  }
-  r.ReadFlag(IsReplayEnabled);
-  if (version < 3) {
-    return;
-  }
-  r.ReadInt(PinAppearanceIndex);
-  r.ReadInt(TenPinAlleyAppearanceIndex);
-  r.ReadInt(HundredPinAlleyAppearanceIndex);
-  if (version < 4) {
-    return;
-  }
-  r.ReadInt(TenPinAlleyPreferredOilPatternIndex);
-  r.ReadFlag(IsVisualizeTenPinAlleyOilPattern);
-  r.ReadInt(ball2AppearanceIndex);
-  r.ReadReal(ball2HookRating);
-  if (version < 5) {
-    return;
-  }
-  r.ReadFlag(IsEffectsSoundsEnabled);
-  r.ReadFlag(IsCrowdsSoundsEnabled);
+  BallAppearanceIndices = {fileBalls.BallAppearanceIndex, fileBalls.Ball2AppearanceIndex};
+  BallHookRatings = {fileBalls.BallHookRating, fileBalls.Ball2HookRating};
+  return sound;
 }

@@ -1,6 +1,7 @@
 #include "records/privacy_settings_data.h"
 
 #include "engine/storage.h"
+#include "records/record_fields.h"
 
 PrivacySettingsData::PrivacySettingsData() : PrivacySettingsData(engine::Storage::DataFolder()) {}
 
@@ -13,29 +14,24 @@ PrivacySettingsData::PrivacySettingsData(std::filesystem::path folder, DefaultsO
 
 std::string PrivacySettingsData::SaveFileName() const { return (folder / FileName).string(); }
 
-bool PrivacySettingsData::Save() { return WriteRecordFile(SaveFileName(), Encode()); }
+bool PrivacySettingsData::Save() { return SaveRecordFile(SaveFileName(), Encode(), fileState); }
 
 bool PrivacySettingsData::Load() {
-  const LoadOutcome outcome =
-      LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); });
-  loadFailed = outcome == LoadOutcome::ReadFailed || outcome == LoadOutcome::Unreadable;
-  return outcome == LoadOutcome::Loaded;
+  return LoadRecordFile(SaveFileName(), FileSize, [this](auto bytes) { return Decode(bytes); }, fileState) ==
+         LoadOutcome::Loaded;
+}
+
+template <typename Self, typename Fields>
+void PrivacySettingsData::VisitFields(Self& s, Fields& f) {
+  f.Group(1);
+  f.Flag("IsConfirmed", s.IsConfirmed);
+  f.Flag("IsShowPersonalizedAds", s.IsShowPersonalizedAds);
 }
 
 std::vector<std::uint8_t> PrivacySettingsData::Encode() const {
-  RecordWriter w;
-  w.WriteInt(CurrentVersion);
-  w.WriteFlag(IsConfirmed);
-  w.WriteFlag(IsShowPersonalizedAds);
-  return w.Bytes();
+  return EncodeFields(CurrentVersion, [this](auto& fields) { VisitFields(*this, fields); });
 }
 
 bool PrivacySettingsData::Decode(std::span<const std::uint8_t> bytes) {
-  RecordReader r(bytes);
-  std::int32_t version = 0;
-  if (r.ReadInt(version) && version >= 1) {
-    r.ReadFlag(IsConfirmed);
-    r.ReadFlag(IsShowPersonalizedAds);
-  }
-  return !r.Failed();
+  return DecodeFields(bytes, SaveFileName(), [this](auto& fields) { VisitFields(*this, fields); });
 }

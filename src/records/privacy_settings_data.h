@@ -28,8 +28,8 @@ public:
   // True when the file existed and was read without error (also when its version read nothing);
   // false when it is absent or could not be read.
   bool Load();
-  // Whether the last Load found a file it could not read to the end.
-  bool LoadFailed() const { return loadFailed; }
+  // Whether the last Load found a file it could not read soundly.
+  bool LoadFailed() const { return fileState.LoadFailed; }
 
   std::vector<std::uint8_t> Encode() const;
   bool Decode(std::span<const std::uint8_t> bytes);
@@ -38,6 +38,10 @@ public:
   bool IsShowPersonalizedAds = false;
 
 private:
+  // Every stored field in file order, for writing, reading and measuring alike.
+  template <typename Self, typename Fields>
+  static void VisitFields(Self& self, Fields& fields);
+
   std::filesystem::path folder;
-  bool loadFailed = false;
+  RecordFileState fileState;
 };

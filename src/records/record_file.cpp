@@ -60,6 +60,19 @@ bool RecordReader::ReadDate(engine::Date& value) {
   return true;
 }
 
+bool RecordReader::ReadCount(std::int32_t& count, std::size_t itemBytes) {
+  std::int32_t value = 0;
+  if (!ReadInt(value)) {
+    return false;
+  }
+  if (value > 0 && static_cast<std::size_t>(value) > (bytes.size() - position) / itemBytes) {
+    failed = true;
+    return false;
+  }
+  count = value;
+  return true;
+}
+
 void RecordWriter::WriteInt(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) {
@@ -103,10 +116,33 @@ RecordFile ReadRecordFile(const std::filesystem::path& path, std::size_t maxByte
   return file;
 }
 
+namespace {
+bool savingEnabled = true;
+int saveFailures = 0;
+
+bool CopyAside(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return !error;
+  const std::filesystem::path copy = DamagedCopyPath(path);
+  auto temporary = copy;
+  temporary += ".tmp";
+  std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) std::filesystem::rename(temporary, copy, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  engine::LogInfo("The damaged " + path.string() + " is kept as " + copy.string() + ".");
+  return true;
+}
+}  // namespace
+
 bool WriteRecordFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   if (engine::Storage::WriteFileAtomically(path, bytes)) {
     return true;
   }
+  ++saveFailures;
   engine::LogError("Save " + path.string() + " failed.");
   return false;
 }
@@ -116,20 +152,49 @@ void LogLoadFailed(const std::filesystem::path& path) {
 }
 
 LoadOutcome LoadRecordFile(const std::filesystem::path& path, std::size_t maxBytes,
-                           const std::function<bool(std::span<const std::uint8_t>)>& decode) {
+                           const std::function<bool(std::span<const std::uint8_t>)>& decode,
+                           RecordFileState& state) {
+  state.LoadFailed = false;
   const RecordFile file = ReadRecordFile(path, maxBytes);
   switch (file.State) {
     case RecordFile::Status::Absent:
       return LoadOutcome::Absent;
     case RecordFile::Status::Unreadable:
       LogLoadFailed(path);
+      state.LoadFailed = true;
       return LoadOutcome::Unreadable;
     case RecordFile::Status::Read:
       break;
   }
   if (!decode(file.Bytes)) {
-    LogLoadFailed(path);
+    state.LoadFailed = true;
+    state.IsCopyAsideDue = true;
     return LoadOutcome::ReadFailed;
   }
   return LoadOutcome::Loaded;
 }
+
+bool SaveRecordFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    RecordFileState& state) {
+  if (!savingEnabled) return false;
+  if (state.IsCopyAsideDue) {
+    if (!CopyAside(path)) {
+      ++saveFailures;
+      engine::LogError("Save " + path.string() + " failed. The damaged file could not be copied to " +
+                       DamagedCopyPath(path).string() + " first, so it is left as it is.");
+      return false;
+    }
+    state.IsCopyAsideDue = false;
+  }
+  return WriteRecordFile(path, bytes);
+}
+
+std::filesystem::path DamagedCopyPath(const std::filesystem::path& path) {
+  auto copy = path;
+  copy += ".damaged";
+  return copy;
+}
+
+void SetRecordSavingEnabled(bool enabled) { savingEnabled = enabled; }
+bool IsRecordSavingEnabled() { return savingEnabled; }
+int RecordSaveFailureCount() { return saveFailures; }

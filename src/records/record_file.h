@@ -25,6 +25,10 @@ public:
   bool ReadReal(float& value);
   bool ReadFlag(bool& value);
   bool ReadDate(engine::Date& value);
+  // Reads the count of a list whose items of itemBytes (at least 1) each follow it. A count that cannot fit
+  // in the bytes left fails at once, so a count from outside never sizes an allocation or runs a
+  // loop past the end. A negative count reads as it stands (it means no items).
+  bool ReadCount(std::int32_t& count, std::size_t itemBytes);
 
   bool Failed() const { return failed; }
   std::size_t Position() const { return position; }
@@ -72,15 +76,40 @@ void LogLoadFailed(const std::filesystem::path& path);
 // How loading a record's file ended.
 enum class LoadOutcome {
   Absent,      // no file: the record keeps its defaults, nothing is logged
-  Loaded,      // read without error (also a version of 0 or less, which reads nothing)
-  ReadFailed,  // cut short or an invalid date: the fields before the fault were kept
+  Loaded,      // read without a fault (also a version of 0 or less, which reads nothing)
+  ReadFailed,  // cut short or holding damaged fields: every field that could be read was kept
   Unreadable,  // the path exists but cannot be read: the record is unchanged
 };
 
-// The load every record shares: reads the file (no more than maxBytes), hands its bytes to
-// decode (which returns false on a read failure) and logs "Load <path> failed." on any failure.
+// What a record remembers of its file between loading and saving.
+struct RecordFileState {
+  // The last load found a file it could not read soundly.
+  bool LoadFailed = false;
+  // The file on disk is damaged: it is copied aside (NAME.damaged) before the first save over it.
+  bool IsCopyAsideDue = false;
+};
+
+// The load every record shares: reads the file (no more than maxBytes) and hands its bytes to
+// decode, which logs its own faults and returns false when the file was not sound. An
+// unreadable path logs "Load <path> failed.".
 LoadOutcome LoadRecordFile(const std::filesystem::path& path, std::size_t maxBytes,
-                           const std::function<bool(std::span<const std::uint8_t>)>& decode);
+                           const std::function<bool(std::span<const std::uint8_t>)>& decode,
+                           RecordFileState& state);
+
+// The save every record shares: copies a damaged file aside first (a save over it waits until
+// that copy exists), then writes atomically. False when nothing was written.
+bool SaveRecordFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    RecordFileState& state);
+
+// Where a damaged file is kept: beside it, with ".damaged" added (only the latest is kept).
+std::filesystem::path DamagedCopyPath(const std::filesystem::path& path);
+
+// Saving can be turned off for the whole run (another copy of the game owns the data folder);
+// then every save writes nothing and reports false, without counting as a failure.
+void SetRecordSavingEnabled(bool enabled);
+bool IsRecordSavingEnabled();
+// Saves that failed since the program started (the headless runner reports them).
+int RecordSaveFailureCount();
 
 // Marks the record constructors that set the defaults but read no file (the dump tool).
 struct DefaultsOnly {};

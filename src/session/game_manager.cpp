@@ -134,7 +134,12 @@ void GameManager::OnCreated() {
   IsPaused = false;
   // 6. The records, each loading its own file.
   gameStatistic = std::make_unique<::GameStatistic>();
-  playerSetting = std::make_unique<::PlayerSetting>();
+  // The settings' stored indices are checked against the template's tables as they are read.
+  playerSetting = std::make_unique<::PlayerSetting>(
+      engine::Storage::DataFolder(),
+      AppearanceTableSizes{static_cast<int>(BallMaterials.size()), static_cast<int>(PinMaterials.size()),
+                           static_cast<int>(TenPinAlleyCurtainWallMaterials.size()),
+                           static_cast<int>(HundredPinAlleyCurtainWallMaterials.size())});
   dailyTournamentStatus = std::make_unique<::DailyTournamentStatus>();
   tenPinGameDailySeriesStatus = std::make_unique<::TenPinGameDailySeriesStatus>();
   hundredPinGameDailySeriesStatus = std::make_unique<::HundredPinGameDailySeriesStatus>();

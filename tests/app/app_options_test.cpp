@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--at", "soon"}, "--at must be a number of seconds, not 'soon'"},
         BadArguments{{"--at", "-1"}, "--at must be a number of seconds, not '-1'"},
         BadArguments{{"--at", "nan"}, "--at must be a number of seconds, not 'nan'"},
-        BadArguments{{"--date", "2026-02-30"}, "--date must be a calendar date YYYY-MM-DD, not '2026-02-30'"},
+        BadArguments{{"--date", "2026-02-30"},
+                     "--date must be a calendar date YYYY-MM-DD from 2018-06-21 to 9999-12-31, not '2026-02-30'"},
+        BadArguments{{"--date", "2018-06-20"},
+                     "--date must be a calendar date YYYY-MM-DD from 2018-06-21 to 9999-12-31, not '2018-06-20'"},
+        BadArguments{{"--sign-in", ""}, "--sign-in needs a profile name, not an empty one"},
         BadArguments{{"--scene", "HundredPin", "--mode", "VersusAI"},
                      "the HundredPin scene is played only as SinglePlayer or DailySeries"}));
 

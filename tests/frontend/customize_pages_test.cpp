@@ -193,7 +193,9 @@ TEST_F(CustomizePagesTest, SoundTogglesSaveOnEachChangeButOpeningThePageDoesNot)
   EXPECT_FALSE(HasSettingsFile()) << "nor does opening the page again";
 }
 
-TEST_F(CustomizePagesTest, TheMenuOpensWithTheSavedLooksAndMendsDamagedValuesOnTheFirstArrow) {
+// Values no page can set are left at their defaults when the settings are read, so the pages
+// open on the saved looks and on defaults for the damaged ones.
+TEST_F(CustomizePagesTest, TheMenuOpensWithTheSavedLooksAndDefaultsForDamagedValues) {
   PlayerSetting stored(folder, DefaultsOnly{});
   stored.BallAppearanceIndices = {3, 40};
   stored.BallHookRatings = {7.5f, std::nanf("")};
@@ -205,21 +207,20 @@ TEST_F(CustomizePagesTest, TheMenuOpensWithTheSavedLooksAndMendsDamagedValuesOnT
   const auto& looks = Gm().BallMaterials;
   EXPECT_EQ(BallMaterial(), looks[3]);
   EXPECT_EQ(TextOf("BallHookRatingValueText"), "7.5");
-  EXPECT_EQ(Find<engine::MeshRenderer>("PinRenderer")->Material, Gm().PinMaterials[0]) << "the look the game plays";
-  EXPECT_EQ(TextOf("TenPinAlleyPreferredOilPatternValueText"), "-");
+  EXPECT_EQ(Find<engine::MeshRenderer>("PinRenderer")->Material, Gm().PinMaterials[0]);
+  EXPECT_EQ(TextOf("TenPinAlleyPreferredOilPatternValueText"), "House (42 feet)");
   EXPECT_EQ(TextOf("TenPinAlleyVisualizeOilPatternValueText"), "Yes");
 
   Tap("CustomizeBallButton");
   Tap("ChangeBallButton2");
-  EXPECT_EQ(BallMaterial(), looks[1]) << "out of range: the game's fallback look for ball 2";
-  EXPECT_EQ(TextOf("BallHookRatingValueText"), "1.0") << "not a number counts as the lowest";
+  EXPECT_EQ(BallMaterial(), looks[1]) << "ball 2's default look";
+  EXPECT_EQ(TextOf("BallHookRatingValueText"), "1.0") << "ball 2's default rating";
   menu.OnCustomizeBallPageAppearanceLeftArrowButtonClicked();
-  EXPECT_EQ(Gm().PlayerSetting().BallAppearanceIndices[1], static_cast<int>(looks.size()) - 1);
+  EXPECT_EQ(Gm().PlayerSetting().BallAppearanceIndices[1], 0);
   menu.OnCustomizeBallPageHookRatingRightArrowButtonClicked();
   EXPECT_EQ(Gm().PlayerSetting().BallHookRatings[1], 1.5f);
   menu.OnCustomizeTenPinAlleyPagePreferredOilPatternRightArrowButtonClicked();
-  EXPECT_EQ(Gm().PlayerSetting().TenPinAlleyPreferredOilPatternIndex, 0);
-  EXPECT_EQ(TextOf("TenPinAlleyPreferredOilPatternValueText"), "House (42 feet)");
+  EXPECT_EQ(Gm().PlayerSetting().TenPinAlleyPreferredOilPatternIndex, 1);
 }
 
 TEST(CustomizeLookNames, WordsOfTheMaterialNameWithoutItsKind) {

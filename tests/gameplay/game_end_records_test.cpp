@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "bowling_scene_fixture.h"
 #include "gameplay/game_end_records.h"
@@ -315,6 +316,82 @@ TEST(GameEndRecords, SignedInServiceHearsEachEventWithTheNewValues) {
   EXPECT_EQ(hundred.CountOf("report", GPGSIds::leaderboard_best_score.Id()), 0);
   ASSERT_EQ(hundred.CountOf("report", GPGSIds::leaderboard_daily_series_best_score_100pin_game.Id()), 1);
   EXPECT_EQ(hundred.Calls.back().Value, 2850);
+}
+
+// Every counter and sum at the largest value the file holds: one more win, perfect game or
+// series stays there, and no leaderboard hears a wrapped or negative value.
+TEST(GameEndRecords, CountersAndSumsStopAtTheFormatsLimit) {
+  constexpr int Max = std::numeric_limits<std::int32_t>::max();
+  struct LimitCase {
+    const char* Name;
+    GameEndSession Session;
+    std::function<int&(Records&)> Counter;
+  };
+  auto versus = [](AIDifficulty d) {
+    GameEndSession s = Game(GameType::TenPin, GameMode::VersusAI, 150, 140);
+    s.Difficulty = d;
+    return s;
+  };
+  GameEndSession online = Game(GameType::TenPin, GameMode::OnlineVersus, 200, 100);
+  online.IsOnlineVersusMatchPublic = true;
+  const LimitCase cases[] = {
+      {"ten-pin perfect games", Game(GameType::TenPin, GameMode::SinglePlayer, 300),
+       [](Records& r) -> int& { return r.Statistic.TenPinGamePerfectGameCount; }},
+      {"hundred-pin perfect games", Game(GameType::HundredPin, GameMode::SinglePlayer, 3000),
+       [](Records& r) -> int& { return r.Statistic.HundredPinGamePerfectGameCount; }},
+      {"amateur wins", versus(AIDifficulty::Amateur),
+       [](Records& r) -> int& { return r.Statistic.TenPinGameVersusAIAmateurWinCount; }},
+      {"professional wins", versus(AIDifficulty::Professional),
+       [](Records& r) -> int& { return r.Statistic.TenPinGameVersusAIProfessionalWinCount; }},
+      {"world-class wins", versus(AIDifficulty::WorldClass),
+       [](Records& r) -> int& { return r.Statistic.TenPinGameVersusAIWorldClassWinCount; }},
+      {"online wins", online, [](Records& r) -> int& { return r.Statistic.TenPinGameOnlineVersusWinCount; }},
+      {"tournament match wins", Game(GameType::TenPin, GameMode::DailyTournament, 200, 100),
+       [](Records& r) -> int& { return r.Statistic.TenPinGameDailyTournamentMatchWinCount; }},
+      {"tournament titles", Game(GameType::TenPin, GameMode::DailyTournament, 200, 100),
+       [](Records& r) -> int& {
+         r.Tournament.RoundIndex = 4;
+         return r.Statistic.TenPinGameDailyTournamentTitleWinCount;
+       }},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Records records;
+    c.Counter(records) = Max;
+    RecordingGamesService service;
+    service.SignedIn = true;
+    GameEndRecords r{records.Statistic, records.Tournament,
+                     c.Session.Type == GameType::HundredPin ? static_cast<DailySeriesStatus&>(records.HundredPinSeries)
+                                                            : static_cast<DailySeriesStatus&>(records.TenPinSeries)};
+    UpdateRecordsForGameEnd(c.Session, r, service);
+    EXPECT_EQ(c.Counter(records), Max);
+    for (const auto& call : service.Calls) {
+      EXPECT_GE(call.Value, 0) << call.Id;
+    }
+  }
+
+  // Series sums: games held in memory near the limit add up to the limit, not past it.
+  for (GameType type : {GameType::TenPin, GameType::HundredPin}) {
+    SCOPED_TRACE(type == GameType::TenPin ? "ten-pin series" : "hundred-pin series");
+    Records records;
+    DailySeriesStatus& series = type == GameType::TenPin ? static_cast<DailySeriesStatus&>(records.TenPinSeries)
+                                                         : static_cast<DailySeriesStatus&>(records.HundredPinSeries);
+    series.GameIndex = 2;
+    series.GameScores = {Max, Max - 5, 0};
+    RecordingGamesService service;
+    service.SignedIn = true;
+    GameEndRecords r{records.Statistic, records.Tournament, series};
+    const GameEndOutcome outcome = UpdateRecordsForGameEnd(Game(type, GameMode::DailySeries, 250), r, service);
+    const int& todays = type == GameType::TenPin ? records.Statistic.TenPinGameDailySeriesTodaysScore
+                                                 : records.Statistic.HundredPinGameDailySeriesTodaysScore;
+    const int& best = type == GameType::TenPin ? records.Statistic.TenPinGameDailySeriesAllTimeBestScore
+                                               : records.Statistic.HundredPinGameDailySeriesAllTimeBestScore;
+    EXPECT_EQ(todays, Max);
+    EXPECT_EQ(best, Max);
+    EXPECT_EQ(outcome.DailySeriesScoreValueText, std::to_string(Max));
+    ASSERT_FALSE(service.Calls.empty());
+    EXPECT_EQ(service.Calls.back().Value, Max);
+  }
 }
 
 }  // namespace

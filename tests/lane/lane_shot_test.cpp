@@ -121,7 +121,13 @@ TEST(LaneShotTool, RejectsBadArgumentsWithExitCode2) {
   EXPECT_EQ(code, 0);
   for (const char* args : {"lane shot --pins 12", "lane shot --pattern Mud", "lane shot --speed fast",
                            "lane shot --spin 90", "lane shot --attribute 1,2,3", "lane shot --trials 0",
-                           "lane shot --stance", "lane shot --bogus", "lane toss"}) {
+                           "lane shot --stance", "lane shot --bogus", "lane toss",
+                           // Off the lane, turned or thrown past what a bowler can, and options that
+                           // exclude each other.
+                           "lane shot --stance 1e9", "lane shot --stance 40b", "lane shot --aim 90",
+                           "lane shot --aim 0b", "lane shot --target-pocket --target-board 20",
+                           "lane shot --spin 10 --revs 300", "lane shot --attribute 0,0.11,0,0,0,0,1,0,0,1e30,0,0,0",
+                           "lane shot --attribute 0,0.11,0,0,0,0,0,0,0,8,0,0,0"}) {
     std::string out = RunTool(args, code);
     EXPECT_EQ(code, 2) << args;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << ": " << out;

@@ -75,14 +75,24 @@ TEST_F(DailyEventsTest, DamagedFilesKeepWhatWasRead) {
   EXPECT_EQ(s.GameIndex, 1);
   EXPECT_EQ(s.GameScores, (std::array<int, 3>{150, 0, 0}));
 
+  // A version of 0 before a whole record, and a round index no tournament has: both are read
+  // past, the rest is kept.
   Bytes tournament;
   PutInts(tournament, {0, 2024, 3, 1});
   tournament.resize(23, 1);
   WriteBytes(folder / "DailyTournamentStatus.bin", tournament);
   const DailyTournamentStatus t(folder);
-  EXPECT_FALSE(t.LoadFailed());
-  EXPECT_EQ(t.LastEnterDate, DefaultRecordDate) << "version 0 leaves the defaults";
+  EXPECT_TRUE(t.LoadFailed());
+  EXPECT_EQ(t.LastEnterDate, (engine::Date{2024, 3, 1}));
+  EXPECT_TRUE(t.IsFinished && t.IsMatchInProgress && t.IsTitleWon);
   EXPECT_EQ(t.RoundIndex, 0);
+
+  Bytes onlyVersion;
+  PutInt(onlyVersion, 0);
+  WriteBytes(folder / "DailyTournamentStatus.bin", onlyVersion);
+  const DailyTournamentStatus empty(folder);
+  EXPECT_FALSE(empty.LoadFailed());
+  EXPECT_EQ(empty.LastEnterDate, DefaultRecordDate) << "version 0 alone leaves the defaults";
 }
 
 TEST_F(DailyEventsTest, RoundNames) {
@@ -170,7 +180,7 @@ TEST_F(DailyEventsTest, TournamentDayRules) {
     }
     ASSERT_EQ(std::filesystem::exists(t.SaveFileName()), c.Saves);
     if (c.Saves) {
-      EXPECT_EQ(DailyTournamentStatus(folder).Encode(), t.Encode());
+      EXPECT_EQ(ReadBytes(t.SaveFileName()), t.Encode());
     }
   }
 }

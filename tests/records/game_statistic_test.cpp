@@ -7,32 +7,6 @@
 #include "records_test_support.h"
 
 namespace {
-// Every field different, so a field read into the wrong place shows.
-void FillDistinct(GameStatistic& s) {
-  s.TenPinGameTodaysBestScore = 187;
-  s.TenPinGameTodaysBestScoreDate = {2024, 3, 1};
-  s.TenPinGameAllTimeBestScore = 279;
-  s.TenPinGamePerfectGameCount = 2;
-  s.TenPinGameVersusAIAmateurWinCount = 11;
-  s.TenPinGameVersusAIProfessionalWinCount = 12;
-  s.TenPinGameVersusAIWorldClassWinCount = 13;
-  s.HundredPinGameTodaysBestScore = 640;
-  s.HundredPinGameTodaysBestScoreDate = {2024, 2, 29};
-  s.HundredPinGameAllTimeBestScore = 1810;
-  s.HundredPinGamePerfectGameCount = 1;
-  s.TenPinGameOnlineVersusWinCount = 21;
-  s.TenPinGameDailyTournamentMatchWinCount = 31;
-  s.TenPinGameDailyTournamentTitleWinCount = 32;
-  s.TenPinGameDailySeriesTodaysScore = 601;
-  s.TenPinGameDailySeriesTodaysScoreDate = {2023, 12, 31};
-  s.TenPinGameDailySeriesAllTimeBestScore = 702;
-  s.HundredPinGameDailySeriesTodaysScore = 2403;
-  s.HundredPinGameDailySeriesTodaysScoreDate = {2020, 1, 1};
-  s.HundredPinGameDailySeriesAllTimeBestScore = 2504;
-  s.AngryBowlStagesCleared = 17;
-  s.SplitsChallengeStagesCleared = 9;
-}
-
 // The first `size` bytes of a record saved with FillDistinct, under another version number.
 Bytes DistinctFile(std::int32_t version, std::size_t size) {
   GameStatistic s(std::filesystem::path{}, DefaultsOnly{});
@@ -123,8 +97,9 @@ TEST_F(GameStatisticTest, Version1FileLoadsItsElevenFieldsAndSavesAsVersion6) {
   EXPECT_EQ(IntAt(saved, 0), 6);
 }
 
-// Files of other versions, cut short or holding a bad date: the fields before the fault stay.
-TEST_F(GameStatisticTest, LoadsAsFarAsTheFileIsSound) {
+// Files of other versions, cut short or holding a damaged field: every field the file holds
+// soundly is kept, and each fault is one log line.
+TEST_F(GameStatisticTest, LoadsEveryFieldTheFileHoldsSoundly) {
   const GameStatistic defaults(folder, DefaultsOnly{});
   Bytes badFirstDate = DistinctFile(6, 124);
   std::fill(badFirstDate.begin() + 8, badFirstDate.begin() + 20, 0);
@@ -132,41 +107,34 @@ TEST_F(GameStatisticTest, LoadsAsFarAsTheFileIsSound) {
   badLastDate[104] = 13;  // HundredPinGameDailySeriesTodaysScoreDate month 13
   Bytes future = DistinctFile(9, 124);
   future.resize(400, 0xEE);
+  const auto keepAll = [](GameStatistic&) {};
 
   struct Case {
     const char* Name;
     Bytes File;
     GameStatistic Expected;
-    bool Fails;
+    std::size_t LogLines;  // 0: read soundly
   };
   const Case cases[] = {
-      {"version 0 reads nothing", DistinctFile(0, 124), defaults, false},
-      {"negative version reads nothing", DistinctFile(-3, 124), defaults, false},
-      {"a later version reads like version 6", future, ExpectedUpTo([](GameStatistic&) {}), false},
-      {"version 2 stops after its group", DistinctFile(2, 124),
+      {"version 0 with nothing after it reads nothing", DistinctFile(0, 4), defaults, 0},
+      {"a later version reads like version 6", future, ExpectedUpTo(keepAll), 0},
+      {"version 2 stops after its group", DistinctFile(2, 68),
        ExpectedUpTo([](GameStatistic& s) {
          const int online = s.TenPinGameOnlineVersusWinCount;
          ResetAfterVersion1(s);
          s.TenPinGameOnlineVersusWinCount = online;
        }),
-       false},
+       0},
       {"version 5 keeps the Splits Challenge default", DistinctFile(5, 120),
-       ExpectedUpTo([](GameStatistic& s) { s.SplitsChallengeStagesCleared = 0; }), false},
-      {"first date 0-0-0 keeps only the score before it", badFirstDate,
-       ExpectedUpTo([](GameStatistic& s) {
-         const int best = s.TenPinGameTodaysBestScore;
-         s = GameStatistic(std::filesystem::path{}, DefaultsOnly{});
-         s.TenPinGameTodaysBestScore = best;
-       }),
-       true},
-      {"bad last date keeps everything before it", badLastDate,
-       ExpectedUpTo([](GameStatistic& s) {
-         s.HundredPinGameDailySeriesTodaysScoreDate = DefaultRecordDate;
-         s.HundredPinGameDailySeriesAllTimeBestScore = 0;
-         s.AngryBowlStagesCleared = 0;
-         s.SplitsChallengeStagesCleared = 0;
-       }),
-       true},
+       ExpectedUpTo([](GameStatistic& s) { s.SplitsChallengeStagesCleared = 0; }), 0},
+      // The groups' layout never changes, so a version the file's length contradicts is damaged.
+      {"version 0 before a whole file", DistinctFile(0, 124), ExpectedUpTo(keepAll), 1},
+      {"negative version before a whole file", DistinctFile(-3, 124), ExpectedUpTo(keepAll), 1},
+      {"version 2 before a whole file", DistinctFile(2, 124), ExpectedUpTo(keepAll), 1},
+      {"first date 0-0-0 is read past", badFirstDate,
+       ExpectedUpTo([](GameStatistic& s) { s.TenPinGameTodaysBestScoreDate = DefaultRecordDate; }), 1},
+      {"bad last date is read past", badLastDate,
+       ExpectedUpTo([](GameStatistic& s) { s.HundredPinGameDailySeriesTodaysScoreDate = DefaultRecordDate; }), 1},
       {"cut in the middle of a date", DistinctFile(6, 54),
        ExpectedUpTo([](GameStatistic& s) {
          ResetAfterVersion1(s);
@@ -174,11 +142,11 @@ TEST_F(GameStatisticTest, LoadsAsFarAsTheFileIsSound) {
          s.HundredPinGameAllTimeBestScore = 0;
          s.HundredPinGamePerfectGameCount = 0;
        }),
-       true},
+       1},
       {"cut in the middle of the last field", DistinctFile(6, 122),
-       ExpectedUpTo([](GameStatistic& s) { s.SplitsChallengeStagesCleared = 0; }), true},
-      {"cut inside the version", DistinctFile(6, 3), defaults, true},
-      {"empty file", Bytes{}, defaults, true},
+       ExpectedUpTo([](GameStatistic& s) { s.SplitsChallengeStagesCleared = 0; }), 1},
+      {"cut inside the version", DistinctFile(6, 3), defaults, 1},
+      {"empty file", Bytes{}, defaults, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -186,15 +154,18 @@ TEST_F(GameStatisticTest, LoadsAsFarAsTheFileIsSound) {
     engine::LogCapture log;
     GameStatistic s(folder);
     EXPECT_EQ(s.Encode(), c.Expected.Encode());
-    EXPECT_EQ(s.LoadFailed(), c.Fails);
-    if (c.Fails) {
-      ASSERT_EQ(log.Lines().size(), 1u);
-      EXPECT_EQ(log.Lines()[0].Level, engine::LogLevel::Error);
-      EXPECT_EQ(log.Lines()[0].Text, "Load " + s.SaveFileName() + " failed.");
-    } else {
-      EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(s.LoadFailed(), c.LogLines > 0);
+    ASSERT_EQ(log.Lines().size(), c.LogLines);
+    for (const auto& line : log.Lines()) {
+      EXPECT_EQ(line.Level, engine::LogLevel::Error);
+      EXPECT_EQ(line.Text.rfind("Load " + s.SaveFileName(), 0), 0u) << line.Text;
     }
   }
+  // A file cut short says so in the words every failed load uses.
+  WriteBytes(folder / "GameStatistic.bin", DistinctFile(6, 122));
+  engine::LogCapture log;
+  const GameStatistic cut(folder);
+  EXPECT_TRUE(log.Contains("Load " + cut.SaveFileName() + " failed. It ends inside SplitsChallengeStagesCleared"));
 }
 
 // A save that cannot be written keeps the previous file whole and the record in memory.

@@ -8,10 +8,18 @@
 #include "records/privacy_settings_data.h"
 #include "records_test_support.h"
 
-class GarbageFilesTest : public RecordsTest {};
+class GarbageFilesTest : public RecordsTest {
+protected:
+  static std::size_t ErrorLines(const engine::LogCapture& log) {
+    std::size_t count = 0;
+    for (const auto& line : log.Lines()) count += line.Level == engine::LogLevel::Error ? 1 : 0;
+    return count;
+  }
+};
 
 // Random bytes of any length, usually behind a plausible version, in every record's file: each
-// load ends cleanly, logs exactly when it failed, and a later save writes a sound file.
+// load ends cleanly, logs exactly when it failed, and a later save writes a sound file that
+// reads back without a fault.
 TEST_F(GarbageFilesTest, EveryRecordSurvivesRandomFiles) {
   const char* names[] = {"GameStatistic.bin", "PlayerSetting.bin", "202007082019.bin",
                          "DailyTournamentStatus.bin", "TenPinGameDailySeriesStatus.bin",
@@ -36,7 +44,9 @@ TEST_F(GarbageFilesTest, EveryRecordSurvivesRandomFiles) {
     HundredPinGameDailySeriesStatus hundredPin(folder);
     const int failures = statistic.LoadFailed() + setting.LoadFailed() + privacy.LoadFailed() +
                          tournament.LoadFailed() + tenPin.LoadFailed() + hundredPin.LoadFailed();
-    ASSERT_EQ(log.Lines().size(), static_cast<std::size_t>(failures));
+    ASSERT_GE(ErrorLines(log), static_cast<std::size_t>(failures));
+    ASSERT_EQ(ErrorLines(log) == 0, failures == 0);
+    const std::size_t loadLines = ErrorLines(log);
 
     statistic.Save();
     setting.Save();
@@ -44,6 +54,6 @@ TEST_F(GarbageFilesTest, EveryRecordSurvivesRandomFiles) {
     EXPECT_EQ(GameStatistic(folder).Encode(), statistic.Encode());
     EXPECT_EQ(PlayerSetting(folder).Encode(), setting.Encode());
     EXPECT_EQ(DailyTournamentStatus(folder).Encode(), tournament.Encode());
-    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(failures));
+    EXPECT_EQ(ErrorLines(log), loadLines);
   }
 }

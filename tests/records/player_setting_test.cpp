@@ -90,7 +90,8 @@ TEST_F(PlayerSettingTest, OlderAndShortFilesKeepDefaultsForWhatTheyLack) {
       {"version 3 (25 bytes)", CustomFile(3, 25), {4, 1}, {2.5f, 1.0f}, 3, 0, false, true, false},
       {"version 4", CustomFile(4, 38), {4, 8}, {2.5f, 4.5f}, 3, 7, true, true, false},
       {"version 1", CustomFile(1, 12), {4, 1}, {2.5f, 1.0f}, 0, 0, false, true, false},
-      {"version 0", CustomFile(0, 40), {0, 1}, {3.0f, 1.0f}, 0, 0, false, true, false},
+      {"version 0 alone", CustomFile(0, 4), {0, 1}, {3.0f, 1.0f}, 0, 0, false, true, false},
+      {"version 0 before a whole file", CustomFile(0, 40), {4, 8}, {2.5f, 4.5f}, 3, 7, true, false, true},
       {"later version", CustomFile(12, 40), {4, 8}, {2.5f, 4.5f}, 3, 7, true, false, false},
       {"cut inside the second ball's appearance", CustomFile(5, 32), {4, 1}, {2.5f, 1.0f}, 3, 7, true,
        true, true},
@@ -110,7 +111,7 @@ TEST_F(PlayerSettingTest, OlderAndShortFilesKeepDefaultsForWhatTheyLack) {
     EXPECT_EQ(s.IsEffectsSoundsEnabled, c.Sounds);
     EXPECT_EQ(s.IsCrowdsSoundsEnabled, c.Sounds);
     EXPECT_EQ(s.LoadFailed(), c.Fails);
-    EXPECT_EQ(log.Contains("Load " + s.SaveFileName() + " failed."), c.Fails);
+    EXPECT_EQ(log.Contains("Load " + s.SaveFileName()), c.Fails);
   }
 }
 

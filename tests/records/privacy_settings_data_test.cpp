@@ -17,8 +17,9 @@ TEST_F(PrivacySettingsDataTest, LoadReportsWhetherTheFileWasReadInFull) {
   const Case cases[] = {
       {"no file", std::nullopt, false, false, false, false},
       {"version 1", Bytes{1, 0, 0, 0, 1, 9}, true, true, true, false},
-      {"version 0 reads no flag", Bytes{0, 0, 0, 0, 1, 1}, true, false, false, false},
-      {"negative version", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, true, false, false, false},
+      {"version 0 alone reads no flag", Bytes{0, 0, 0, 0}, true, false, false, false},
+      {"version 0 before both flags is damaged", Bytes{0, 0, 0, 0, 1, 1}, false, true, true, true},
+      {"negative version before both flags", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, false, true, true, true},
       {"later version with more bytes", Bytes{2, 0, 0, 0, 0, 1, 7, 7}, true, false, true, false},
       {"cut after the first flag", Bytes{1, 0, 0, 0, 1}, false, true, false, true},
       {"cut inside the version", Bytes{1, 0}, false, false, false, true},
@@ -32,7 +33,7 @@ TEST_F(PrivacySettingsDataTest, LoadReportsWhetherTheFileWasReadInFull) {
     EXPECT_EQ(p.Load(), c.Loaded);
     EXPECT_EQ(p.IsConfirmed, c.Confirmed);
     EXPECT_EQ(p.IsShowPersonalizedAds, c.Personalised);
-    EXPECT_EQ(log.Contains("Load " + p.SaveFileName() + " failed."), c.Logs);
+    EXPECT_EQ(log.Contains("Load " + p.SaveFileName()), c.Logs);
   }
 }
 

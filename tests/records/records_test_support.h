@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/storage.h"
+#include "records/game_statistic.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -68,4 +69,30 @@ inline void PutInt(Bytes& b, std::int32_t v) {
 }
 inline void PutInts(Bytes& b, std::initializer_list<std::int32_t> values) {
   for (auto v : values) PutInt(b, v);
+}
+
+// Every field different, so a field read into the wrong place shows.
+inline void FillDistinct(GameStatistic& s) {
+  s.TenPinGameTodaysBestScore = 187;
+  s.TenPinGameTodaysBestScoreDate = {2024, 3, 1};
+  s.TenPinGameAllTimeBestScore = 279;
+  s.TenPinGamePerfectGameCount = 2;
+  s.TenPinGameVersusAIAmateurWinCount = 11;
+  s.TenPinGameVersusAIProfessionalWinCount = 12;
+  s.TenPinGameVersusAIWorldClassWinCount = 13;
+  s.HundredPinGameTodaysBestScore = 640;
+  s.HundredPinGameTodaysBestScoreDate = {2024, 2, 29};
+  s.HundredPinGameAllTimeBestScore = 1810;
+  s.HundredPinGamePerfectGameCount = 1;
+  s.TenPinGameOnlineVersusWinCount = 21;
+  s.TenPinGameDailyTournamentMatchWinCount = 31;
+  s.TenPinGameDailyTournamentTitleWinCount = 32;
+  s.TenPinGameDailySeriesTodaysScore = 601;
+  s.TenPinGameDailySeriesTodaysScoreDate = {2023, 12, 31};
+  s.TenPinGameDailySeriesAllTimeBestScore = 702;
+  s.HundredPinGameDailySeriesTodaysScore = 2403;
+  s.HundredPinGameDailySeriesTodaysScoreDate = {2020, 1, 1};
+  s.HundredPinGameDailySeriesAllTimeBestScore = 2504;
+  s.AngryBowlStagesCleared = 17;
+  s.SplitsChallengeStagesCleared = 9;
 }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/random.h"
 #include "engine/storage.h"
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
+#include "records/record_file.h"
 #include "session/game_manager.h"
 
 namespace {
@@ -105,4 +110,51 @@ TEST_F(GameManagerTest, RecordsLoadFromTheDataFolderOnCreation) {
   EXPECT_EQ(GameManager::Instance().GameStatistic().TenPinGameAllTimeBestScore, 212);
   EXPECT_EQ(GameManager::Instance().HouseOilMap.Name, "House");
   EXPECT_EQ(GameManager::Instance().OilMaps[8]->Name, "Bear");
+}
+
+// A settings file of random bytes: the game starts with defaults for every field the bytes make
+// impossible (hook ratings outside 1-10, looks outside the template's tables), logs each of
+// them, and the bytes survive beside the next save.
+TEST_F(GameManagerTest, SettingsOfRandomBytesStartWithDefaultsAndAreKeptAside) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / PlayerSetting::FileName;
+  engine::Random random(13);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::uint8_t> bytes(PlayerSetting::FileSize);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random.Range(0, 256));
+    bytes[0] = 5;  // a plausible version, so every field is read
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    engine::LogCapture log;
+    GameManager& gm = GameManager::Instance();
+    const ::PlayerSetting& s = gm.PlayerSetting();
+    auto inTable = [](int index, const std::vector<std::string>& table) {
+      return index >= 0 && index < static_cast<int>(table.size());
+    };
+    for (int ball : {0, 1}) {
+      EXPECT_TRUE(inTable(s.BallAppearanceIndices[ball], gm.BallMaterials));
+      EXPECT_GE(s.BallHookRatings[ball], 1.0f);
+      EXPECT_LE(s.BallHookRatings[ball], 10.0f);
+    }
+    EXPECT_TRUE(inTable(s.PinAppearanceIndex, gm.PinMaterials));
+    EXPECT_TRUE(inTable(s.TenPinAlleyAppearanceIndex, gm.TenPinAlleyCurtainWallMaterials));
+    EXPECT_TRUE(inTable(s.HundredPinAlleyAppearanceIndex, gm.HundredPinAlleyCurtainWallMaterials));
+    EXPECT_TRUE(inTable(s.TenPinAlleyPreferredOilPatternIndex,
+                        std::vector<std::string>(gm.OilMaps.size())));
+    int badFields = 0;
+    for (const auto& line : log.Lines()) badFields += line.Text.find("which the game cannot produce") != std::string::npos;
+    EXPECT_EQ(badFields > 0, s.LoadFailed());
+
+    gm.PlayerSetting().Save();
+    std::ifstream kept(DamagedCopyPath(path), std::ios::binary);
+    const std::vector<std::uint8_t> copy((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    if (badFields > 0) {
+      EXPECT_EQ(copy, bytes);
+    }
+    GameManager::DestroyInstance();
+    std::filesystem::remove(DamagedCopyPath(path));
+  }
 }

@@ -1,0 +1,188 @@
+// The headless game as a person at a shell runs it: daily events played past their end, saves
+// that fail, a second copy on one data folder, and the command line's own checks.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
+#include "records/game_statistic.h"
+
+namespace {
+
+struct HeadlessRun {
+  std::vector<nlohmann::json> Games;  // one per line of standard output
+  std::vector<std::string> Lines;     // the lines of standard error that the program wrote itself
+  int ExitCode = -1;
+};
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             ("sixtyfeet_headless_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  HeadlessRun Play(const std::string& arguments) {
+    const auto errors = folder / "stderr.txt";
+    const std::string command = std::string("'") + SIXTYFEET_BINARY_DIR + "/sixtyfeet' --headless --autoplay " +
+                                arguments + " 2>'" + errors.string() + "'";
+    HeadlessRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) run.Games.push_back(nlohmann::json::parse(line));
+    std::ifstream err(errors);
+    for (std::string line; std::getline(err, line);) {
+      if (line.rfind("sixtyfeet: ", 0) == 0) run.Lines.push_back(line);
+    }
+    return run;
+  }
+
+  static int Total(const nlohmann::json& game, int player) { return game["players"][player]["total"].get<int>(); }
+
+  std::filesystem::path folder;
+};
+
+// The series has three games: a fourth and fifth asked for end the run with one line and exit
+// 1, and game 3's score stays game 3's.
+TEST_F(HeadlessRunTest, DailySeriesPastItsThirdGameStopsThere) {
+  const HeadlessRun run = Play("--scene TenPin --mode DailySeries --games 5 --seed 3 --date 2030-01-02 --data-dir '" +
+                       folder.string() + "'");
+  EXPECT_EQ(run.ExitCode, 1);
+  ASSERT_EQ(run.Games.size(), 3u);
+  ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_NE(run.Lines[0].find("Finished. Try again tomorrow!"), std::string::npos) << run.Lines[0];
+
+  const TenPinGameDailySeriesStatus series(folder);
+  EXPECT_TRUE(series.IsFinished);
+  EXPECT_EQ(series.GameScores, (std::array<int, 3>{Total(run.Games[0], 0), Total(run.Games[1], 0),
+                                                   Total(run.Games[2], 0)}));
+  const GameStatistic statistic(folder);
+  EXPECT_EQ(statistic.TenPinGameDailySeriesTodaysScore,
+            series.GameScores[0] + series.GameScores[1] + series.GameScores[2]);
+}
+
+// Every round is entered as the menu enters it: no game after an elimination, and the counts
+// agree with the games played.
+TEST_F(HeadlessRunTest, DailyTournamentPastItsEndRecordsNothingImpossible) {
+  const HeadlessRun run = Play("--scene TenPin --mode DailyTournament --games 8 --seed 1 --date 2030-01-02 --data-dir '" +
+                       folder.string() + "'");
+  ASSERT_FALSE(run.Games.empty());
+  int wins = 0;
+  bool over = false;
+  for (const nlohmann::json& game : run.Games) {
+    ASSERT_FALSE(over) << "a game was played after the tournament ended";
+    const int score = Total(game, 0), opponent = Total(game, 1);
+    wins += score > opponent ? 1 : 0;
+    over = score < opponent || wins == DailyTournamentStatus::RoundCount;
+  }
+  ASSERT_TRUE(over) << "eight games leave no tournament unfinished here";
+  EXPECT_EQ(run.ExitCode, 1);
+  ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_NE(run.Lines[0].find("daily tournament of 2030-01-02 is closed"), std::string::npos) << run.Lines[0];
+
+  const DailyTournamentStatus tournament(folder);
+  const GameStatistic statistic(folder);
+  const bool title = wins == DailyTournamentStatus::RoundCount;
+  EXPECT_TRUE(tournament.IsFinished);
+  EXPECT_EQ(tournament.IsTitleWon, title);
+  EXPECT_EQ(tournament.RoundIndex, std::min(wins, DailyTournamentStatus::RoundCount - 1));
+  EXPECT_EQ(statistic.TenPinGameDailyTournamentMatchWinCount, wins);
+  EXPECT_EQ(statistic.TenPinGameDailyTournamentTitleWinCount, title ? 1 : 0);
+}
+
+// A run whose saves all failed says so in one line and exits 1.
+TEST_F(HeadlessRunTest, FailedSavesEndTheRunWithExitOne) {
+  std::ofstream(folder / "plain-file") << "x";
+  for (const std::string& dataDir : {(folder / "plain-file").string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(dataDir);
+    const HeadlessRun run = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 2 --data-dir '" + dataDir + "'");
+    EXPECT_EQ(run.Games.size(), 1u);
+    EXPECT_EQ(run.ExitCode, 1);
+    ASSERT_EQ(run.Lines.size(), 1u);
+    EXPECT_NE(run.Lines[0].find("failed, so this run's records are not kept"), std::string::npos) << run.Lines[0];
+  }
+  const HeadlessRun sound = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 2 --data-dir '" + folder.string() + "'");
+  EXPECT_EQ(sound.ExitCode, 0);
+  EXPECT_TRUE(sound.Lines.empty());
+}
+
+// While one copy of the game holds the data folder, a second one plays but saves nothing, so
+// the first copy's best stays.
+TEST_F(HeadlessRunTest, SecondCopyOnOneDataFolderSavesNothing) {
+  GameStatistic first(folder, DefaultsOnly{});
+  first.TenPinGameAllTimeBestScore = 256;
+  first.TenPinGameTodaysBestScore = 256;
+  first.TenPinGameTodaysBestScoreDate = {2030, 1, 2};
+  first.Save();
+  const std::vector<std::uint8_t> before = first.Encode();
+
+  const int lock = ::open((folder / "sixtyfeet.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const HeadlessRun second = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 4 --date 2030-01-03 --data-dir '" +
+                          folder.string() + "'");
+  ::close(lock);
+  EXPECT_EQ(second.Games.size(), 1u);
+  EXPECT_EQ(second.ExitCode, 1);
+  EXPECT_EQ(GameStatistic(folder).Encode(), before);
+
+  // Once the folder is free, the next copy saves again.
+  const HeadlessRun third = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 4 --date 2030-01-03 --data-dir '" +
+                         folder.string() + "'");
+  EXPECT_EQ(third.ExitCode, 0);
+  EXPECT_EQ(GameStatistic(folder).TenPinGameTodaysBestScoreDate, (engine::Date{2030, 1, 3}));
+}
+
+TEST(AppOptionsTest, DatesAndNamesAreCheckedStrictly) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool Ok;
+  };
+  const Case cases[] = {
+      {{"--date", "2024-01-01"}, true},
+      {{"--date", "2018-06-21"}, true},
+      {{"--date", "9999-12-31"}, true},
+      {{"--date", "24-1-1"}, false},
+      {{"--date", "2024-1-01"}, false},
+      {{"--date", "+2024-01-01"}, false},
+      {{"--date", " 2024-01-01"}, false},
+      {{"--date", "2024-01-01 "}, false},
+      {{"--date", "2023-02-29"}, false},
+      {{"--date", "2018-06-20"}, false},  // before the first day of the daily events' calendar
+      {{"--date", "1987-02-27"}, false},
+      {{"--sign-in", ""}, false},
+      {{"--sign-in", "Ann"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto options = ParseAppOptions(c.Args, error);
+    EXPECT_EQ(options.has_value(), c.Ok) << c.Args[0] << " '" << c.Args[1] << "'";
+    EXPECT_EQ(error.empty(), c.Ok) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -42,7 +42,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
     : window("Sixty Feet", windowOptions) {
   if (!window.Ok()) return;
   // The lane looks that show each oil pattern are drawn from the maps themselves.
-  looks::RegisterOilMapLooks(engine::MaterialLibrary::Shared(), GetOilMapTable());
+  looks::RegisterOilMapLooks(engine::Engine::Instance().Materials(), GetOilMapTable());
   engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudioBackend>());
   engine::Engine& engine = engine::Engine::Instance();
   engine.SetPlatform(&window);

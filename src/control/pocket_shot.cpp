@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -132,10 +133,20 @@ BowlAttribute PredictSwingRelease(const AutoplayShot& shot, const BowlCameraSett
 }
 
 PocketShot FindPocketShot(const PocketShotRequest& request) {
+  // Shared by the AI search's worker threads: looked up and filled under the lock, searched
+  // outside it (two threads may search the same shot once; both find the same answer).
+  static std::mutex cacheMutex;
   static std::map<CacheKey, PocketShot> cache;
   CacheKey key{request.LeftHanded, request.OilPatternIndex, request.HookRating, request.Speed,
                request.StanceX, request.PocketBoard, request.EntryAngleDegrees};
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  {
+    std::lock_guard lock(cacheMutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto remember = [&](const PocketShot& shot) {
+    std::lock_guard lock(cacheMutex);
+    cache[key] = shot;
+  };
 
   float side = request.LeftHanded ? -1.0f : 1.0f;
   std::optional<AimFit> best;
@@ -155,7 +166,7 @@ PocketShot FindPocketShot(const PocketShotRequest& request) {
                      " from this stance; the bot bowls straight at the head pin.");
     result.Shot = {request.StanceX, AimThroughBoardAtArrows(request.StanceX, BowlCameraSceneValues::BallBowlPosition.z, 20),
                    0, request.Speed};
-    cache[key] = result;
+    remember(result);
     return result;
   }
 
@@ -172,6 +183,6 @@ PocketShot FindPocketShot(const PocketShotRequest& request) {
   result.Found = real.Valid;
   result.BoardAtPins = real.BoardAtPins;
   result.EntryAngleDegrees = real.EntryAngle;
-  cache[key] = result;
+  remember(result);
   return result;
 }

@@ -1,7 +1,10 @@
 #include "engine/engine.h"
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/render/material_library.h"
+#include "engine/render/mesh_library.h"
 
 namespace engine {
 namespace {
@@ -15,10 +18,19 @@ Engine& Engine::Instance() {
   return instance;
 }
 
-Engine::Engine() {
+Engine::Engine()
+    : meshes(std::make_unique<MeshLibrary>()),
+      materials(std::make_unique<MaterialLibrary>()),
+      audio(std::make_unique<NullAudioBackend>()) {
   persistentScheduler.ScaledTime = &time.ScaledTime;
   persistentScheduler.RealTime = &time.RealTimeSinceStartup;
   persistentScheduler.Frame = &time.FrameCount;
+}
+
+Engine::~Engine() = default;
+
+void Engine::SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
+  audio = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -129,6 +141,8 @@ void Engine::Reset() {
     persistentRoot.DetachChild(*persistentRoot.Children().back());
   }
   builders.clear();
+  meshes = std::make_unique<MeshLibrary>();
+  materials = std::make_unique<MaterialLibrary>();
   time = Time{};
   fixedAccumulator = 0;
   platform = nullptr;

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+class AudioBackend;
+class MaterialLibrary;
+class MeshLibrary;
+
 // What a window adds to the loop: events, drawing and pacing. Absent in headless runs.
 class Platform {
 public:
@@ -24,9 +28,13 @@ public:
   virtual float WaitForNextFrame(int targetFrameRate) = 0;
 };
 
+// The one engine of the program: it owns the scenes, the loop's time, the mesh and material
+// registries and the audio backend, so everything shared is reached through it and a Reset
+// leaves nothing behind for the next test.
 class Engine {
 public:
   static Engine& Instance();
+  ~Engine();
 
   using SceneBuilder = std::function<void(Scene&)>;
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -43,6 +51,14 @@ public:
   Time& GetTime() { return time; }
   const Time& GetTime() const { return time; }
 
+  // The registries the renderer draws from; game code registers its looks here.
+  MeshLibrary& Meshes() { return *meshes; }
+  MaterialLibrary& Materials() { return *materials; }
+  // The sound backend: a null one (plays nothing) until a window sets a real one; null restores
+  // a fresh null backend.
+  AudioBackend& Audio() { return *audio; }
+  void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+
   void SetPlatform(Platform* platform_) { platform = platform_; }
   Platform* GetPlatform() { return platform; }
   bool IsHeadless() const { return platform == nullptr; }
@@ -55,7 +71,8 @@ public:
   void Quit(int exitCode = 0);
   bool IsQuitting() const { return quitting; }
 
-  // Drops scenes, objects, registrations and time (tests).
+  // Drops scenes, objects, registrations, registered meshes and materials and time (tests);
+  // the audio backend stays until replaced.
   void Reset();
 
 private:
@@ -71,6 +88,9 @@ private:
   Time time;
   double fixedAccumulator = 0;
   Platform* platform = nullptr;
+  std::unique_ptr<MeshLibrary> meshes;
+  std::unique_ptr<MaterialLibrary> materials;
+  std::unique_ptr<AudioBackend> audio;
   bool inFrame = false;
   bool quitting = false;
   int exitCode = 0;

@@ -1,4 +1,5 @@
-// The plain text log: ordinary and error lines, to standard error and to a log file.
+// The plain text log: ordinary and error lines, to standard error and to a log file. Safe to
+// call from any thread; each line is written whole.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -17,7 +18,8 @@ void SetLogFile(const std::filesystem::path& path);
 // Headless tools keep standard error for progress; this silences the stderr copy.
 void SetLogToStderr(bool enabled);
 
-// Collects the lines logged while it lives, for tests and tools that report them.
+// Collects the lines logged while it lives (from every thread), for tests and tools that report
+// them. Read Lines() once the threads that log have finished.
 class LogCapture {
 public:
   LogCapture();
@@ -35,7 +37,7 @@ public:
 private:
   friend void WriteLogLine(LogLevel, std::string_view);
   std::vector<Line> lines;
-  LogCapture* previous;
+  LogCapture* previous = nullptr;
 };
 
 void WriteLogLine(LogLevel level, std::string_view text);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/render/image.h"
 #include "engine/render/material_library.h"
 #include "engine/ui/button.h"
@@ -56,7 +57,7 @@ constexpr float BoardWidth = 9 * FrameCellWidth + FinalFrameCellWidth;
 constexpr const char* SplitCirclePicture = "SplitCircle";
 
 void RegisterSplitCirclePicture() {
-  engine::MaterialLibrary& library = engine::MaterialLibrary::Shared();
+  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
   if (library.Has(SplitCirclePicture)) return;
   engine::MaterialDescription ring;
   ring.MakeImage = [] {

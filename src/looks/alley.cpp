@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_library.h"
@@ -49,9 +50,9 @@ Alley BuildAlley(GameObject& root, const AlleyGeometry& g) {
   const float pairWidth = 2 * (alleyHalf + g.CappingWidth);
 
   std::string gutterMesh = "Gutter " + std::to_string(g.PitStartZ);
-  if (!MeshLibrary::Shared().Has(gutterMesh)) {
+  if (!Engine::Instance().Meshes().Has(gutterMesh)) {
     float w = g.GutterWidth, d = g.GutterDepth, len = g.PitStartZ;
-    MeshLibrary::Shared().Register(gutterMesh, [w, d, len] { return GutterMesh(w, d, len); });
+    Engine::Instance().Meshes().Register(gutterMesh, [w, d, len] { return GutterMesh(w, d, len); });
   }
 
   const int neighbours = g.NeighbourLanes ? 1 : 0;

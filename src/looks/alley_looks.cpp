@@ -1,5 +1,6 @@
 #include "looks/alley_looks.h"
 
+#include "engine/engine.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/texture_noise.h"
@@ -131,8 +132,8 @@ void RegisterOilMapLooks(MaterialLibrary& materials, const OilMapTable& table) {
 }
 
 void EnsureAlleyLooks() {
-  MaterialLibrary& materials = MaterialLibrary::Shared();
-  MeshLibrary& meshes = MeshLibrary::Shared();
+  MaterialLibrary& materials = Engine::Instance().Materials();
+  MeshLibrary& meshes = Engine::Instance().Meshes();
   if (!materials.Has("LaneWood") || !meshes.Has("Pin")) RegisterAlleyLooks(materials, meshes);
 }
 

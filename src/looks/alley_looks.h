@@ -24,7 +24,8 @@ void RegisterOilPatternLook(engine::MaterialLibrary& materials, const std::strin
                             std::vector<OilPatternLayer> layers, const LaneLayout& layout = {});
 // One such lane for every oil map of the table, named after the map.
 void RegisterOilMapLooks(engine::MaterialLibrary& materials, const OilMapTable& table);
-// Registers the looks in the shared libraries the renderer draws from, unless they are there.
+// Registers the looks in the engine's libraries, which the renderer draws from, unless they are
+// there already.
 void EnsureAlleyLooks();
 
 }  // namespace looks

@@ -74,11 +74,11 @@ void AddMovingLooks(LaneWorld& lane, GamePlaySceneManager& controller, const std
     auto& bar = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
     bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), geo::SweepBarLength, geo::SweepBarThickness};
   }
-  if (!engine::MaterialLibrary::Shared().Has(SignalLightMaterial)) {
+  if (!engine::Engine::Instance().Materials().Has(SignalLightMaterial)) {
     engine::MaterialDescription light;
     light.Colour = {1.0f, 0.55f, 0.1f};
     light.Emission = 1;
-    engine::MaterialLibrary::Shared().Register(SignalLightMaterial, light);
+    engine::Engine::Instance().Materials().Register(SignalLightMaterial, light);
   }
   engine::GameObject* lights[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/material_library.h"
@@ -72,7 +73,7 @@ TEST_F(Gallery, SavesTheAlleyViews) {
     Save(renderer, root, folder / "hundred_pin_rack.png");
   }
   {
-    looks::RegisterOilMapLooks(MaterialLibrary::Shared(), GetOilMapTable());
+    looks::RegisterOilMapLooks(Engine::Instance().Materials(), GetOilMapTable());
     GameObject root("Root");
     looks::AlleyGeometry g = GameLaneGeometry();
     g.LaneMaterial = "OilPatternHouse";

@@ -2,14 +2,9 @@
 
 #include <atomic>
 
-namespace engine {
+#include "engine/engine.h"
 
-namespace {
-std::unique_ptr<AudioBackend>& CurrentBackend() {
-  static std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
-  return backend;
-}
-}  // namespace
+namespace engine {
 
 AudioBackend::AudioBackend() {
   static std::atomic<std::uint64_t> lastSerial{0};
@@ -44,11 +39,9 @@ float ClampVolume(float volume) {
   return volume < 1 ? volume : 1;
 }
 
-AudioBackend& Audio::Backend() { return *CurrentBackend(); }
+AudioBackend& Audio::Backend() { return Engine::Instance().Audio(); }
 
-void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
-  CurrentBackend() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
-}
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) { Engine::Instance().SetAudioBackend(std::move(backend)); }
 
 AudioClip Audio::LoadClip(const std::string& name) {
   AudioClip clip{name};

@@ -61,7 +61,8 @@ private:
   std::vector<bool> live;                  // by channel
 };
 
-// The backend in use. Until one is set it is the null backend, so headless code needs no set-up.
+// The engine's backend (Engine::Audio). Until one is set it is the null backend, so headless
+// code needs no set-up.
 class Audio {
 public:
   static AudioBackend& Backend();

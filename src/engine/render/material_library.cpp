@@ -1,5 +1,6 @@
 #include "engine/render/material_library.h"
 
+#include "engine/render/library_revision.h"
 #include "engine/render/wood_texture.h"
 
 namespace engine {
@@ -20,11 +21,6 @@ MaterialDescription PicturedMaterial(std::function<Image()> make, float specular
   return d;
 }
 
-MaterialLibrary& MaterialLibrary::Shared() {
-  static MaterialLibrary library;
-  return library;
-}
-
 MaterialLibrary::MaterialLibrary() { RegisterBuiltIns(); }
 
 void MaterialLibrary::RegisterBuiltIns() {
@@ -39,7 +35,7 @@ void MaterialLibrary::RegisterBuiltIns() {
 void MaterialLibrary::Register(const std::string& name, MaterialDescription description) {
   Entry& e = entries[name];
   e.Description = std::move(description);
-  ++e.Revision;
+  e.Revision = NextLibraryRevision();
 }
 
 bool MaterialLibrary::Has(const std::string& name) const { return entries.count(name) != 0; }

@@ -29,7 +29,6 @@ MaterialDescription PicturedMaterial(std::function<Image()> make, float specular
 
 class MaterialLibrary {
 public:
-  static MaterialLibrary& Shared();
   MaterialLibrary();
 
   // Adds or replaces a material; a replaced picture is made again on next use.

@@ -3,13 +3,9 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/render/library_revision.h"
 
 namespace engine {
-
-MeshLibrary& MeshLibrary::Shared() {
-  static MeshLibrary library;
-  return library;
-}
 
 MeshLibrary::MeshLibrary() {
   Register("Box", [] { return MakeBox(); });
@@ -37,7 +33,7 @@ void MeshLibrary::Register(const std::string& name, Factory factory) {
   Entry& e = entries[name];
   e.Make = std::move(factory);
   e.Built.reset();
-  ++e.Revision;
+  e.Revision = NextLibraryRevision();
 }
 
 bool MeshLibrary::Has(const std::string& name) const { return entries.count(name) != 0; }

@@ -14,7 +14,6 @@ namespace engine {
 
 class MeshLibrary {
 public:
-  static MeshLibrary& Shared();
   MeshLibrary();
 
   using Factory = std::function<MeshData()>;

@@ -141,7 +141,7 @@ Camera* Renderer::FindCamera(const std::vector<GameObject*>& roots) {
 }
 
 Renderer::CachedMesh* Renderer::MeshFor(const std::string& name) {
-  MeshLibrary& library = MeshLibrary::Shared();
+  MeshLibrary& library = Engine::Instance().Meshes();
   unsigned revision = library.Revision(name);
   auto& slot = meshes[name];
   if (slot && slot->Revision == revision) return slot->Gpu.Empty() ? nullptr : slot.get();
@@ -160,7 +160,7 @@ Renderer::CachedMesh* Renderer::MeshFor(const std::string& name) {
 }
 
 Renderer::MaterialState* Renderer::MaterialFor(const std::string& name) {
-  MaterialLibrary& library = MaterialLibrary::Shared();
+  MaterialLibrary& library = Engine::Instance().Materials();
   const MaterialDescription* description = library.Find(name);
   std::string key = name;
   if (description == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/material_library.h"
@@ -104,7 +105,7 @@ unsigned UiRenderer::PictureTexture(const std::string& name) {
   auto it = pictures.find(name);
   if (it != pictures.end()) return it->second ? it->second->Id() : 0;
   auto& slot = pictures[name];
-  const MaterialDescription* material = MaterialLibrary::Shared().Find(name);
+  const MaterialDescription* material = Engine::Instance().Materials().Find(name);
   if (material == nullptr || !material->MakeImage) {
     LogOnce("There is no picture named \"" + name + "\"; the interface draws its colour only.");
     return 0;

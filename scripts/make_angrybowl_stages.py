@@ -248,8 +248,8 @@ def stages():
     out.append(s)
 
     s = Stage("The Vault")
-    s.wall(-1.15, -0.2, Z - 0.3, 0.7)
-    s.wall(0.2, 1.15, Z - 0.3, 0.7)
+    s.wall(-1.15, -0.3, Z - 0.3, 0.7)
+    s.wall(0.3, 1.15, Z - 0.3, 0.7)
     for x in (-0.3, 0.3):
         s.pin(x, s.box(x, 0, Z + 0.2), Z + 0.2)
     s.pin(0, s.box(0, 0, Z + 0.55), Z + 0.55)
@@ -280,12 +280,12 @@ def stages():
     out.append(s)
 
     s = Stage("Drums Behind the Wall")
-    s.wall(-1.15, -0.55, Z - 0.3, 0.6)
-    s.wall(-0.15, 0.15, Z - 0.3, 0.6)
-    s.wall(0.55, 1.15, Z - 0.3, 0.6)
+    s.wall(-1.15, -0.62, Z - 0.3, 0.6)
+    s.wall(-0.1, 0.1, Z - 0.3, 0.6)
+    s.wall(0.62, 1.15, Z - 0.3, 0.6)
     for x in (-0.35, 0.35):
         s.pin(x, s.drum(x, 0, Z + 0.1), Z + 0.1)
-    for x in (-0.6, 0, 0.6):
+    for x in (-0.42, 0.42):
         s.pin(x, 0, Z + 0.55)
     out.append(s)
 
@@ -307,11 +307,12 @@ def stages():
     out.append(s)
 
     s = Stage("Bridge over the Wall")
-    s.wall(-1.15, 1.15, Z - 0.5, 0.12, depth=0.1)
-    for x in (-0.5, 0.5):
+    s.wall(-1.15, -0.4, Z - 0.5, 0.12, depth=0.1)
+    s.wall(0.4, 1.15, Z - 0.5, 0.12, depth=0.1)
+    for x in (-0.36, 0.36):
         s.tower(x, Z, 2)
-    top = s.plank(0, 2 * BOX, Z, 1.3, width=0.3)
-    for x in (-0.4, -0.13, 0.13, 0.4):
+    top = s.plank(0, 2 * BOX, Z, 1.05, width=0.3)
+    for x in (-0.36, -0.12, 0.12, 0.36):
         s.pin(x, top, Z)
     s.pin(0, 0, Z + 0.45)
     out.append(s)
@@ -335,14 +336,14 @@ def stages():
     out.append(s)
 
     s = Stage("Grand Finale")
-    s.wall(-1.15, -0.6, Z - 0.35, 0.5)
-    s.wall(0.6, 1.15, Z - 0.35, 0.5)
+    s.wall(-1.15, -0.8, Z - 0.35, 0.5)
+    s.wall(0.8, 1.15, Z - 0.35, 0.5)
     for x in (-0.3, 0.3):
         s.box(x, 0, Z, SMALL, 0.4, SMALL)
     f1 = s.plank(0, 0.4, Z, 0.9, width=0.3)
     for x in (-0.3, 0, 0.3):
         s.pin(x, f1, Z)
-    for x in (-0.75, 0.75):
+    for x in (-0.6, 0.6):
         s.pin(x, s.drum(x, 0, Z + 0.35), Z + 0.35)
     s.pin(0, s.tower(0, Z + 0.55, 3), Z + 0.55)
     for x in (-0.4, 0.4):

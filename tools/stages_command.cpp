@@ -90,6 +90,12 @@ std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::st
   return o;
 }
 
+std::uint32_t NameSeed(const std::string& name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+  return h;
+}
+
 int RunStill(const StagesOptions& o, const AngryBowl::GameData& game, const std::vector<int>& which) {
   std::vector<float> moved(which.size(), 0);
   WorkerPool(o.Jobs).ParallelFor(static_cast<int>(which.size()), [&](int k) {
@@ -169,24 +175,27 @@ int RunSolve(const StagesOptions& o, const AngryBowl::GameData& game, const std:
     AngryBowl::SolverOptions options;
     options.MaxBalls = game.MaxBallCount;
     options.VariationTrials = o.Trials;
-    options.Seed = 1000u + static_cast<unsigned>(which[static_cast<std::size_t>(k)]);
+    // Seeded by the stage's name, so a stage's figures stay the same wherever it stands in the order.
+    options.Seed = NameSeed(game.Stages[static_cast<std::size_t>(which[static_cast<std::size_t>(k)])].Name);
     solutions[static_cast<std::size_t>(k)] =
         AngryBowl::SolveStage(game.Stages[static_cast<std::size_t>(which[static_cast<std::size_t>(k)])], options);
     progress.Advance();
   });
   progress.Finish();
 
-  std::printf("| stage | name | blocks | pins | balls needed | clear share (Professional) | difficulty |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf("| stage | name | blocks | pins | balls needed | same-count share (Professional) | "
+              "within-budget share (Professional) | difficulty |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   int failures = 0;
   std::vector<std::string> names;
   for (std::size_t k = 0; k < which.size(); ++k) {
     const auto& stage = game.Stages[static_cast<std::size_t>(which[k])];
     const auto& s = solutions[k];
     names.push_back(stage.Name);
-    std::printf("| %d | %s | %zu | %zu | %s | %.2f | %.2f |\n", which[k] + 1, stage.Name.c_str(), stage.Blocks.size(),
-                stage.Pins.size(), s.IsCleared ? std::to_string(s.Balls.size()).c_str() : "not cleared",
-                s.ClearShare, s.Difficulty);
+    std::printf("| %d | %s | %zu | %zu | %s | %.2f | %.2f | %.2f |\n", which[k] + 1, stage.Name.c_str(),
+                stage.Blocks.size(), stage.Pins.size(),
+                s.IsCleared ? std::to_string(s.Balls.size()).c_str() : "not cleared", s.ClearShare,
+                s.WithinBudgetShare, s.Difficulty);
     if (!s.IsCleared) ++failures;
   }
   std::ofstream out(o.Out, std::ios::binary);

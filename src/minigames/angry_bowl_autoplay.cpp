@@ -1,7 +1,5 @@
 #include "minigames/angry_bowl_autoplay.h"
 
-#include <cmath>
-#include <limits>
 
 #include "ai/ai_variation.h"
 #include "engine/log.h"
@@ -13,15 +11,16 @@ namespace {
 constexpr double ThinkSeconds = 0.3;
 constexpr double ReleaseGraceSeconds = 0.5;
 constexpr int MaxSwipeAttempts = 3;
-constexpr float SightedBallSpeed = 9;
 }  // namespace
 
-AutoplayPlayer::AutoplayPlayer(SceneManager& controller_, std::uint32_t seed, SolutionsFile solutions_)
+AutoplayPlayer::AutoplayPlayer(SceneManager& controller_, std::uint32_t seed, SolutionsFile solutions_,
+                               std::vector<StageData> built_)
     : engine::GameObject("AngryBowlAutoplay"),
       controller(&controller_),
       bowler(seed, AutoplayVariation::None()),
       variation(seed ^ 0x5bd1e995u),
-      solutions(std::move(solutions_)) {}
+      solutions(std::move(solutions_)),
+      built(std::move(built_)) {}
 
 bool AutoplayPlayer::IsWaitingForBall() const {
   const SceneManager& c = *controller;
@@ -37,22 +36,12 @@ AutoplayShot AutoplayPlayer::PlannedShot() const {
     const auto& balls = solutions.Stages[static_cast<std::size_t>(stage)];
     if (ball < static_cast<int>(balls.size())) return balls[static_cast<std::size_t>(ball)];
   }
-  // By sight: straight from the middle of the stance at the nearest standing pin.
-  const engine::Vec3 stance = c.BowlCamera->BallBowlPosition;
-  engine::Vec3 target = c.BowlCamera->TargetPosition();
-  float nearest = std::numeric_limits<float>::max();
-  if (stage >= 0 && stage < static_cast<int>(c.Stages.size())) {
-    for (const Pin* pin : c.Stages[static_cast<std::size_t>(stage)]->Pins) {
-      const engine::Vec3 p = pin->Body().Position();
-      if (UpTiltDegrees(pin->Body().Rotation()) >= PinDownTiltDegrees || p.y < -0.1f) continue;
-      if (p.z < nearest) {
-        nearest = p.z;
-        target = p;
-      }
-    }
+  // The solution is used up: search the best ball against what stands now.
+  if (stage >= 0 && stage < static_cast<int>(c.Stages.size()) && stage < static_cast<int>(built.size())) {
+    return BestNextShot(
+        CurrentStageData(*c.Stages[static_cast<std::size_t>(stage)], built[static_cast<std::size_t>(stage)]), true);
   }
-  const float aim = engine::Rad2Deg(std::atan2(target.x - stance.x, target.z - stance.z));
-  return {stance.x, aim, 0, SightedBallSpeed};
+  return {c.BowlCamera->BallBowlPosition.x, 0, 0, 9};
 }
 
 void AutoplayPlayer::OnFrameStart(float deltaTime) {

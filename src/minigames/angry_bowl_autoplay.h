@@ -1,7 +1,7 @@
 // The built-in bowler of a headless --autoplay AngryBowl game: it swipes every ball through the
 // real touch path. On a stage it bowls the solver's solution ball by ball, each release varied as
 // the Professional computer's are; once the solution is used up (the remains fell otherwise) it
-// aims a straight ball at the nearest pin still standing. It takes the extra-balls offer and
+// searches the best ball against what stands, on a copy of the stage. It takes the extra-balls offer and
 // presses skip as soon as it is offered.
 #pragma once
 #include <cstdint>
@@ -18,7 +18,8 @@ class SceneManager;
 
 class AutoplayPlayer : public engine::GameObject {
 public:
-  AutoplayPlayer(SceneManager& controller, std::uint32_t seed, SolutionsFile solutions);
+  // built: the stages as their files have them (sizes and kinds of the pieces).
+  AutoplayPlayer(SceneManager& controller, std::uint32_t seed, SolutionsFile solutions, std::vector<StageData> built);
 
   // At the start of every frame (the scene calls it): feeds the touches due and acts.
   void OnFrameStart(float deltaTime);
@@ -33,6 +34,7 @@ private:
   engine::ScriptedTouchSource touches;
   engine::Random variation;
   SolutionsFile solutions;
+  std::vector<StageData> built;
   double clock = 0;
   double strokesEnd = -1;
   int attempts = 0;

@@ -134,6 +134,16 @@ void MiniGameSceneManager::SetupForNextBall(bool isStageCleared) {
   Run(ReadyToBowlSequence());
 }
 
+void MiniGameSceneManager::JumpToStage(int stageIndex) {
+  if (stageIndex < 0 || stageIndex >= StageCount() || phase != Phase::ReadyToBowl) return;
+  ShowStage(currentStageIndex, false);
+  currentStageIndex = stageIndex;
+  ResetStage(currentStageIndex);
+  ShowStage(currentStageIndex, true);
+  ballsPerStage.assign(static_cast<std::size_t>(stageIndex) + 1, 0);
+  UpdateStageValueText();
+}
+
 engine::Sequence MiniGameSceneManager::ReadyToBowlSequence() {
   const int generation = gameGeneration;
   while (true) {

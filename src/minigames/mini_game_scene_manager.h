@@ -99,6 +99,9 @@ public:
   engine::Sequence StageClearedSequence();
   engine::Sequence GameEndSequence(bool isWin);
   bool IsCurrentStageCleared() const { return IsStageCleared(currentStageIndex); }
+  // Puts a stage on the deck for the next ball as if the ones before it had been cleared, with
+  // the balls left as they are (previews, screenshots and tests).
+  void JumpToStage(int stageIndex);
   void UpdateStageValueText();
   void UpdateBallsLeftValueText();
 

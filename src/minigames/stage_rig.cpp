@@ -31,6 +31,9 @@ LaneWorldOptions AngryBowlAlleyOptions() {
 
 BowlCameraSettings AngryBowlBowlCameraSettings() {
   BowlCameraSettings settings;
+  // A narrower view than ten-pin's, so the structure 19 m away reads at a glance; the ball
+  // still waits in the lower part of the screen, and the touch bands follow the view.
+  settings.Controls = DefaultBowlControlRegions(AngryBowlCameraFieldOfView);
   settings.BallBowlPositionLeftBound = -0.9f;
   settings.BallBowlPositionRightBound = 0.9f;
   return settings;

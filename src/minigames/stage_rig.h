@@ -16,6 +16,7 @@ namespace AngryBowl {
 
 // The alley of the mini-game: the hundred-pin alley's wide deck with no rack and no sweep.
 LaneWorldOptions AngryBowlAlleyOptions();
+inline constexpr float AngryBowlCameraFieldOfView = 36;  // vertical, degrees
 // The bowl controls' scene values in the mini-game: a wider stance than ten-pin, so the ball
 // can reach pieces across the wide deck.
 BowlCameraSettings AngryBowlBowlCameraSettings();

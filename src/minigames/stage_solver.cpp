@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_variation.h"
+#include "control/rotation_helpers.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
@@ -20,6 +22,7 @@ constexpr float MaxAimDegrees = 7;
 constexpr std::size_t MaxTargets = 14;
 // Aimed this far to each side of a target too: a pin is hit full or on its side.
 constexpr float TargetOffset = 0.07f;
+constexpr float SightedBallSpeed = 9;
 
 // A pin, or a block in front of the standing pins, the ball may aim at.
 std::vector<Vec3> Targets(const StageRig& constRig) {
@@ -47,15 +50,43 @@ float AimAt(float stanceX, const Vec3& target) {
   return engine::Rad2Deg(std::atan2(target.x - stanceX, target.z - stanceZ));
 }
 
+struct SearchedBall {
+  AutoplayShot Shot{0, 0, 0, SightedBallSpeed};
+  std::size_t Standing = 0;  // pins it leaves standing
+  StageSnapshot After;
+};
+
+// Tries the candidates against the stage as the snapshot has it; the one that leaves the fewest
+// pins standing, the first that clears ending the search.
+SearchedBall SearchBall(StageRig& rig, const StageSnapshot& now, bool isQuick, const std::function<void()>& onTrial) {
+  rig.Restore(now);
+  SearchedBall best;
+  best.Standing = rig.StandingPins().size() + 1;
+  best.After = now;
+  for (const AutoplayShot& shot : CandidateShots(rig, isQuick)) {
+    rig.Restore(now);
+    const bool cleared = rig.PlayBall(shot);
+    if (onTrial) onTrial();
+    const std::size_t left = cleared ? 0 : rig.StandingPins().size();
+    if (left < best.Standing) {
+      best = {shot, left, rig.Snapshot()};
+    }
+    if (cleared) break;
+  }
+  return best;
+}
+
 }  // namespace
 
-std::vector<AutoplayShot> CandidateShots(const StageRig& rig) {
+std::vector<AutoplayShot> CandidateShots(const StageRig& rig, bool isQuick) {
   const BowlCameraSettings controls = AngryBowlBowlCameraSettings();
   std::vector<AutoplayShot> shots;
-  const float stances[] = {0.0f, -0.5f, 0.5f, -0.85f, 0.85f};
-  const float speeds[] = {9.0f, 13.5f, 6.5f};
+  const std::vector<float> stances = isQuick ? std::vector<float>{0.0f, -0.5f, 0.5f}
+                                             : std::vector<float>{0.0f, -0.5f, 0.5f, -0.85f, 0.85f};
+  const std::vector<float> speeds = isQuick ? std::vector<float>{9.0f, 13.5f} : std::vector<float>{9.0f, 13.5f, 6.5f};
+  const std::vector<float> offsets = isQuick ? std::vector<float>{0.0f} : std::vector<float>{0.0f, -TargetOffset, TargetOffset};
   for (const Vec3& target : Targets(rig)) {
-    for (float offset : {0.0f, -TargetOffset, TargetOffset}) {
+    for (float offset : offsets) {
       for (float stance : stances) {
         if (stance < controls.BallBowlPositionLeftBound || stance > controls.BallBowlPositionRightBound) continue;
         const float aim = AimAt(stance, target + Vec3{offset, 0, 0});
@@ -77,60 +108,85 @@ StageSolution SolveStage(const StageData& data, const SolverOptions& options, co
     solution.ClearShare = 1;
     return solution;
   }
+  const auto counted = [&] {
+    ++solution.TrialCount;
+    if (onTrial) onTrial();
+  };
   for (int ball = 0; ball < options.MaxBalls; ++ball) {
-    rig.Restore(now);
-    const std::vector<AutoplayShot> candidates = CandidateShots(rig);
-    // The ball that leaves the fewest pins standing; the first that clears ends the search.
-    std::size_t bestStanding = standing + 1;
-    AutoplayShot best{};
-    StageSnapshot bestAfter = now;
-    for (const AutoplayShot& shot : candidates) {
-      rig.Restore(now);
-      const bool cleared = rig.PlayBall(shot);
-      ++solution.TrialCount;
-      if (onTrial) onTrial();
-      const std::size_t left = cleared ? 0 : rig.StandingPins().size();
-      if (left < bestStanding) {
-        bestStanding = left;
-        best = shot;
-        bestAfter = rig.Snapshot();
-      }
-      if (cleared) break;
-    }
-    if (bestStanding >= standing) break;  // no release topples anything more
-    solution.Balls.push_back(best);
-    now = bestAfter;
-    standing = bestStanding;
+    const SearchedBall best = SearchBall(rig, now, false, counted);
+    if (best.Standing >= standing) break;  // no release topples anything more
+    solution.Balls.push_back(best.Shot);
+    now = best.After;
+    standing = best.Standing;
     if (standing == 0) {
       solution.IsCleared = true;
       break;
     }
   }
   if (solution.IsCleared) {
-    solution.ClearShare = ClearShareUnderVariation(data, solution.Balls, options.VariationTrials, options.Seed);
+    const VariationOutcome varied =
+        PlayUnderVariation(data, solution.Balls, options.VariationTrials, options.Seed, options.MaxBalls);
+    solution.ClearShare = varied.ClearShare;
+    solution.WithinBudgetShare = varied.WithinBudgetShare;
   }
   const float balls = solution.IsCleared ? static_cast<float>(solution.Balls.size()) : static_cast<float>(options.MaxBalls + 1);
   solution.Difficulty = balls + (1 - solution.ClearShare);
   return solution;
 }
 
-float ClearShareUnderVariation(const StageData& data, const std::vector<AutoplayShot>& balls, int trials,
-                               std::uint32_t seed) {
-  if (trials <= 0) return 0;
+StageData CurrentStageData(const Stage& stage, const StageData& built) {
+  StageData now = built;
+  auto signedEuler = [](const engine::Quat& q) {
+    Vec3 e = EulerAnglesOf(q);
+    for (float* a : {&e.x, &e.y, &e.z}) {
+      if (*a > 180) *a -= 360;
+    }
+    return e;
+  };
+  for (std::size_t i = 0; i < now.Pins.size() && i < stage.Pins.size(); ++i) {
+    now.Pins[i].Position = stage.Pins[i]->Body().Position();
+    now.Pins[i].RotationDegrees = signedEuler(stage.Pins[i]->Body().Rotation());
+  }
+  for (std::size_t i = 0; i < now.Blocks.size() && i < stage.BuildingBlocks.size(); ++i) {
+    now.Blocks[i].Position = stage.BuildingBlocks[i]->Body().Position();
+    now.Blocks[i].RotationDegrees = signedEuler(stage.BuildingBlocks[i]->Body().Rotation());
+  }
+  return now;
+}
+
+AutoplayShot BestNextShot(const StageData& data, bool isQuick, int* trialCount) {
+  StageRig rig(data);
+  return SearchBall(rig, rig.Snapshot(), isQuick, [trialCount] {
+           if (trialCount != nullptr) ++*trialCount;
+         }).Shot;
+}
+
+VariationOutcome PlayUnderVariation(const StageData& data, const std::vector<AutoplayShot>& balls, int trials,
+                                    std::uint32_t seed, int maxBalls) {
+  VariationOutcome outcome;
+  if (trials <= 0) return outcome;
   engine::Random random(seed);
-  int clears = 0;
+  int clears = 0, withinBudget = 0;
   for (int t = 0; t < trials; ++t) {
     StageRig rig(data);
     bool cleared = rig.StandingPins().empty();
-    for (const AutoplayShot& shot : balls) {
-      if (cleared) break;
-      const BowlAttribute varied =
-          ApplyAIVariation(StageRig::ReleaseFor(shot), DrawAIVariation(AIDifficulty::Professional, random));
-      cleared = rig.PlayBall(varied);
+    int used = 0;
+    while (!cleared && used < maxBalls) {
+      AutoplayShot shot;
+      if (used < static_cast<int>(balls.size())) {
+        shot = balls[static_cast<std::size_t>(used)];
+      } else {
+        shot = BestNextShot(CurrentStageData(rig.GetStage(), data), true);
+      }
+      cleared = rig.PlayBall(ApplyAIVariation(StageRig::ReleaseFor(shot), DrawAIVariation(AIDifficulty::Professional, random)));
+      ++used;
     }
-    if (cleared) ++clears;
+    if (cleared && used <= static_cast<int>(balls.size())) ++clears;
+    if (cleared) ++withinBudget;
   }
-  return static_cast<float>(clears) / static_cast<float>(trials);
+  outcome.ClearShare = static_cast<float>(clears) / static_cast<float>(trials);
+  outcome.WithinBudgetShare = static_cast<float>(withinBudget) / static_cast<float>(trials);
+  return outcome;
 }
 
 std::string SolutionsToJson(const std::vector<StageSolution>& solutions, const std::vector<std::string>& names) {
@@ -143,6 +199,7 @@ std::string SolutionsToJson(const std::vector<StageSolution>& solutions, const s
     s["cleared"] = solutions[i].IsCleared;
     s["balls_needed"] = solutions[i].Balls.size();
     s["clear_share"] = std::round(solutions[i].ClearShare * 1000) / 1000;
+    s["within_budget_share"] = std::round(solutions[i].WithinBudgetShare * 1000) / 1000;
     s["difficulty"] = std::round(solutions[i].Difficulty * 1000) / 1000;
     s["balls"] = nlohmann::ordered_json::array();
     for (const AutoplayShot& b : solutions[i].Balls) {

@@ -24,6 +24,9 @@ struct StageSolution {
   std::vector<AutoplayShot> Balls;  // in order
   // Share of the varied replays that still clear with the same number of balls.
   float ClearShare = 0;
+  // Share of varied plays that clear within the budget: the solution's balls, then the best
+  // ball searched against what stands, all under Professional variation.
+  float WithinBudgetShare = 0;
   // Balls needed plus the share of varied replays that fail: 1.0 is one ball that always clears.
   float Difficulty = 0;
   int TrialCount = 0;  // balls simulated in the search
@@ -31,14 +34,25 @@ struct StageSolution {
 
 // The releases tried against what stands now: straight and hooking balls at each standing pin
 // and at the pieces in front of them, from three stances, slow and fast.
-std::vector<AutoplayShot> CandidateShots(const class StageRig& rig);
+// A quick search tries fewer: no side offsets, no slow balls, three stances.
+std::vector<AutoplayShot> CandidateShots(const class StageRig& rig, bool isQuick = false);
 
 // onTrial is called after every simulated ball (progress); may be empty.
 StageSolution SolveStage(const StageData& stage, const SolverOptions& options,
                          const std::function<void()>& onTrial = {});
-// Replays the balls under Professional variation; the share of replays that clear.
-float ClearShareUnderVariation(const StageData& stage, const std::vector<AutoplayShot>& balls, int trials,
-                               std::uint32_t seed);
+// The stage as it stands now (every piece where it lies), as stage data to search on.
+StageData CurrentStageData(const class Stage& stage, const StageData& built);
+// The one release that leaves the fewest pins standing on the stage as it is (the first that
+// clears wins); onTrial after every simulated ball.
+AutoplayShot BestNextShot(const StageData& stage, bool isQuick = false, int* trialCount = nullptr);
+
+struct VariationOutcome {
+  float ClearShare = 0;         // cleared with no more balls than the solution's
+  float WithinBudgetShare = 0;  // cleared within maxBalls, searched balls after the solution's
+};
+// Plays the solution trials times under Professional variation (quick searches after it).
+VariationOutcome PlayUnderVariation(const StageData& stage, const std::vector<AutoplayShot>& balls, int trials,
+                                    std::uint32_t seed, int maxBalls);
 
 // The solutions file ("stages/angrybowl/solutions.json"): per stage the balls of its solution.
 struct SolutionsFile {

@@ -32,12 +32,13 @@ namespace geo = lane_geometry;
 
 constexpr const char* StrikeCheersClip = "sounds/crowd_cheer_0.wav";
 
-// The observe camera stands high behind the stance and looks down on the structure.
+// The observe camera stands high in front of the deck and looks down on the whole structure,
+// from one side of the deck to the other even on a portrait screen.
 engine::Camera& AddObserveCamera(engine::GameObject& root) {
   auto& camera = root.AddChild<engine::Camera>("ObserveCamera");
-  camera.FieldOfView = 30;
-  const Vec3 target = AngryBowl::AngryBowlTargetPosition() + Vec3{0, 0.35f, 0};
-  camera.LocalPosition = target + Vec3{0, 2.2f, -4.6f};
+  camera.FieldOfView = 36;
+  const Vec3 target = AngryBowl::AngryBowlTargetPosition() + Vec3{0, 0.3f, -0.2f};
+  camera.LocalPosition = target + Vec3{0, 3.4f, -6.4f};
   camera.LookAt(target);
   camera.SetActive(false);
   return camera;
@@ -111,7 +112,7 @@ void BuildAngryBowlScene(engine::Scene& scene) {
 
   // Cameras: the bowl controls with their camera, and the observe camera.
   auto camera = std::make_unique<engine::Camera>("BowlCameraView");
-  camera->FieldOfView = BowlCameraSceneValues::CameraFieldOfView;
+  camera->FieldOfView = AngryBowl::AngryBowlCameraFieldOfView;
   auto controls = std::make_unique<MiniGameBowlCamera>(controller, AngryBowl::AngryBowlTargetPosition(), *camera, world,
                                                        ball, AngryBowl::AngryBowlBowlCameraSettings());
   controls->AdoptChild(std::move(camera));
@@ -132,7 +133,7 @@ void BuildAngryBowlScene(engine::Scene& scene) {
   controller.OnCreated();
   if (gm.IsAutoplay) {
     auto& bot = root.AddChild<AngryBowl::AutoplayPlayer>(controller, engine::Random::Shared().NextUInt(),
-                                                         AngryBowl::LoadSolutions());
+                                                         AngryBowl::LoadSolutions(), game->Stages);
     scene.AddFrameStartCallback([&bot](float dt) { bot.OnFrameStart(dt); });
   }
   controller.OnFirstActivated();

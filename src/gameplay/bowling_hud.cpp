@@ -192,16 +192,9 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   toggle.OnValueChanged.AddListener([&c](bool) { c.OnReplayToggleValueChanged(); });
   c.ReplayToggle = &toggle;
 
-  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
-  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
-  for (int i = 0; i < 2; ++i) {
-    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
-                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
-                                       [&c, i] { c.OnChangeBallButtonClicked(i); });
-    button.SetActive(i == 0);
-    c.ChangeBallButtons.push_back(&button);
-  }
-  c.ChangeBallButtonsParent = &ballButtons;
+  ChangeBallButtonsParts ballButtons = AddChangeBallButtons(canvas, [&c](int i) { c.OnChangeBallButtonClicked(i); });
+  c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
+  c.ChangeBallButtonsParent = ballButtons.Parent;
   c.ControlIndicators = &AddControlIndicators(canvas);
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.

@@ -85,6 +85,21 @@ PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h) {
   return parts;
 }
 
+ChangeBallButtonsParts AddChangeBallButtons(GameObject& canvas, const std::function<void(int)>& onClick) {
+  ChangeBallButtonsParts parts;
+  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
+  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
+  for (int i = 0; i < 2; ++i) {
+    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
+                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
+                                       [onClick, i] { onClick(i); });
+    button.SetActive(i == 0);
+    parts.Buttons.push_back(&button);
+  }
+  parts.Parent = &ballButtons;
+  return parts;
+}
+
 engine::Widget& AddControlIndicators(GameObject& canvas) {
   auto& hints = canvas.AddChild<engine::Widget>("ControlIndicators");
   hints.Stretch();

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/ui/text_widget.h"
@@ -72,6 +73,14 @@ PauseMenuHandlers PauseMenuHandlersFor(Controller& c) {
   h.QuitConfirm = [&c] { c.OnPauseMenuQuitConfirmationPageQuitButtonClicked(); };
   return h;
 }
+
+// The change-ball buttons in the bottom left corner, one per ball (only the first shown);
+// onClick gets the button's index.
+struct ChangeBallButtonsParts {
+  engine::Widget* Parent = nullptr;
+  std::vector<engine::Button*> Buttons;
+};
+ChangeBallButtonsParts AddChangeBallButtons(engine::GameObject& canvas, const std::function<void(int)>& onClick);
 
 // Where to touch the bowl controls: a hint for each band of the screen.
 engine::Widget& AddControlIndicators(engine::GameObject& canvas);

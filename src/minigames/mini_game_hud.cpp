@@ -64,16 +64,9 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
                              [&c] { c.OnPauseButtonClicked(); }, 48);
   c.ChangeViewButton = &AddButton(canvas, "ChangeViewButton", "View", BottomRight, {-24, -24}, {200, 100},
                                   [&c] { c.OnChangeViewButtonClicked(); });
-  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
-  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
-  for (int i = 0; i < 2; ++i) {
-    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
-                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
-                                       [&c, i] { c.OnChangeBallButtonClicked(i); });
-    button.SetActive(i == 0);
-    c.ChangeBallButtons.push_back(&button);
-  }
-  c.ChangeBallButtonsParent = &ballButtons;
+  ChangeBallButtonsParts ballButtons = AddChangeBallButtons(canvas, [&c](int i) { c.OnChangeBallButtonClicked(i); });
+  c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
+  c.ChangeBallButtonsParent = ballButtons.Parent;
   c.ControlIndicators = &AddControlIndicators(canvas);
   for (engine::GameObject* control : {c.PauseButton, c.ChangeViewButton, c.ChangeBallButtonsParent, c.ControlIndicators}) {
     control->SetActive(false);

@@ -227,30 +227,29 @@ void MiniGameSceneManager::OnChangeBallButtonClicked(int buttonIndex) {
 
 void MiniGameSceneManager::OnPauseButtonClicked() {
   SetPaused(true);
-  ShowObject(PauseMenu, true);
-  ShowObject(PauseMenuMainPage, true);
-  ShowObject(PauseMenuRestartConfirmationPage, false);
-  ShowObject(PauseMenuQuitConfirmationPage, false);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void MiniGameSceneManager::OnPauseMenuResumeButtonClicked() {
-  ShowObject(PauseMenu, false);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Closed);
   SetPaused(false);
 }
 
 void MiniGameSceneManager::OnPauseMenuRestartButtonClicked() {
-  ShowObject(PauseMenuMainPage, false);
-  ShowObject(PauseMenuRestartConfirmationPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::RestartConfirmation);
 }
 
 void MiniGameSceneManager::OnPauseMenuQuitButtonClicked() {
-  ShowObject(PauseMenuMainPage, false);
-  ShowObject(PauseMenuQuitConfirmationPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::QuitConfirmation);
 }
 
 void MiniGameSceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {
-  ShowObject(PauseMenuRestartConfirmationPage, false);
-  ShowObject(PauseMenuMainPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void MiniGameSceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {
@@ -259,8 +258,8 @@ void MiniGameSceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicke
 }
 
 void MiniGameSceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() {
-  ShowObject(PauseMenuQuitConfirmationPage, false);
-  ShowObject(PauseMenuMainPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void MiniGameSceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() { GameManager::Instance().ShowMainMenu(); }

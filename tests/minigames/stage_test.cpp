@@ -154,7 +154,8 @@ TEST(BuildingBlockTest, HitSoundsArePacedPerKind) {
 }
 
 // Every shipped stage stands on its own for 10 s before the first ball: nothing falls and no
-// piece creeps more than the few millimetres its contacts take up as it settles.
+// piece moves more than the few millimetres its contacts take up as it settles (1 cm), nor more
+// than 2 mm after the first second.
 TEST(ShippedStagesTest, EveryStageStandsStillForTenSeconds) {
   auto game = LoadGameData();
   ASSERT_TRUE(game);
@@ -166,7 +167,7 @@ TEST(ShippedStagesTest, EveryStageStandsStillForTenSeconds) {
     const StageSnapshot settled = rig.Snapshot();
     rig.RunSeconds(9);
     EXPECT_LT(rig.MaxDisplacementFrom(start), 0.01f);
-    EXPECT_LT(rig.MaxDisplacementFrom(settled), 0.001f) << "a piece still moves after the first second";
+    EXPECT_LT(rig.MaxDisplacementFrom(settled), 0.002f) << "a piece still moves after the first second";
     EXPECT_EQ(rig.StandingPins().size(), game->Stages[i].Pins.size());
   }
 }

@@ -335,7 +335,7 @@ def stages():
     s.pin(0, 0, Z + 0.45)
     out.append(s)
 
-    s = Stage("Grand Finale")
+    s = Stage("Upper Deck and Drums")
     s.wall(-1.15, -0.8, Z - 0.35, 0.5)
     s.wall(0.8, 1.15, Z - 0.35, 0.5)
     for x in (-0.3, 0.3):

@@ -34,6 +34,10 @@ constexpr double MaxSimulatedSecondsPerGame = 4 * 3600.0;
 
 void StartConfiguredGame(const AppOptions& o) {
   GameManager& gm = GameManager::Instance();
+  if (o.Scene == "AngryBowl") {
+    gm.StartAngryBowlGame();
+    return;
+  }
   if (o.Scene == "HundredPin") {
     if (o.Mode == GameMode::DailySeries) gm.StartHundredPinDailySeriesGame();
     else gm.StartHundredPinSinglePlayerGame();
@@ -142,7 +146,8 @@ int RunHeadless(const AppOptions& o) {
     // Keys in the documented order: scene, mode, game, seed, then the game's own summary.
     nlohmann::ordered_json line;
     line["scene"] = o.Scene;
-    line["mode"] = summary.value("mode", std::string());
+    // The stage mini-games have no mode of play to report.
+    if (summary.contains("mode")) line["mode"] = summary.value("mode", std::string());
     line["game"] = finished;
     line["seed"] = seed;
     for (auto& [key, value] : summary.items()) {

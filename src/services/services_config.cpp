@@ -1,5 +1,8 @@
 #include "services/services_config.h"
 
+#include "server/protocol.h"
+#include "server/secure_channel.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -229,6 +232,40 @@ bool ParseAdvertising(const nlohmann::json& section, AdvertisingConfig& out, std
   return true;
 }
 
+bool ParseRooms(const nlohmann::json& section, RoomsServiceConfig& out, std::string& problem) {
+  if (section.is_null()) return true;  // the built-in embedded default
+  RoomsServiceConfig parsed;
+  if (!section.is_object() || (section.contains("server") && !section["server"].is_string()) ||
+      (section.contains("public_key") && !section["public_key"].is_string())) {
+    problem = "the rooms section is not an object of texts and numbers";
+    return false;
+  }
+  parsed.Server = section.value("server", parsed.Server);
+  parsed.PublicKey = section.value("public_key", parsed.PublicKey);
+  std::string host;
+  std::uint16_t port = 0;
+  if (!parsed.IsEmbedded() && !rooms::ParseHostPort(parsed.Server, host, port)) {
+    problem = "the rooms server is neither \"embedded\" nor HOST:PORT";
+    return false;
+  }
+  if (!parsed.PublicKey.empty() && !rooms::PublicKeyFromHex(parsed.PublicKey)) {
+    problem = "the rooms public_key is not 64 hex digits";
+    return false;
+  }
+  int appVersion = static_cast<int>(parsed.AppVersion);
+  if (!ParseInt(section, "embedded_port", parsed.EmbeddedPort, problem) ||
+      !ParseInt(section, "app_version", appVersion, problem)) {
+    return false;
+  }
+  if (parsed.EmbeddedPort == 0) {
+    problem = "the rooms embedded_port is 0";
+    return false;
+  }
+  parsed.AppVersion = static_cast<std::uint32_t>(appVersion);
+  out = std::move(parsed);
+  return true;
+}
+
 }  // namespace
 
 bool IsValidPlayerName(std::string_view name) {
@@ -295,6 +332,10 @@ ServicesConfig ServicesConfig::Parse(std::string_view jsonText, std::string& pro
   }
   problem.clear();
   if (!ParseAdvertising(json.value("advertising", nlohmann::json()), config.Advertising, problem)) {
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  problem.clear();
+  if (!ParseRooms(json.value("rooms", nlohmann::json()), config.Rooms, problem)) {
     problems += (problems.empty() ? "" : "; ") + problem;
   }
   return config;

@@ -77,10 +77,11 @@ struct Session {
   std::string RoomName;  // empty outside a room
   std::int32_t Actor = 0;
   double ConnectedAt = 0;
-  double LastMessageAt = 0;
+  double LastMessageAt = 0;  // also when closing began, once Closing
   TokenBucket Messages;
   TokenBucket Bytes;
   int ThrottledInRow = 0;
+  std::uint32_t ClosingCode = 0;
 };
 
 struct Room {
@@ -151,6 +152,9 @@ struct RoomServer::Impl {
     }
     LeaveRoom(s, false);
     s.State = Session::Phase::Closing;
+    s.LastMessageAt = NowSeconds();
+    s.ClosingCode = code;
+    // Later, so the goodbye goes out first; a peer that keeps sending is cut off in CheckTimeouts.
     enet_peer_disconnect_later(s.Peer, code);
   }
 
@@ -504,7 +508,10 @@ struct RoomServer::Impl {
     lastTimeoutCheck = now;
     const Limits& l = settings.Limits;
     for (auto& [id, s] : sessions) {
-      if (s.State == Session::Phase::Closing) continue;
+      if (s.State == Session::Phase::Closing) {
+        if (now - s.LastMessageAt > 1.0) enet_peer_disconnect(s.Peer, s.ClosingCode);
+        continue;
+      }
       if (s.State != Session::Phase::Ready && now - s.ConnectedAt > l.HandshakeSeconds) {
         Count([](ServerStats& st) { ++st.Drops.HandshakeTimeouts; });
         Log("refuse " + s.Address + ": handshake not finished in time");
@@ -592,8 +599,9 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
   // ENet itself drops anything far beyond the message limit before it is put together.
   impl->host->maximumPacketSize = 2 * (settings.Limits.MaxMessageBytes + EnvelopeBytes);
   impl->decodeLimits.MaxPayloadBytes = settings.Limits.MaxMessageBytes;
-  impl->decodeLimits.MaxTextBytes = std::max<std::size_t>(
-      {settings.Limits.MaxNicknameBytes, settings.Limits.MaxRoomNameBytes, settings.Limits.MaxPropertyBytes, 64});
+  // Texts are read up to the wire's bound and then judged by the limits, so a long name gets its
+  // "bad name" answer instead of vanishing as an unreadable message.
+  impl->decodeLimits.MaxTextBytes = rooms::DecodeLimits{}.MaxTextBytes;
   if (settings.PublicAddress.empty()) {
     settings.PublicAddress = settings.ListenHost + ":" + std::to_string(impl->host->address.port);
   }

@@ -159,7 +159,7 @@ public:
 
   // True when the server ends the connection within the time.
   bool WaitForDisconnect(double seconds = 3) {
-    isDisconnected = WaitFor([](const ENetEvent& e) { return e.type == ENET_EVENT_TYPE_DISCONNECT; }, seconds);
+    if (!isDisconnected) WaitFor([](const ENetEvent& e) { return e.type == ENET_EVENT_TYPE_DISCONNECT; }, seconds);
     return isDisconnected;
   }
 

@@ -56,6 +56,7 @@ bool MultiplayerService::Connect() {
     settings.Server.Port = EmbeddedPort();
     settings.Server.Key = key.Keys->Public;
     settings.AnswerSeconds = EmbeddedAnswerSeconds;
+    settings.RetryAnswerSeconds = 2;  // a server this process has just started answers at once
     const rooms::KeyPair keys = *key.Keys;
     settings.OnNoAnswer = [this, keys] { return HostEmbeddedServer(keys); };
   } else {

@@ -284,7 +284,7 @@ RoomsClient::RoomsClient(Threading t) : threading(t), net(std::make_unique<Netwo
   if (!rooms::InitCrypto() || !InitEnet()) engine::LogError("The multiplayer client cannot start its libraries.");
   if (threading == Threading::NetworkThread) {
     thread = std::thread([this] {
-      while (!net->stopping.load()) net->Round(2);
+      while (!net->stopping.load()) net->Round(net->host != nullptr ? 2 : 10);
     });
   }
 }

@@ -1,5 +1,8 @@
 #include "services/services_config.h"
 
+#include <optional>
+#include <utility>
+
 #include "server/protocol.h"
 #include "server/secure_channel.h"
 
@@ -255,6 +258,7 @@ bool ParseRooms(const nlohmann::json& section, RoomsServiceConfig& out, std::str
   int appVersion = static_cast<int>(parsed.AppVersion);
   if (!ParseInt(section, "embedded_port", parsed.EmbeddedPort, problem) ||
       !ParseInt(section, "app_version", appVersion, problem)) {
+    problem = "the rooms " + problem;
     return false;
   }
   if (parsed.EmbeddedPort == 0) {
@@ -359,8 +363,26 @@ ServicesConfig ServicesConfig::Load() {
   return config;
 }
 
+namespace {
+std::optional<std::pair<std::string, std::string>>& RoomsServerOverride() {
+  static std::optional<std::pair<std::string, std::string>> chosen;
+  return chosen;
+}
+}  // namespace
+
+void ServicesConfig::OverrideRoomsServer(std::string server, std::string publicKey) {
+  RoomsServerOverride() = std::make_pair(std::move(server), std::move(publicKey));
+}
+
 const ServicesConfig& ServicesConfig::Shipped() {
-  static const ServicesConfig shipped = Load();
+  static const ServicesConfig shipped = [] {
+    ServicesConfig config = Load();
+    if (const auto& chosen = RoomsServerOverride()) {
+      config.Rooms.Server = chosen->first;
+      config.Rooms.PublicKey = chosen->second;
+    }
+    return config;
+  }();
   return shipped;
 }
 

@@ -75,6 +75,9 @@ struct ServicesConfig {
   static ServicesConfig Load();
   // The packaged configuration, loaded on first use and kept for the run.
   static const ServicesConfig& Shipped();
+  // The command line's --rooms-server and --rooms-key, applied to Shipped(); call before its
+  // first use.
+  static void OverrideRoomsServer(std::string server, std::string publicKey);
 };
 
 inline constexpr std::string_view ServicesConfigResourceName = "config/services.json";

@@ -19,7 +19,8 @@ const char* Usage =
     "usage: sixtyfeet-rooms [--listen ADDR:PORT] [--key-file FILE] [--redis HOST:PORT]\n"
     "                       [--public-address ADDR:PORT] [limits]\n"
     "\n"
-    "  --listen ADDR:PORT        where to listen (default 127.0.0.1:47600; 0.0.0.0:PORT for a network)\n"
+    "  --listen ADDR:PORT        where to listen (default 127.0.0.1:47600; 0.0.0.0:PORT for a network;\n"
+    "                            port 0 takes a free one, named in the first log line)\n"
     "  --key-file FILE           the server's secret key, made on first start with owner-only\n"
     "                            permissions (default sixtyfeet-rooms.key); clients pin its public key\n"
     "  --redis HOST:PORT         join other nodes through Redis into one service\n"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
       }
       it->second.Set(value);
     } else if (a == "--listen") {
-      if (!rooms::ParseHostPort(v, settings.ListenHost, settings.Port)) return BadOption("--listen must be ADDR:PORT, not '" + v + "'");
+      if (!rooms::ParseHostPort(v, settings.ListenHost, settings.Port, true)) return BadOption("--listen must be ADDR:PORT, not '" + v + "'");
     } else if (a == "--key-file") {
       if (v.empty()) return BadOption("--key-file must not be empty");
       keyFile = v;

@@ -2,7 +2,7 @@
 
 namespace rooms {
 
-bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port, bool allowAnyPort) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || colon + 6 < text.size()) return false;
   unsigned value = 0;
@@ -10,7 +10,7 @@ bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& po
     if (text[i] < '0' || text[i] > '9') return false;
     value = value * 10 + static_cast<unsigned>(text[i] - '0');
   }
-  if (value == 0 || value > 65535) return false;
+  if ((value == 0 && !allowAnyPort) || value > 65535) return false;
   host = text.substr(0, colon);
   port = static_cast<std::uint16_t>(value);
   return true;

@@ -17,8 +17,9 @@ inline constexpr std::uint8_t ProtocolVersion = 1;
 // The loopback port the game's embedded server listens on, and the standalone server's default.
 inline constexpr std::uint16_t DefaultPort = 47600;
 
-// "HOST:PORT" with a port from 1 to 65535; false for anything else.
-bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port);
+// "HOST:PORT" with a port from 1 to 65535 (or 0, "any free port", where a listener allows it);
+// false for anything else.
+bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port, bool allowAnyPort = false);
 
 enum class MessageType : std::uint8_t {
   // Client to server.

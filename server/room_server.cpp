@@ -596,6 +596,10 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
             " (is another server there?)";
     return nullptr;
   }
+  // Room for bursts while the loop is busy: a full socket buffer drops datagrams, and each drop
+  // costs a retransmission's delay (the kernel caps this at net.core.rmem_max).
+  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
   // ENet itself drops anything far beyond the message limit before it is put together.
   impl->host->maximumPacketSize = 2 * (settings.Limits.MaxMessageBytes + EnvelopeBytes);
   impl->decodeLimits.MaxPayloadBytes = settings.Limits.MaxMessageBytes;

@@ -38,7 +38,7 @@ KeyPair FromSecret(const std::array<std::uint8_t, 32>& secret) {
   return keys;
 }
 
-KeyFile ReadKeyFile(const std::filesystem::path& path) {
+KeyFile ReadKeyFileAt(const std::filesystem::path& path) {
   KeyFile result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -86,6 +86,8 @@ std::string ToHex(const PublicKey& key) {
 
 std::optional<PublicKey> PublicKeyFromHex(std::string_view hex) { return SecretFromHex(hex); }
 
+KeyFile LoadKeyFile(const std::filesystem::path& path) { return ReadKeyFileAt(path); }
+
 KeyFile LoadOrCreateKeyFile(const std::filesystem::path& path) {
   std::error_code ignored;
   if (!std::filesystem::exists(path, ignored)) {
@@ -107,11 +109,11 @@ KeyFile LoadOrCreateKeyFile(const std::filesystem::path& path) {
       result.Error = "cannot write the key file " + path.string() + ": " + std::strerror(errno);
       return result;
     }
-    KeyFile result = ReadKeyFile(path);
+    KeyFile result = ReadKeyFileAt(path);
     result.IsCreated = linked;
     return result;
   }
-  return ReadKeyFile(path);
+  return ReadKeyFileAt(path);
 }
 
 Bytes EncodeHandshake(const PublicKey& clientKey) {

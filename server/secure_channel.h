@@ -37,6 +37,8 @@ struct KeyFile {
   std::string Error;  // why Keys is empty; never holds key material
 };
 KeyFile LoadOrCreateKeyFile(const std::filesystem::path& path);
+// Reads a key file that must exist (tools that need the server's public key).
+KeyFile LoadKeyFile(const std::filesystem::path& path);
 
 // The client's first packet: "SFRH", the protocol version, the client's public key.
 inline constexpr std::size_t HandshakeBytes = 4 + 1 + 32;

@@ -26,6 +26,7 @@ const char* Usage =
     "  --redis HOST:PORT         join other nodes through Redis into one service\n"
     "  --public-address ADDR:PORT  how clients of other nodes reach this one (default: --listen)\n"
     "  --stats-seconds S         seconds between stats lines (default 10; 0 for none)\n"
+    "  --directory-seconds S     how long a stopped node's rooms stay in Redis (default 3)\n"
     "limits (defaults in brackets):\n"
     "  --max-clients N [4000]  --max-rooms N [4000]  --max-message-bytes N [65536]\n"
     "  --messages-per-second R [60]  --message-burst N [120]\n"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
       {"--handshake-timeout", {0.1, 3600, [&](double v) { l.HandshakeSeconds = v; }}},
       {"--idle-timeout", {1, 86400, [&](double v) { l.IdleSeconds = v; }}},
       {"--stats-seconds", {0, 86400, [&](double v) { settings.StatsSeconds = v; }}},
+      {"--directory-seconds", {1, 3600, [&](double v) { settings.DirectoryEntrySeconds = static_cast<int>(v); }}},
   };
 
   for (int i = 1; i < argc; ++i) {

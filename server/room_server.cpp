@@ -525,7 +525,8 @@ struct RoomServer::Impl {
   }
 
   void Heartbeat(double now) {
-    if (directory == nullptr || now - lastHeartbeat < 1.0) return;
+    // Three beats per time to live, so one late beat never lets a live node's entries lapse.
+    if (directory == nullptr || now - lastHeartbeat < settings.DirectoryEntrySeconds / 3.0) return;
     lastHeartbeat = now;
     std::vector<std::string> owned;
     owned.reserve(rooms.size());

@@ -129,6 +129,7 @@ Bytes EncodeMessage(const Message& m) {
       break;
     case MessageType::Welcome:
       WriteActor(w, m.Actor);
+      w.U16(m.IdleSeconds);
       break;
     case MessageType::Joined:
       w.Text(m.RoomName);
@@ -203,7 +204,7 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes, const 
       ok = r.Text(m.Method, text) && r.Blob(m.Payload, limits.MaxPayloadBytes);
       break;
     case MessageType::Welcome:
-      ok = ReadActor(r, m.Actor);
+      ok = ReadActor(r, m.Actor) && r.U16(m.IdleSeconds);
       break;
     case MessageType::Joined: {
       std::uint16_t count = 0;

@@ -324,6 +324,21 @@ TEST(RoomServer, HostileTrafficIsDroppedAndCountedWhileAnotherRoomPlaysOn) {
   EXPECT_TRUE(bob->IsConnectedAndReady());
 }
 
+TEST(RoomServer, QuietClientsPingInsideTheIdleTimeOutAndSilentOnesAreLetGo) {
+  rooms::Limits limits;
+  limits.IdleSeconds = 1;
+  TestServer server(limits);
+  RoomsClient* ann = server.Connect("Ann");
+  ASSERT_TRUE(ann);
+  ann->JoinOrCreateRoom("Waiting", PrivateRoom());
+  rooms_test::HostileClient silent(server.Server->Port());
+  ASSERT_TRUE(silent.Greet(server.Keys.Public));
+  EXPECT_TRUE(silent.WaitForDisconnect(3));
+  rooms_test::PumpFor(server.All(), 0.5);
+  EXPECT_TRUE(ann->IsInRoom());  // waiting for an opponent is not idling
+  EXPECT_EQ(server.Server->Stats().Drops.IdleTimeouts, 1u);
+}
+
 TEST(RoomServer, ShuttingDownTellsTheClientsWhy) {
   auto server = std::make_unique<TestServer>();
   RoomsClient* ann = server->Connect("Ann");

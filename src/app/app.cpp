@@ -22,6 +22,7 @@
 #include "records/daily_tournament_status.h"
 #include "records/record_file.h"
 #include "services/games_service.h"
+#include "services/services_config.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
 
@@ -66,6 +67,7 @@ void PrepareFolders(const AppOptions& o) {
     engine::LogError("Another copy of the game is using the data folder " + engine::Storage::DataFolder().string() +
                      "; this one saves nothing.");
   }
+  if (!o.RoomsServer.empty()) services::ServicesConfig::OverrideRoomsServer(o.RoomsServer, o.RoomsKey);
 }
 
 // Signs a named local profile in without asking anything, and waits for the answer.

@@ -23,6 +23,7 @@
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
+#include "services/services_config.h"
 #include "session/game_manager.h"
 
 namespace sixtyfeet {
@@ -34,6 +35,10 @@ constexpr double MaxSimulatedSecondsPerGame = 4 * 3600.0;
 
 void StartConfiguredGame(const AppOptions& o) {
   GameManager& gm = GameManager::Instance();
+  if (o.Scene == "AngryBowl") {
+    gm.StartAngryBowlGame();
+    return;
+  }
   if (o.Scene == "HundredPin") {
     if (o.Mode == GameMode::DailySeries) gm.StartHundredPinDailySeriesGame();
     else gm.StartHundredPinSinglePlayerGame();
@@ -62,6 +67,7 @@ void PrepareFolders(const AppOptions& o) {
     engine::LogError("Another copy of the game is using the data folder " + engine::Storage::DataFolder().string() +
                      "; this one saves nothing.");
   }
+  if (!o.RoomsServer.empty()) services::ServicesConfig::OverrideRoomsServer(o.RoomsServer, o.RoomsKey);
 }
 
 // Signs a named local profile in without asking anything, and waits for the answer.
@@ -142,7 +148,8 @@ int RunHeadless(const AppOptions& o) {
     // Keys in the documented order: scene, mode, game, seed, then the game's own summary.
     nlohmann::ordered_json line;
     line["scene"] = o.Scene;
-    line["mode"] = summary.value("mode", std::string());
+    // The stage mini-games have no mode of play to report.
+    if (summary.contains("mode")) line["mode"] = summary.value("mode", std::string());
     line["game"] = finished;
     line["seed"] = seed;
     for (auto& [key, value] : summary.items()) {

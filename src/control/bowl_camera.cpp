@@ -58,6 +58,12 @@ BowlControlRegions DefaultBowlControlRegions(float cameraFieldOfView) {
 
 BowlCamera::BowlCamera(BowlCameraHost& sceneManager, PinsManager& pinsManager_, engine::Camera& camera_,
                        engine::PhysicsWorld& world_, Ball& ball_, const BowlCameraSettings& settings)
+    : BowlCamera(sceneManager, engine::Vec3{}, camera_, world_, ball_, settings) {
+  pinsManager = &pinsManager_;
+}
+
+BowlCamera::BowlCamera(BowlCameraHost& sceneManager, const Vec3& headingTarget_, engine::Camera& camera_,
+                       engine::PhysicsWorld& world_, Ball& ball_, const BowlCameraSettings& settings)
     : engine::GameObject("BowlCamera"),
       CameraHeight(settings.CameraHeight),
       CameraDistance(settings.CameraDistance),
@@ -68,7 +74,8 @@ BowlCamera::BowlCamera(BowlCameraHost& sceneManager, PinsManager& pinsManager_, 
       BallBowlRotation(settings.BallBowlRotation),
       BallBowlAngularVelocity(settings.BallBowlAngularVelocity),
       SceneManager(&sceneManager),
-      pinsManager(&pinsManager_),
+      pinsManager(nullptr),
+      headingTarget(headingTarget_),
       camera(&camera_),
       world(&world_),
       ball(&ball_),
@@ -93,6 +100,10 @@ BowlCamera::BowlCamera(BowlCameraHost& sceneManager, PinsManager& pinsManager_, 
 BowlCamera::~BowlCamera() = default;
 
 const engine::Shape& BowlCamera::BallCollider() const { return ball->Collider(); }
+
+Vec3 BowlCamera::HeadingTarget() const {
+  return pinsManager != nullptr ? pinsManager->Pin1Position() : headingTarget;
+}
 
 Quat BowlCamera::AimRotation() const { return EulerRotation(BallBowlRotation); }
 
@@ -256,28 +267,29 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
 void BowlCamera::Bowl() {
   if (isBowled) return;
   Vec3 p = ballBody->Position();
-  RecordedPosition = p;
+  const bool isRecorded = pinsManager != nullptr;
+  if (isRecorded) RecordedPosition = p;
 
   Quat aim = AimRotation();
   Vec3 v = ClampSwingReleaseVelocity(ballBody->LinearVelocity(), aim.Rotate({0, 0, 1}));
-  RecordedVelocity = v;
+  if (isRecorded) RecordedVelocity = v;
   isBowled = true;
   ballBody->SetKinematic(false);
   ballBody->SetLinearVelocity(v);
 
   Quat rotation = SwingRotation(p.z);
   ballBody->SetPose(p, rotation);
-  RecordedRotation = rotation;
+  if (isRecorded) RecordedRotation = rotation;
 
   ballBody->SetAngularVelocity({});
   Vec3 spin = ReleaseSpinInAimAxes(BallBowlRotation.z + ballBowlPenaltySpin, BallBowlAngularVelocity.y);
   BallBowlAngularVelocity = spin;
   Vec3 torque = aim.Rotate(spin);
   ballBody->AddAngularVelocityChange(torque);
-  RecordedTorque = torque;
+  if (isRecorded) RecordedTorque = torque;
 
   ballBowlPenaltySpin = 0;
-  if (SceneManager->IsOnlineVersus()) SceneManager->SendOnlineVersusBowlNotifyMessage(RecordedBowlAttribute());
+  if (isRecorded && SceneManager->IsOnlineVersus()) SceneManager->SendOnlineVersusBowlNotifyMessage(RecordedBowlAttribute());
   SceneManager->OnBallBowled();
 }
 
@@ -325,7 +337,7 @@ void BowlCamera::OnFrame(float deltaTime) {
     float t = 1.2f * deltaTime;
     camera->FieldOfView += t * (18 - camera->FieldOfView);
     CameraLookHeight += t * (0.75f - CameraLookHeight);
-    Vec3 toHeadPin = pinsManager->Pin1Position() - BallBowlPosition;
+    Vec3 toHeadPin = HeadingTarget() - BallBowlPosition;
     Quat target = LookRotation(toHeadPin);
     BallBowlRotation = EulerAnglesOf(engine::Slerp(AimRotation(), target, engine::Clamp01(t)));
   }

@@ -118,6 +118,14 @@ public:
   // The camera's turn and zoom after a release, and its placement.
   void OnFrame(float deltaTime) override;
 
+protected:
+  // Controls whose camera turns towards a fixed point after a release instead of a rack's head
+  // pin, and whose human releases are neither recorded nor sent (the mini-games).
+  BowlCamera(BowlCameraHost& sceneManager, const engine::Vec3& headingTarget, engine::Camera& camera,
+             engine::PhysicsWorld& world, Ball& ball, const BowlCameraSettings& settings);
+  // Where the camera turns after a release.
+  engine::Vec3 HeadingTarget() const;
+
 private:
   void HandleTouch();
   void OnTouchDown(const engine::Vec2& point);
@@ -128,7 +136,8 @@ private:
   engine::Vec2 ToControlPoint(const engine::Vec2& touchPoint) const;  // y down → y up
 
   BowlCameraHost* SceneManager;
-  PinsManager* pinsManager;
+  PinsManager* pinsManager;  // null: the camera turns to headingTarget and nothing is recorded
+  engine::Vec3 headingTarget;
   engine::Camera* camera;
   engine::PhysicsWorld* world;
   Ball* ball;

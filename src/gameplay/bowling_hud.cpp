@@ -16,6 +16,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/hud_widgets.h"
 #include "looks/menu_button.h"
 #include "scoring/scoreboard.h"
 
@@ -26,25 +27,11 @@ using engine::GameObject;
 using engine::TextWidget;
 using engine::Vec2;
 
-// The layout is made for a portrait phone (1080 × 1920 reference units) and scales with the
-// screen's width and height alike, so it keeps to the edges in landscape.
-constexpr Vec2 TopCenter{0.5f, 0};
-constexpr Vec2 TopLeft{0, 0};
-constexpr Vec2 TopRight{1, 0};
-constexpr Vec2 BottomLeft{0, 1};
-constexpr Vec2 BottomRight{1, 1};
-constexpr Vec2 BottomCenter{0.5f, 1};
-constexpr Vec2 Center{0.5f, 0.5f};
+using namespace hud;
 
-constexpr Color Gold{1.0f, 0.83f, 0.25f};
-constexpr Color Cream{1.0f, 0.97f, 0.9f};
-constexpr Color Crimson{0.95f, 0.25f, 0.25f};
-constexpr Color Sky{0.55f, 0.82f, 1.0f};
-constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
 // Nearly opaque: blended in linear light, a quarter of a bright masking unit behind a cell
 // shows through as a picture.
 constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 0.94f};
-constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 0.92f};
 
 // Scoreboard cells: nine frames of 100 units and the wider final frame.
 constexpr float FrameCellWidth = 100;
@@ -76,46 +63,6 @@ void RegisterSplitCirclePicture() {
 }
 
 constexpr float BelowBoards(int boardCount) { return BoardsTop + boardCount * BoardSpacing; }
-
-TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
-                    Vec2 size, float fontSize, Color color = Cream, bool bold = false,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-  auto& widget = parent.AddChild<TextWidget>(name);
-  widget.Place(anchor, position, size);
-  widget.Text = text;
-  widget.FontSize = fontSize;
-  widget.Color = color;
-  widget.Alignment = alignment;
-  if (bold) widget.FontName = engine::BoldFontName;
-  return widget;
-}
-
-// A shown-and-hidden message over the lane; starts hidden.
-TextWidget& AddEffect(GameObject& parent, const std::string& name, const std::string& text, float heightShare,
-                      float fontSize, Color color) {
-  TextWidget& effect = AddText(parent, name, text, {0.5f, heightShare}, {0, 0}, {1000, fontSize * 1.4f}, fontSize,
-                               color, true);
-  effect.SetActive(false);
-  return effect;
-}
-
-engine::Button& AddButton(GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor,
-                          Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize = 44) {
-  auto& button = parent.AddChild<engine::Button>(name);
-  button.Place(anchor, position, size);
-  button.Color = ButtonFace;
-  AddText(button, name + "Label", label, Center, {0, 0}, size, fontSize, Cream, true);
-  MenuButton::Attach(button);
-  button.OnClick.AddListener(std::move(onClick));
-  return button;
-}
-
-engine::ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color) {
-  auto& panel = parent.AddChild<engine::ImageWidget>(name);
-  panel.Stretch();
-  panel.Color = color;
-  return panel;
-}
 
 // One player's board: ten cells with the marks on top and the running total below, the split
 // circles over the marks, and a bar under the board that marks the player whose turn it is.
@@ -168,47 +115,18 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
 }
 
 void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c) {
-  auto& menu = canvas.AddChild<engine::Widget>("PauseMenu");
-  menu.Stretch();
-  AddPanel(menu, "PauseMenuShade", {0, 0, 0, 0.65f});  // catches every touch while open
-
-  auto page = [&](const char* name, const char* title) -> engine::Widget& {
-    auto& p = menu.AddChild<engine::Widget>(name);
-    p.Place(Center, {0, 0}, {760, 760});
-    AddText(p, std::string(name) + "Title", title, TopCenter, {0, 40}, {760, 90}, 64, Cream, true);
-    return p;
-  };
-  engine::Widget& main = page("PauseMenuMainPage", "Paused");
-  AddButton(main, "PauseMenuResumeButton", "Resume", TopCenter, {0, 190}, {520, 120},
-            [&c] { c.OnPauseMenuResumeButtonClicked(); });
-  c.PauseMenuRestartButton = &AddButton(main, "PauseMenuRestartButton", "Restart", TopCenter, {0, 340}, {520, 120},
-                                        [&c] { c.OnPauseMenuRestartButtonClicked(); });
-  AddButton(main, "PauseMenuQuitButton", "Quit", TopCenter, {0, 490}, {520, 120},
-            [&c] { c.OnPauseMenuQuitButtonClicked(); });
+  PauseMenuHandlers handlers = PauseMenuHandlersFor(c);
+  PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers);
+  engine::Widget& main = *parts.MainPage;
   c.PauseMenuDailyTournamentPromptText = &AddText(main, "PauseMenuDailyTournamentPromptText",
                                                   "Quitting ends today's tournament.", TopCenter, {0, 640}, {760, 60}, 34);
   c.PauseMenuDailySeriesPromptText = &AddText(main, "PauseMenuDailySeriesPromptText", "Quitting ends today's series.",
                                               TopCenter, {0, 640}, {760, 60}, 34);
-
-  engine::Widget& restart = page("PauseMenuRestartConfirmationPage", "Restart this game?");
-  AddButton(restart, "PauseMenuRestartConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
-            [&c] { c.OnPauseMenuRestartConfirmationPageCancelButtonClicked(); });
-  AddButton(restart, "PauseMenuRestartConfirmationPageRestartButton", "Restart", TopCenter, {0, 400}, {520, 120},
-            [&c] { c.OnPauseMenuRestartConfirmationPageRestartButtonClicked(); });
-  restart.SetActive(false);
-
-  engine::Widget& quit = page("PauseMenuQuitConfirmationPage", "Quit to the main menu?");
-  AddButton(quit, "PauseMenuQuitConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
-            [&c] { c.OnPauseMenuQuitConfirmationPageCancelButtonClicked(); });
-  AddButton(quit, "PauseMenuQuitConfirmationPageQuitButton", "Quit", TopCenter, {0, 400}, {520, 120},
-            [&c] { c.OnPauseMenuQuitConfirmationPageQuitButtonClicked(); });
-  quit.SetActive(false);
-
-  menu.SetActive(false);
-  c.PauseMenu = &menu;
-  c.PauseMenuMainPage = &main;
-  c.PauseMenuRestartConfirmationPage = &restart;
-  c.PauseMenuQuitConfirmationPage = &quit;
+  c.PauseMenu = parts.Menu;
+  c.PauseMenuMainPage = parts.MainPage;
+  c.PauseMenuRestartConfirmationPage = parts.RestartConfirmationPage;
+  c.PauseMenuQuitConfirmationPage = parts.QuitConfirmationPage;
+  c.PauseMenuRestartButton = parts.RestartButton;
 }
 
 void AddGameEndButtons(GameObject& canvas, GamePlaySceneManager& c) {
@@ -223,18 +141,6 @@ void AddGameEndButtons(GameObject& canvas, GamePlaySceneManager& c) {
                                             "Play Again goes on to your next game.", TopCenter, {0, 300}, {760, 60}, 34);
   panel.SetActive(false);
   c.GameEndButtons = &panel;
-}
-
-// Where to touch the bowl controls: a hint for each band of the screen.
-void AddControlIndicators(GameObject& canvas, GamePlaySceneManager& c) {
-  auto& hints = canvas.AddChild<engine::Widget>("ControlIndicators");
-  hints.Stretch();
-  const Color hint{1, 1, 1, 0.55f};
-  AddText(hints, "DirectionIndicator", "\xC2\xAB  Aim  \xC2\xBB", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36, hint);
-  AddText(hints, "LeftSpinIndicator", "Spin", {0.16f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
-  AddText(hints, "RightSpinIndicator", "Spin", {0.84f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
-  AddText(hints, "PositionIndicator", "\xC2\xAB  Stance  \xC2\xBB", {0.5f, 0.93f}, {0, 0}, {600, 60}, 34, hint);
-  c.ControlIndicators = &hints;
 }
 
 }  // namespace
@@ -287,17 +193,10 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   toggle.OnValueChanged.AddListener([&c](bool) { c.OnReplayToggleValueChanged(); });
   c.ReplayToggle = &toggle;
 
-  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
-  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
-  for (int i = 0; i < 2; ++i) {
-    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
-                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
-                                       [&c, i] { c.OnChangeBallButtonClicked(i); });
-    button.SetActive(i == 0);
-    c.ChangeBallButtons.push_back(&button);
-  }
-  c.ChangeBallButtonsParent = &ballButtons;
-  AddControlIndicators(canvas, c);
+  ChangeBallButtonsParts ballButtons = AddChangeBallButtons(canvas, [&c](int i) { c.OnChangeBallButtonClicked(i); });
+  c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
+  c.ChangeBallButtonsParent = ballButtons.Parent;
+  c.ControlIndicators = &AddControlIndicators(canvas);
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),
@@ -340,11 +239,7 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   AddPauseMenu(canvas, c);
 
   // Drawn last, over everything: the black that fades out as each game starts.
-  auto& overlay = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
-  AddPanel(overlay, "BlackOverlayImage", Color::Black());
-  auto& animator = overlay.AddChild<engine::FadeAnimator>(overlay, "BlackOverlayAnimator");
-  animator.SetClip("FadeOut", {1, 0, 0.5f});
-  overlay.SetActive(false);
-  c.BlackOverlay = &overlay;
-  c.BlackOverlayAnimator = &animator;
+  BlackOverlayParts overlay = AddBlackOverlay(canvas);
+  c.BlackOverlay = overlay.Overlay;
+  c.BlackOverlayAnimator = overlay.Animator;
 }

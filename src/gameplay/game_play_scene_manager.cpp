@@ -532,35 +532,34 @@ void GamePlaySceneManager::OnFrame(float) {
 
 void GamePlaySceneManager::OnPauseButtonClicked() {
   GameManager::Instance().IsPaused = true;
-  ShowObject(PauseMenu, true);
-  ShowObject(PauseMenuMainPage, true);
-  ShowObject(PauseMenuRestartConfirmationPage, false);
-  ShowObject(PauseMenuQuitConfirmationPage, false);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void GamePlaySceneManager::OnPauseMenuResumeButtonClicked() {
-  ShowObject(PauseMenu, false);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Closed);
   GameManager::Instance().IsPaused = false;
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
-  ShowObject(PauseMenuMainPage, false);
-  ShowObject(PauseMenuRestartConfirmationPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::RestartConfirmation);
 }
 
 void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
-  ShowObject(PauseMenuMainPage, false);
-  ShowObject(PauseMenuQuitConfirmationPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::QuitConfirmation);
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {
-  ShowObject(PauseMenuRestartConfirmationPage, false);
-  ShowObject(PauseMenuMainPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() {
-  ShowObject(PauseMenuQuitConfirmationPage, false);
-  ShowObject(PauseMenuMainPage, true);
+  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
+                    PauseMenuPage::Main);
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {

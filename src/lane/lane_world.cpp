@@ -173,14 +173,16 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
       BoxBetween({-aw, geo::PitFloorY, alley.RearCushionZ}, {aw, geo::RearCushionTop, alley.PitEndZ}, c), c,
       RearCushionMaterial);
   // The masking unit and the pinsetter's frame over the deck.
-  self->AddStatic("MaskingUnit",
-                  BoxBetween({-kw, geo::MaskingUnitBottom, geo::MaskingUnitZ},
-                             {kw, geo::MaskingUnitTop, geo::MaskingUnitZ + geo::MaskingUnitThickness}, c),
-                  c, KickbackMaterial);
-  self->AddStatic("PinsetterCeiling",
-                  BoxBetween({-kw, geo::PinsetterCeilingY, geo::MaskingUnitZ},
-                             {kw, geo::PinsetterCeilingY + 0.05f, alley.PitEndZ}, c),
-                  c, KickbackMaterial);
+  if (options.HasPinsetter) {
+    self->AddStatic("MaskingUnit",
+                    BoxBetween({-kw, geo::MaskingUnitBottom, geo::MaskingUnitZ},
+                               {kw, geo::MaskingUnitTop, geo::MaskingUnitZ + geo::MaskingUnitThickness}, c),
+                    c, KickbackMaterial);
+    self->AddStatic("PinsetterCeiling",
+                    BoxBetween({-kw, geo::PinsetterCeilingY, geo::MaskingUnitZ},
+                               {kw, geo::PinsetterCeilingY + 0.05f, alley.PitEndZ}, c),
+                    c, KickbackMaterial);
+  }
 
   // The lane's own sounds unless the scene gave others; decoded ahead when there is an emitter.
   PinSettings pinSettings = options.Pin;
@@ -198,7 +200,7 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
 
   // The rack.
   PinsManagerSettings rack;
-  rack.PinCount = options.PinCount;
+  rack.PinCount = options.HasRack ? options.PinCount : 0;
   rack.Pin1Position = {0, 0, geo::HeadPinZ};
   rack.PinsRackScale = rackScale;
   rack.Pin = pinSettings;

@@ -23,6 +23,12 @@ struct LaneWorldOptions {
   PinSettings Pin;
   BallSettings Ball;
   bool HasSweep = true;
+  // Without a rack the alley keeps the size PinCount gives it but no pins stand on the deck
+  // (the structure mini-game places its own).
+  bool HasRack = true;
+  // The masking unit and the pinsetter's frame over the deck; without them the deck is open to
+  // the ceiling (tall structures stand there).
+  bool HasPinsetter = true;
   // Sounds of the ball and the pins; absent means silent. Clips left empty in Pin and Ball are
   // the lane's own (LaneSoundClips); the roll source should loop LaneSoundClips::BallRoll.
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;

@@ -16,5 +16,4 @@ void BuildPlaceholder(engine::Scene& scene) {
 }
 }  // namespace
 
-void BuildAngryBowlScene(engine::Scene& scene) { BuildPlaceholder(scene); }
 void BuildSplitsChallengeScene(engine::Scene& scene) { BuildPlaceholder(scene); }

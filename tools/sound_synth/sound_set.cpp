@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "sound_synth/ball_sounds.h"
+#include "sound_synth/block_sounds.h"
 #include "sound_synth/crowd_sounds.h"
 #include "sound_synth/levels.h"
 #include "sound_synth/pin_sounds.h"
@@ -23,6 +24,8 @@ constexpr double ChimePeakDb = -4.0;
 constexpr double ClickPeakDb = -10.0;
 constexpr int PinHitVariations = 8;
 constexpr int PinHitLaneVariations = 4;
+// Each kind of structure piece cycles through its own clips (the mini-game's block sounds).
+constexpr int BlockHitVariations = 4;
 
 std::string Numbered(const std::string& name, int index) { return name + "_" + std::to_string(index); }
 }  // namespace
@@ -39,6 +42,21 @@ const std::vector<ClipRecipe>& SoundClipRecipes() {
     for (int i = 0; i < PinHitLaneVariations; ++i) {
       list.push_back({Numbered("pin_hit_lane", i), 2001u + static_cast<std::uint32_t>(i), MakePinHitLane, "pin",
                       FullPeakDb, false});
+    }
+    // Each kind of piece keeps one loudness across its clips; the kinds differ (a drum is louder
+    // than a box), and the game scales each hit by its impact.
+    const std::pair<const char*, std::function<SoundClip(std::uint32_t)>> blocks[] = {
+        {"block_cardboard_box_hit", MakeCardboardBoxHit},
+        {"block_metal_barrel_hit", MakeMetalBarrelHit},
+        {"block_metal_truss_hit", MakeMetalTrussHit},
+        {"block_wood_plank_hit", MakeWoodPlankHit},
+    };
+    std::uint32_t blockSeed = 6001;
+    for (const auto& [name, make] : blocks) {
+      for (int i = 0; i < BlockHitVariations; ++i) {
+        list.push_back({Numbered(name, i), blockSeed++, make, name, FullPeakDb, false});
+      }
+      blockSeed += 100;
     }
     list.push_back({"ball_hit_lane", 3001, MakeBallHitLane, "", FullPeakDb, false});
     list.push_back({"ball_roll_loop", 3002, MakeBallRollLoop, "", FullPeakDb, true});

@@ -1,0 +1,123 @@
+#include "gameplay/hud_widgets.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/fade_animator.h"
+#include "engine/ui/widget.h"
+#include "looks/menu_button.h"
+
+namespace hud {
+
+using engine::GameObject;
+using engine::TextWidget;
+
+TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                    Vec2 size, float fontSize, Color color, bool bold, engine::TextAnchor alignment) {
+  auto& widget = parent.AddChild<TextWidget>(name);
+  widget.Place(anchor, position, size);
+  widget.Text = text;
+  widget.FontSize = fontSize;
+  widget.Color = color;
+  widget.Alignment = alignment;
+  if (bold) widget.FontName = engine::BoldFontName;
+  return widget;
+}
+
+TextWidget& AddEffect(GameObject& parent, const std::string& name, const std::string& text, float heightShare,
+                      float fontSize, Color color) {
+  TextWidget& effect = AddText(parent, name, text, {0.5f, heightShare}, {0, 0}, {1000, fontSize * 1.4f}, fontSize,
+                               color, true);
+  effect.SetActive(false);
+  return effect;
+}
+
+engine::Button& AddButton(GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor,
+                          Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize) {
+  auto& button = parent.AddChild<engine::Button>(name);
+  button.Place(anchor, position, size);
+  button.Color = ButtonFace;
+  AddText(button, name + "Label", label, Center, {0, 0}, size, fontSize, Cream, true);
+  MenuButton::Attach(button);
+  button.OnClick.AddListener(std::move(onClick));
+  return button;
+}
+
+engine::ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color) {
+  auto& panel = parent.AddChild<engine::ImageWidget>(name);
+  panel.Stretch();
+  panel.Color = color;
+  return panel;
+}
+
+PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h) {
+  auto& menu = canvas.AddChild<engine::Widget>("PauseMenu");
+  menu.Stretch();
+  AddPanel(menu, "PauseMenuShade", {0, 0, 0, 0.65f});  // catches every touch while open
+
+  auto page = [&](const char* name, const char* title) -> engine::Widget& {
+    auto& p = menu.AddChild<engine::Widget>(name);
+    p.Place(Center, {0, 0}, {760, 760});
+    AddText(p, std::string(name) + "Title", title, TopCenter, {0, 40}, {760, 90}, 64, Cream, true);
+    return p;
+  };
+  PauseMenuParts parts;
+  engine::Widget& main = page("PauseMenuMainPage", "Paused");
+  AddButton(main, "PauseMenuResumeButton", "Resume", TopCenter, {0, 190}, {520, 120}, h.Resume);
+  parts.RestartButton = &AddButton(main, "PauseMenuRestartButton", "Restart", TopCenter, {0, 340}, {520, 120}, h.Restart);
+  AddButton(main, "PauseMenuQuitButton", "Quit", TopCenter, {0, 490}, {520, 120}, h.Quit);
+
+  engine::Widget& restart = page("PauseMenuRestartConfirmationPage", "Restart this game?");
+  AddButton(restart, "PauseMenuRestartConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
+            h.RestartCancel);
+  AddButton(restart, "PauseMenuRestartConfirmationPageRestartButton", "Restart", TopCenter, {0, 400}, {520, 120},
+            h.RestartConfirm);
+  restart.SetActive(false);
+
+  engine::Widget& quit = page("PauseMenuQuitConfirmationPage", "Quit to the main menu?");
+  AddButton(quit, "PauseMenuQuitConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120}, h.QuitCancel);
+  AddButton(quit, "PauseMenuQuitConfirmationPageQuitButton", "Quit", TopCenter, {0, 400}, {520, 120}, h.QuitConfirm);
+  quit.SetActive(false);
+
+  menu.SetActive(false);
+  parts.Menu = &menu;
+  parts.MainPage = &main;
+  parts.RestartConfirmationPage = &restart;
+  parts.QuitConfirmationPage = &quit;
+  return parts;
+}
+
+ChangeBallButtonsParts AddChangeBallButtons(GameObject& canvas, const std::function<void(int)>& onClick) {
+  ChangeBallButtonsParts parts;
+  auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
+  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
+  for (int i = 0; i < 2; ++i) {
+    engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
+                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
+                                       [onClick, i] { onClick(i); });
+    button.SetActive(i == 0);
+    parts.Buttons.push_back(&button);
+  }
+  parts.Parent = &ballButtons;
+  return parts;
+}
+
+engine::Widget& AddControlIndicators(GameObject& canvas) {
+  auto& hints = canvas.AddChild<engine::Widget>("ControlIndicators");
+  hints.Stretch();
+  const Color hint{1, 1, 1, 0.55f};
+  AddText(hints, "DirectionIndicator", "\xC2\xAB  Aim  \xC2\xBB", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36, hint);
+  AddText(hints, "LeftSpinIndicator", "Spin", {0.16f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
+  AddText(hints, "RightSpinIndicator", "Spin", {0.84f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
+  AddText(hints, "PositionIndicator", "\xC2\xAB  Stance  \xC2\xBB", {0.5f, 0.93f}, {0, 0}, {600, 60}, 34, hint);
+  return hints;
+}
+
+BlackOverlayParts AddBlackOverlay(GameObject& canvas) {
+  auto& overlay = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
+  AddPanel(overlay, "BlackOverlayImage", Color::Black());
+  auto& animator = overlay.AddChild<engine::FadeAnimator>(overlay, "BlackOverlayAnimator");
+  animator.SetClip("FadeOut", {1, 0, 0.5f});
+  overlay.SetActive(false);
+  return {&overlay, &animator};
+}
+
+}  // namespace hud

@@ -1,0 +1,95 @@
+// The pieces every in-play interface is laid out from: texts, banners, buttons, panels, the
+// pause menu with its two confirmation pages, the control hints and the black overlay. The
+// layout is made for a portrait phone (1080 × 1920 reference units) and scales with the screen.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ui/text_widget.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+class Button;
+class FadeAnimator;
+class GameObject;
+class ImageWidget;
+class CanvasGroup;
+}  // namespace engine
+
+namespace hud {
+
+using engine::Color;
+using engine::Vec2;
+
+inline constexpr Vec2 TopCenter{0.5f, 0};
+inline constexpr Vec2 TopLeft{0, 0};
+inline constexpr Vec2 TopRight{1, 0};
+inline constexpr Vec2 BottomLeft{0, 1};
+inline constexpr Vec2 BottomRight{1, 1};
+inline constexpr Vec2 BottomCenter{0.5f, 1};
+inline constexpr Vec2 Center{0.5f, 0.5f};
+
+inline constexpr Color Gold{1.0f, 0.83f, 0.25f};
+inline constexpr Color Cream{1.0f, 0.97f, 0.9f};
+inline constexpr Color Crimson{0.95f, 0.25f, 0.25f};
+inline constexpr Color Sky{0.55f, 0.82f, 1.0f};
+inline constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
+inline constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 0.92f};
+
+engine::TextWidget& AddText(engine::GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
+                            Vec2 position, Vec2 size, float fontSize, Color color = Cream, bool bold = false,
+                            engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// A shown-and-hidden message across the screen at a share of its height; starts hidden.
+engine::TextWidget& AddEffect(engine::GameObject& parent, const std::string& name, const std::string& text,
+                              float heightShare, float fontSize, Color color);
+engine::Button& AddButton(engine::GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor,
+                          Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize = 44);
+engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& name, Color color);
+
+// The pause menu: a main page (resume, restart, quit) and the two confirmation pages; starts hidden.
+struct PauseMenuHandlers {
+  std::function<void()> Resume, Restart, Quit, RestartCancel, RestartConfirm, QuitCancel, QuitConfirm;
+};
+struct PauseMenuParts {
+  engine::Widget* Menu = nullptr;
+  engine::Widget* MainPage = nullptr;
+  engine::Widget* RestartConfirmationPage = nullptr;
+  engine::Widget* QuitConfirmationPage = nullptr;
+  engine::Button* RestartButton = nullptr;
+};
+PauseMenuParts AddPauseMenu(engine::GameObject& canvas, const PauseMenuHandlers& handlers);
+// The handlers of a controller that has the pause menu's usual On…Clicked operations.
+template <class Controller>
+PauseMenuHandlers PauseMenuHandlersFor(Controller& c) {
+  PauseMenuHandlers h;
+  h.Resume = [&c] { c.OnPauseMenuResumeButtonClicked(); };
+  h.Restart = [&c] { c.OnPauseMenuRestartButtonClicked(); };
+  h.Quit = [&c] { c.OnPauseMenuQuitButtonClicked(); };
+  h.RestartCancel = [&c] { c.OnPauseMenuRestartConfirmationPageCancelButtonClicked(); };
+  h.RestartConfirm = [&c] { c.OnPauseMenuRestartConfirmationPageRestartButtonClicked(); };
+  h.QuitCancel = [&c] { c.OnPauseMenuQuitConfirmationPageCancelButtonClicked(); };
+  h.QuitConfirm = [&c] { c.OnPauseMenuQuitConfirmationPageQuitButtonClicked(); };
+  return h;
+}
+
+// The change-ball buttons in the bottom left corner, one per ball (only the first shown);
+// onClick gets the button's index.
+struct ChangeBallButtonsParts {
+  engine::Widget* Parent = nullptr;
+  std::vector<engine::Button*> Buttons;
+};
+ChangeBallButtonsParts AddChangeBallButtons(engine::GameObject& canvas, const std::function<void(int)>& onClick);
+
+// Where to touch the bowl controls: a hint for each band of the screen.
+engine::Widget& AddControlIndicators(engine::GameObject& canvas);
+
+// The black that fades out as each game starts ("FadeOut"); drawn over everything added before.
+struct BlackOverlayParts {
+  engine::CanvasGroup* Overlay = nullptr;
+  engine::FadeAnimator* Animator = nullptr;
+};
+BlackOverlayParts AddBlackOverlay(engine::GameObject& canvas);
+
+}  // namespace hud

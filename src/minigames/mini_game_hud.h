@@ -1,0 +1,26 @@
+// The interface of a stage mini-game: stage and balls-left texts, the in-play buttons, the
+// banners, the skip and give-up buttons (where the game has them), the extra-balls offer, the
+// game-end menu, the pause menu and the black overlay. Fills the controller's scene values and
+// binds every button to its handler.
+#pragma once
+#include <functional>
+
+namespace engine {
+class GameObject;
+}
+class MiniGameSceneManager;
+
+struct MiniGameHudParts {
+  engine::GameObject* SkipToNextBallButton = nullptr;
+  engine::GameObject* GiveUpButton = nullptr;
+};
+
+struct MiniGameHudOptions {
+  const char* StartText = "Ready!";
+  // Skip and give-up buttons, bound to these handlers; none when empty.
+  std::function<void()> OnSkipToNextBall;
+  std::function<void()> OnGiveUp;
+};
+
+MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManager& controller,
+                                  const MiniGameHudOptions& options);

@@ -1,0 +1,64 @@
+// The stage files of the structure mini-game: one JSON file per stage under
+// "stages/angrybowl/" among the packaged resources, listed in order by "stages/angrybowl/game.json"
+// with the ball budget. A stage holds its pins (base position and Euler rotation in degrees) and
+// its blocks (kind, size, centre, rotation, static or not).
+//
+//   {"name": "Three on a Box",
+//    "pins":   [{"position": [0, 0.3, 19.0]}],
+//    "blocks": [{"kind": "CardboardBox", "size": [0.4, 0.3, 0.4], "position": [0, 0.15, 19.0],
+//                "rotation": [0, 15, 0], "static": false}]}
+//
+// Files come from outside the program: every number is checked, counts are bounded, and a bad
+// file is reported with its name and the reason and loads as nothing.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "minigames/building_block.h"
+
+namespace AngryBowl {
+
+struct PinPlacement {
+  engine::Vec3 Position;        // the pin's base, metres
+  engine::Vec3 RotationDegrees; // Euler (x pitch, y yaw, z roll) as the bowl controls use them
+};
+
+struct BlockPlacement {
+  BlockKind Kind = BlockKind::CardboardBox;
+  engine::Vec3 Size;            // metres; a barrel: diameter, height, diameter
+  engine::Vec3 Position;        // centre
+  engine::Vec3 RotationDegrees;
+  bool IsStatic = false;
+};
+
+struct StageData {
+  std::string Name;
+  std::vector<PinPlacement> Pins;
+  std::vector<BlockPlacement> Blocks;
+};
+
+struct GameData {
+  int MaxBallCount = 10;
+  int StageClearBonusBallCount = 3;
+  std::vector<StageData> Stages;
+  std::vector<std::string> StageFileNames;  // index for index with Stages
+};
+
+inline constexpr std::size_t MaxPinsPerStage = 64;
+inline constexpr std::size_t MaxBlocksPerStage = 256;
+inline constexpr std::size_t MaxStages = 100;
+// Everything stands on the deck of the hundred-pin alley or a little above it.
+inline constexpr float MaxCoordinate = 40;
+inline constexpr float MaxBlockSize = 5;
+
+// Parses one stage; on failure error says why and nothing is returned.
+std::optional<StageData> ParseStage(const std::string& text, std::string& error);
+// The whole game from its resources ("stages/angrybowl/game.json" and the files it lists).
+// A stage file that cannot be read is logged and skipped; a bad game file gives nothing.
+std::optional<GameData> LoadGameData(const std::string& folder = "stages/angrybowl");
+// One stage as JSON text in the file format (the solver and tests write stages).
+std::string StageToJson(const StageData& stage);
+
+}  // namespace AngryBowl

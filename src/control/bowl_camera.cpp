@@ -113,6 +113,8 @@ void BowlCamera::OnFixedStep(float fixedDeltaTime) {
 }
 
 void BowlCamera::HandleTouch() {
+  // The swing has been let go and finishes on its own; a new finger waits for it.
+  if (isFollowingThrough) return;
   std::optional<engine::Touch> touch = engine::Input::FirstTouch();
   if (!touch) {
     // The lift fell in a frame without a physics step: it still counts, where the finger was.
@@ -144,6 +146,10 @@ void BowlCamera::HandleTouch() {
     case engine::TouchPhase::Ended:
       if (isTouchHeld) {
         isTouchHeld = false;
+        // The finger's last move may share the lift's frame: it still counts for the swing.
+        if (controlMode == BowlCameraControlMode::Bowl && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
+          OnTouchMoved(point);
+        }
         prevTouchPosition = point;
         OnTouchLifted();
       }
@@ -212,7 +218,8 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
     // Pulling the finger down puts the target behind the stance, pushing it up ahead.
     float k = (touchDownPosition.y - point.y) / h * 2.25f;
     Vec3 backward = AimRotation().Rotate({0, 0, -1});
-    ballBowlMovePositions.Push(BallBowlPosition + backward * k);
+    lastSwingTarget = BallBowlPosition + backward * k;
+    ballBowlMovePositions.Push(lastSwingTarget);
   }
   prevTouchPosition = point;
 }
@@ -221,9 +228,26 @@ void BowlCamera::OnTouchLifted() {
   if (controlMode == BowlCameraControlMode::Bowl && !isBowled) {
     Vec3 p = ballBody->Position();
     Vec3 v = ballBody->LinearVelocity();
-    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed) Bowl();
+    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed) {
+      Bowl();
+    } else if (!ballBowlMovePositions.Empty() && lastSwingTarget.z > 0) {
+      // The finger ended past the foul line: the player meant to throw, and the ball, which
+      // lags the finger, carries on to the line (HandleBall).
+      isFollowingThrough = true;
+      followThroughSeconds = 0;
+      return;
+    } else {
+      DropSwing();
+      return;
+    }
   }
   controlMode = BowlCameraControlMode::None;
+}
+
+void BowlCamera::DropSwing() {
+  isFollowingThrough = false;
+  controlMode = BowlCameraControlMode::None;
+  SceneManager->OnSwingDropped();
 }
 
 void BowlCamera::HandleBall(float fixedDeltaTime) {
@@ -234,6 +258,17 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
     ballBody->SetPose(BallBowlPosition, AimRotation());
     return;
   }
+  if (isFollowingThrough) {
+    // As if the finger stayed where it lifted.
+    followThroughSeconds += fixedDeltaTime;
+    if (followThroughSeconds > MaxFollowThroughSeconds) {
+      DropSwing();
+      ballBody->SetKinematic(true);
+      ballBody->SetPose(BallBowlPosition, AimRotation());
+      return;
+    }
+    ballBowlMovePositions.Push(lastSwingTarget);
+  }
   if (ballBowlMovePositions.Empty()) return;
   ballBody->SetKinematic(false);
   Vec3 p = ballBody->Position();
@@ -243,6 +278,7 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
   ballBody->SetPose(p, SwingRotation(p.z));
   if (p.z > 0) {
     Bowl();
+    isFollowingThrough = false;
     controlMode = BowlCameraControlMode::None;
   }
 }
@@ -312,6 +348,7 @@ void BowlCamera::Reset() {
   CameraLookHeight = origCameraLookHeight;
   SyncCameraWithBallBowlTransformation();
   isBowled = false;
+  isFollowingThrough = false;
 }
 
 // ---- the camera, every rendered frame ----

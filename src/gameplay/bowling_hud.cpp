@@ -297,6 +297,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   }
   c.ChangeBallButtonsParent = &ballButtons;
   AddControlIndicators(canvas, c);
+  // Above the ball, between the aim band and the spin bands, where the eye already is.
+  c.SwingHintText = &AddEffect(canvas, "SwingHintText", "Swing faster to throw", 0.64f, 52, Cream);
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),

@@ -4,6 +4,7 @@
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
 #include "control/replay_manager.h"
+#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render/mesh_renderer.h"
@@ -498,8 +499,36 @@ bool GamePlaySceneManager::AreControlsUsable() const {
   return !BowlCamera->IsBowled() && BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
 }
 
-void GamePlaySceneManager::OnFrame(float) {
+void GamePlaySceneManager::OnSwingDropped() {
+  swingHintSecondsLeft = SwingHintSeconds;
+  ShowObject(SwingHintText, true);
+}
+
+// The back key works the pause menu as its buttons do: it opens the menu whenever the pause
+// button is there, steps back from a confirmation page, and resumes from the menu's first page.
+void GamePlaySceneManager::OnBackPressed() {
+  auto shown = [](const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); };
+  if (shown(PauseMenuRestartConfirmationPage)) {
+    OnPauseMenuRestartConfirmationPageCancelButtonClicked();
+  } else if (shown(PauseMenuQuitConfirmationPage)) {
+    OnPauseMenuQuitConfirmationPageCancelButtonClicked();
+  } else if (shown(PauseMenu)) {
+    OnPauseMenuResumeButtonClicked();
+  } else if (shown(PauseButton)) {
+    OnPauseButtonClicked();
+  }
+}
+
+void GamePlaySceneManager::OnFrame(float deltaTime) {
+  if (engine::Input::IsBackPressed()) OnBackPressed();
   const bool usable = AreControlsUsable();
+  if (swingHintSecondsLeft > 0) {
+    swingHintSecondsLeft -= deltaTime;
+    if (swingHintSecondsLeft <= 0 || !usable) {
+      swingHintSecondsLeft = 0;
+      ShowObject(SwingHintText, false);
+    }
+  }
   for (engine::GameObject* control :
        {PauseButton, ChangeViewButton, static_cast<engine::GameObject*>(ReplayToggle), ChangeBallButtonsParent,
         ControlIndicators}) {

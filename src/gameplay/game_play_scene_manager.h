@@ -119,6 +119,9 @@ public:
   engine::GameObject* GameEndDailySeriesPromptText = nullptr;        // optional
   engine::GameObject* PauseMenuDailySeriesPromptText = nullptr;      // optional
   engine::TextWidget* OilPatternText = nullptr;  // optional
+  // Says why a swing did not throw; optional.
+  engine::GameObject* SwingHintText = nullptr;
+  float SwingHintSeconds = 2.5f;
   engine::MeshRenderer* LaneRenderer = nullptr;  // optional
   engine::GameObject* TitleWonEffect = nullptr;
   engine::GameObject* EliminatedEffect = nullptr;
@@ -180,6 +183,8 @@ public:
   void OnSkipReplayButtonClicked();
   void OnGameEndPlayAgainButtonClicked();
   void OnGameEndQuitButtonClicked();
+  // Escape or a phone's back button.
+  void OnBackPressed();
 
   // ---- online play's queues (filled by the game manager's message routing) ----
   std::deque<OnlineVersusShotResult> ReceivedOnlineVersusShotResults;
@@ -198,6 +203,7 @@ public:
   bool IsPaused() const override;
   bool IsOnlineVersus() const override;
   void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) override;
+  void OnSwingDropped() override;
 
   // The per-frame work.
   void OnFrame(float deltaTime) override;
@@ -237,6 +243,7 @@ private:
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
+  float swingHintSecondsLeft = 0;
   // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
   int turnSerial = 0;
 };

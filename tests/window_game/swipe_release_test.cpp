@@ -215,7 +215,12 @@ TEST_P(SwipeReleaseTest, MeantSwingsThrowAndSlowNudgesDoNot) {
     const Vec2 ball = BallOnScreen();
     ASSERT_EQ(Controller()->BowlCamera->ControlModeAt(ball), BowlCameraControlMode::Bowl);
     const bool thrown = Play(SwipePath(kind, ball, w, h, c.Device.EventsPerSecond), c.Device);
-    summary << kind.Name << "=" << (thrown ? "thrown" : "kept") << " ";
+    summary << kind.Name << "=";
+    if (thrown) {
+      summary << "thrown at " << std::lround(Controller()->BowlCamera->RecordedVelocity.Length() * 10) / 10.0 << " m/s; ";
+    } else {
+      summary << "kept; ";
+    }
     EXPECT_EQ(thrown, kind.IsMeantThrow) << "the " << kind.Name << " swing";
     if (!thrown) {
       EXPECT_NE(FindText("Swing faster to throw"), nullptr) << "a dropped " << kind.Name << " swing said nothing";

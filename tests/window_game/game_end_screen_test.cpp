@@ -2,6 +2,7 @@
 // the game-end panel with nothing over it, named versus boards, banners clear of the pins in a
 // replay, and the pin view without the aim hint. With SIXTYFEET_SCREENSHOT_DIR set each is saved.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -211,6 +212,10 @@ TEST_P(GameEndScreenTest, HundredPinPinViewShowsTheRackWithoutTheAimHint) {
 
 // A strike's replay: the banner stands below the pins as the replay camera shows them.
 TEST_P(GameEndScreenTest, ReplayBannerStaysOffThePins) {
+  // Waiting for a real strike costs most of a minute: portrait only when pictures are asked for.
+  if (GetParam().Height > GetParam().Width && std::getenv("SIXTYFEET_SCREENSHOT_DIR") == nullptr) {
+    GTEST_SKIP() << "portrait replay only with SIXTYFEET_SCREENSHOT_DIR";
+  }
   StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true);
   GameManager::Instance().PlayerSetting().IsReplayEnabled = true;
   ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect) &&

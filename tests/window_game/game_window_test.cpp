@@ -58,14 +58,7 @@ protected:
     SaveScreenshotIfAsked(fileName);
   }
 
-  GamePlaySceneManager* Controller() {
-    engine::Scene* scene = ActiveScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->Root().Children()) {
-      if (auto* controller = dynamic_cast<GamePlaySceneManager*>(child.get())) return controller;
-    }
-    return nullptr;
-  }
+  GamePlaySceneManager* Controller() { return test_support::ActiveBowlingController(); }
   BowlCamera& Controls() { return *Controller()->BowlCamera; }
 
   float ScreenWidth() const { return static_cast<float>(engine::Input::ScreenWidth()); }

@@ -112,14 +112,7 @@ std::string CaseName(const ::testing::TestParamInfo<SwipeCase>& info) {
 
 class SwipeReleaseTest : public GameWindowTest, public ::testing::WithParamInterface<SwipeCase> {
 protected:
-  GamePlaySceneManager* Controller() {
-    engine::Scene* scene = ActiveScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->Root().Children()) {
-      if (auto* controller = dynamic_cast<GamePlaySceneManager*>(child.get())) return controller;
-    }
-    return nullptr;
-  }
+  GamePlaySceneManager* Controller() { return test_support::ActiveBowlingController(); }
 
   bool WaitForHumanBall() {
     return RunUntil([&] { return Controller() != nullptr && Controller()->State() == GamePlaySceneManagerState::ReadyToBowl &&

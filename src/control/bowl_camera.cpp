@@ -108,6 +108,7 @@ Vec2 BowlCamera::ToControlPoint(const Vec2& touchPoint) const {
 
 void BowlCamera::OnFixedStep(float fixedDeltaTime) {
   if (!SceneManager->IsCurrentPlayerHuman() || SceneManager->IsPaused()) return;
+  fixedStep = fixedDeltaTime;
   HandleTouch();
   HandleBall(fixedDeltaTime);
 }
@@ -228,13 +229,20 @@ void BowlCamera::OnTouchLifted() {
   if (controlMode == BowlCameraControlMode::Bowl && !isBowled) {
     Vec3 p = ballBody->Position();
     Vec3 v = ballBody->LinearVelocity();
-    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed) {
+    Vec3 fingerVelocity = SwingTargetVelocity();
+    // A ball still catching up with a faster finger is not let go at its own lower speed.
+    const bool isBallCatchingUp = fingerVelocity.z > v.z + 1.0f;
+    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed && !isBallCatchingUp) {
       Bowl();
-    } else if (!ballBowlMovePositions.Empty() && lastSwingTarget.z > 0) {
-      // The finger ended past the foul line: the player meant to throw, and the ball, which
-      // lags the finger, carries on to the line (HandleBall).
+    } else if (!ballBowlMovePositions.Empty() &&
+               (lastSwingTarget.z > 0 ||
+                (fingerVelocity.z > 0 && fingerVelocity.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed))) {
+      // The finger ended past the foul line, or left the ball moving forward at a throw's
+      // speed: the player meant to throw. The ball lags the finger, so the swing carries on as
+      // if the finger went on at its own pace, and the ball is released at the line (HandleBall).
       isFollowingThrough = true;
       followThroughSeconds = 0;
+      followThroughVelocity = fingerVelocity.z > 0 ? fingerVelocity : Vec3{};
       return;
     } else {
       DropSwing();
@@ -242,6 +250,14 @@ void BowlCamera::OnTouchLifted() {
     }
   }
   controlMode = BowlCameraControlMode::None;
+}
+
+Vec3 BowlCamera::SwingTargetVelocity() const {
+  // The queue holds one target a physics step: its ends give the finger's pace over the last
+  // few frames, steady even when a frame brings no move.
+  const auto& points = ballBowlMovePositions.Points();
+  if (points.size() < 2 || fixedStep <= 0) return {};
+  return (points.back() - points.front()) / (static_cast<float>(points.size() - 1) * fixedStep);
 }
 
 void BowlCamera::DropSwing() {
@@ -259,7 +275,7 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
     return;
   }
   if (isFollowingThrough) {
-    // As if the finger stayed where it lifted.
+    // As if the finger went on at the pace it had when it lifted.
     followThroughSeconds += fixedDeltaTime;
     if (followThroughSeconds > MaxFollowThroughSeconds) {
       DropSwing();
@@ -267,6 +283,7 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
       ballBody->SetPose(BallBowlPosition, AimRotation());
       return;
     }
+    lastSwingTarget = lastSwingTarget + followThroughVelocity * fixedDeltaTime;
     ballBowlMovePositions.Push(lastSwingTarget);
   }
   if (ballBowlMovePositions.Empty()) return;

@@ -56,8 +56,8 @@ class BowlCamera : public engine::GameObject {
 public:
   static constexpr std::size_t MaxBallBowlMovePositions = 12;
   static constexpr float ControlRayLength = 100;
-  // A finger lifted with its swing target past the foul line: the ball carries on towards that
-  // target for at most this long and is released at the line.
+  // A finger lifted past the foul line or at a throw's pace: the ball carries on for at most this
+  // long and is released at the line.
   static constexpr float MaxFollowThroughSeconds = 0.5f;
 
   // Stores the stance, the aim and the camera's field of view and look height for Reset, adds
@@ -130,6 +130,7 @@ private:
   void OnTouchLifted();
   void HandleBall(float fixedDeltaTime);
   void DropSwing();
+  engine::Vec3 SwingTargetVelocity() const;  // metres per second, over the queued targets
   engine::Quat SwingRotation(float ballZ) const;
   engine::Vec2 ToControlPoint(const engine::Vec2& touchPoint) const;  // y down → y up
 
@@ -156,6 +157,8 @@ private:
   engine::Vec3 lastSwingTarget;  // where the finger last put the ball's target
   bool isFollowingThrough = false;
   float followThroughSeconds = 0;
+  engine::Vec3 followThroughVelocity;  // the finger's pace at the lift, carried on
+  float fixedStep = 1.0f / 120.0f;
   float origCameraFieldOfView;
   float origCameraLookHeight;
 };

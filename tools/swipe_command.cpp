@@ -31,7 +31,7 @@ namespace sv = BowlCameraSceneValues;
 const char* const Usage =
     "swipe [--stroke \"T,X,Y T,X,Y ...\"]... [--screen WxH] [--stance X|Nb] [--board B | --aim DEG]\n"
     "            [--speed M/S] [--spin DEG] [--pocket] [--left] [--pattern NAME|INDEX] [--hook-rating H]\n"
-    "            [--trials N] [--seed N]\n"
+    "            [--trials N] [--seed N] | swipe --ball-at [--screen WxH]\n"
     "            a ball swiped through the bowl controls onto a simulated lane, printed as JSON";
 
 const char* const Help =
@@ -68,7 +68,10 @@ const char* const Help =
     "  --hook-rating H       the ball's hook rating, 1-10 (default 8)\n"
     "  --trials N            bowl N balls with the bowler's human-like variation and add\n"
     "                        strike_rate, split_rate and the means (needs the bowler, not --stroke)\n"
-    "  --seed N              seed of the variation (default 1); with it a single ball is varied too\n";
+    "  --seed N              seed of the variation (default 1); with it a single ball is varied too\n"
+    "  --ball-at             print only where the waiting ball sits on that screen, as JSON\n"
+    "                        {\"x\": X, \"y\": Y, \"radius\": R} in pixels from the top-left corner,\n"
+    "                        so that a scripted stroke can start on it\n";
 
 struct Options {
   std::vector<std::vector<engine::TimedTouchPoint>> Strokes;
@@ -85,6 +88,7 @@ struct Options {
   float HookRating = 8;
   int Trials = 1;
   std::optional<unsigned> Seed;
+  bool BallAt = false;
 };
 
 
@@ -156,6 +160,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       o.Spin = *value;
     } else if (a == "--pocket") {
       o.Pocket = true;
+    } else if (a == "--ball-at") {
+      o.BallAt = true;
     } else if (a == "--left") {
       o.Left = true;
     } else if (a == "--pattern") {
@@ -187,6 +193,27 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
   if (o.Board && o.Aim) return "give either --board or --aim, not both";
   if (o.Pocket && (o.Board || o.Aim)) return "--pocket finds the aim itself: leave out --board and --aim";
   return std::nullopt;
+}
+
+// Where the ball waits at the stance on this screen, and how large it looks there.
+int PrintBallOnScreen(const Options& o) {
+  SwipeLaneOptions laneOptions;
+  laneOptions.ScreenWidth = o.ScreenWidth;
+  laneOptions.ScreenHeight = o.ScreenHeight;
+  SwipeLane lane(laneOptions);
+  const float w = static_cast<float>(o.ScreenWidth), h = static_cast<float>(o.ScreenHeight);
+  const engine::Vec3 centre = lane.Controls().BallBowlPosition;
+  auto centreOnScreen = lane.Camera().WorldToScreen(centre, w, h);
+  auto topOnScreen = lane.Camera().WorldToScreen(centre + engine::Vec3{0, sv::BallRadius, 0}, w, h);
+  if (!centreOnScreen || !topOnScreen) {
+    std::fprintf(stderr, "swipe: the ball is not on a %dx%d screen\n", o.ScreenWidth, o.ScreenHeight);
+    return 1;
+  }
+  Json out = {{"x", std::lround(centreOnScreen->x)},
+              {"y", std::lround(centreOnScreen->y)},
+              {"radius", std::lround(std::fabs(centreOnScreen->y - topOnScreen->y))}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
 }
 
 Json Vector(const engine::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
@@ -272,6 +299,7 @@ int RunSwipe(const std::vector<std::string>& args) {
   }
   Options o;
   if (auto error = Parse(args, o)) return ToolUsageError("swipe: " + *error);
+  if (o.BallAt) return PrintBallOnScreen(o);
   engine::SetLogToStderr(false);  // standard error is for progress; problems show in the result
   engine::LogCapture log;
   auto wallStart = std::chrono::steady_clock::now();

@@ -120,11 +120,14 @@ Vec2 BowlCamera::ToControlPoint(const Vec2& touchPoint) const {
 
 void BowlCamera::OnFixedStep(float fixedDeltaTime) {
   if (!SceneManager->IsCurrentPlayerHuman() || SceneManager->IsPaused()) return;
+  fixedStep = fixedDeltaTime;
   HandleTouch();
   HandleBall(fixedDeltaTime);
 }
 
 void BowlCamera::HandleTouch() {
+  // The swing has been let go and finishes on its own; a new finger waits for it.
+  if (isFollowingThrough) return;
   std::optional<engine::Touch> touch = engine::Input::FirstTouch();
   if (!touch) {
     // The lift fell in a frame without a physics step: it still counts, where the finger was.
@@ -156,6 +159,10 @@ void BowlCamera::HandleTouch() {
     case engine::TouchPhase::Ended:
       if (isTouchHeld) {
         isTouchHeld = false;
+        // The finger's last move may share the lift's frame: it still counts for the swing.
+        if (controlMode == BowlCameraControlMode::Bowl && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
+          OnTouchMoved(point);
+        }
         prevTouchPosition = point;
         OnTouchLifted();
       }
@@ -227,7 +234,8 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
     // Pulling the finger down puts the target behind the stance, pushing it up ahead.
     float k = (touchDownPosition.y - point.y) / h * 2.25f;
     Vec3 backward = AimRotation().Rotate({0, 0, -1});
-    ballBowlMovePositions.Push(BallBowlPosition + backward * k);
+    lastSwingTarget = BallBowlPosition + backward * k;
+    ballBowlMovePositions.Push(lastSwingTarget);
   }
   prevTouchPosition = point;
 }
@@ -236,9 +244,41 @@ void BowlCamera::OnTouchLifted() {
   if (controlMode == BowlCameraControlMode::Bowl && !isBowled) {
     Vec3 p = ballBody->Position();
     Vec3 v = ballBody->LinearVelocity();
-    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed) Bowl();
+    Vec3 fingerVelocity = SwingTargetVelocity();
+    // A ball still catching up with a faster finger is not let go at its own lower speed.
+    const bool isBallCatchingUp = fingerVelocity.z > v.z + 1.0f;
+    if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed && !isBallCatchingUp) {
+      Bowl();
+    } else if (!ballBowlMovePositions.Empty() &&
+               (lastSwingTarget.z > 0 ||
+                (fingerVelocity.z > 0 && fingerVelocity.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed))) {
+      // The finger ended past the foul line, or left the ball moving forward at a throw's
+      // speed: the player meant to throw. The ball lags the finger, so the swing carries on as
+      // if the finger went on at its own pace, and the ball is released at the line (HandleBall).
+      isFollowingThrough = true;
+      followThroughSeconds = 0;
+      followThroughVelocity = fingerVelocity.z > 0 ? fingerVelocity : Vec3{};
+      return;
+    } else {
+      DropSwing();
+      return;
+    }
   }
   controlMode = BowlCameraControlMode::None;
+}
+
+Vec3 BowlCamera::SwingTargetVelocity() const {
+  // The queue holds one target a physics step: its ends give the finger's pace over the last
+  // few frames, steady even when a frame brings no move.
+  const auto& points = ballBowlMovePositions.Points();
+  if (points.size() < 2 || fixedStep <= 0) return {};
+  return (points.back() - points.front()) / (static_cast<float>(points.size() - 1) * fixedStep);
+}
+
+void BowlCamera::DropSwing() {
+  isFollowingThrough = false;
+  controlMode = BowlCameraControlMode::None;
+  SceneManager->OnSwingDropped();
 }
 
 void BowlCamera::HandleBall(float fixedDeltaTime) {
@@ -249,6 +289,18 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
     ballBody->SetPose(BallBowlPosition, AimRotation());
     return;
   }
+  if (isFollowingThrough) {
+    // As if the finger went on at the pace it had when it lifted.
+    followThroughSeconds += fixedDeltaTime;
+    if (followThroughSeconds > MaxFollowThroughSeconds) {
+      DropSwing();
+      ballBody->SetKinematic(true);
+      ballBody->SetPose(BallBowlPosition, AimRotation());
+      return;
+    }
+    lastSwingTarget = lastSwingTarget + followThroughVelocity * fixedDeltaTime;
+    ballBowlMovePositions.Push(lastSwingTarget);
+  }
   if (ballBowlMovePositions.Empty()) return;
   ballBody->SetKinematic(false);
   Vec3 p = ballBody->Position();
@@ -258,6 +310,7 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
   ballBody->SetPose(p, SwingRotation(p.z));
   if (p.z > 0) {
     Bowl();
+    isFollowingThrough = false;
     controlMode = BowlCameraControlMode::None;
   }
 }
@@ -328,6 +381,7 @@ void BowlCamera::Reset() {
   CameraLookHeight = origCameraLookHeight;
   SyncCameraWithBallBowlTransformation();
   isBowled = false;
+  isFollowingThrough = false;
 }
 
 // ---- the camera, every rendered frame ----

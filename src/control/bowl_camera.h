@@ -56,6 +56,9 @@ class BowlCamera : public engine::GameObject {
 public:
   static constexpr std::size_t MaxBallBowlMovePositions = 12;
   static constexpr float ControlRayLength = 100;
+  // A finger lifted past the foul line or at a throw's pace: the ball carries on for at most this
+  // long and is released at the line.
+  static constexpr float MaxFollowThroughSeconds = 0.5f;
 
   // Stores the stance, the aim and the camera's field of view and look height for Reset, adds
   // the four control regions to the world (they take part in no collision) and places the
@@ -76,6 +79,8 @@ public:
 
   BowlCameraControlMode ControlMode() const { return controlMode; }
   bool IsBowled() const { return isBowled; }
+  // The finger has lifted past the foul line and the ball is carrying on to the line.
+  bool IsFollowingThrough() const { return isFollowingThrough; }
   float BallBowlPenaltySpin() const { return ballBowlPenaltySpin; }
   const SwingQueue& BallBowlMovePositions() const { return ballBowlMovePositions; }
 
@@ -132,6 +137,8 @@ private:
   void OnTouchMoved(const engine::Vec2& point);
   void OnTouchLifted();
   void HandleBall(float fixedDeltaTime);
+  void DropSwing();
+  engine::Vec3 SwingTargetVelocity() const;  // metres per second, over the queued targets
   engine::Quat SwingRotation(float ballZ) const;
   engine::Vec2 ToControlPoint(const engine::Vec2& touchPoint) const;  // y down → y up
 
@@ -156,6 +163,11 @@ private:
   SwingQueue ballBowlMovePositions{MaxBallBowlMovePositions};
   float ballBowlPenaltySpin = 0;
   bool isBowled = false;
+  engine::Vec3 lastSwingTarget;  // where the finger last put the ball's target
+  bool isFollowingThrough = false;
+  float followThroughSeconds = 0;
+  engine::Vec3 followThroughVelocity;  // the finger's pace at the lift, carried on
+  float fixedStep = 1.0f / 120.0f;
   float origCameraFieldOfView;
   float origCameraLookHeight;
 };

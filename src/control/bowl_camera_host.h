@@ -11,6 +11,8 @@ public:
   virtual bool IsPaused() const = 0;
   // Called right after every release (human, AI and remote alike).
   virtual void OnBallBowled() = 0;
+  // A swing let go behind the foul line too slowly to throw: the ball went back to the stance.
+  virtual void OnSwingDropped() {}
   // A human release in an online game is sent to the other device before OnBallBowled.
   virtual bool IsOnlineVersus() const { return false; }
   virtual void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& /*attribute*/) {}

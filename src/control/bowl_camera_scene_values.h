@@ -11,11 +11,12 @@ namespace BowlCameraSceneValues {
 // Ball radius of an 8.5 in ball; the ball waits resting on the approach (top surface y = 0).
 inline constexpr float BallRadius = lane_geometry::BallRadius;
 
-// The stance: in the middle of the approach (board 20), 0.8 m behind the foul line. The ball
-// follows the finger 2.25 m per screen height and lags it by about half a metre at 8 m/s, so a
-// push from the ball to the top of the screen carries it over the line up to 13 m/s, and a
-// finger lifted a third of the screen above the ball already lets it go (past z = −0.5).
-inline constexpr engine::Vec3 BallBowlPosition{0.0f, BallRadius, -0.8f};
+// The stance: in the middle of the approach (board 20), 0.45 m behind the foul line. The ball
+// follows the finger 2.25 m per screen height, so a push of a fifth of the screen above the
+// touch-down carries it over the line and a quarter throws with room to spare; and as the
+// stance lies ahead of z = −0.5, a finger lifted on the way forward at 5 m/s or more lets it
+// go even before the line.
+inline constexpr engine::Vec3 BallBowlPosition{0.0f, BallRadius, -0.45f};
 // The stance may move across the approach between boards 5 and 35 (x = ∓0.40 m).
 inline constexpr float BallBowlPositionLeftBound = -0.40f;
 inline constexpr float BallBowlPositionRightBound = 0.40f;

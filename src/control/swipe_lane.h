@@ -40,6 +40,7 @@ public:
   float FrameTime() const { return options.FrameTime; }
   float FixedStep() const { return options.FixedStep; }
   int BowledCount() const { return bowledCount; }
+  int DroppedSwingCount() const { return droppedSwingCount; }
 
   // One rendered frame: the touches due, the physics steps the frame time holds (each one with
   // the controls' touch and ball handling first), then the camera.
@@ -54,6 +55,7 @@ public:
   bool IsCurrentPlayerHuman() const override { return IsHuman; }
   bool IsPaused() const override { return Paused; }
   void OnBallBowled() override { ++bowledCount; }
+  void OnSwingDropped() override { ++droppedSwingCount; }
 
 private:
   SwipeLaneOptions options;
@@ -67,4 +69,5 @@ private:
   double time = 0;
   double stepAccumulator = 0;
   int bowledCount = 0;
+  int droppedSwingCount = 0;
 };

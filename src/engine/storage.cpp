@@ -70,6 +70,17 @@ std::filesystem::path Storage::DataFolder() {
   return dataFolder;
 }
 
+bool Storage::IsDataFolderWritable() {
+  const std::filesystem::path probe = DataFolder() / ".write-test";
+  std::FILE* file = std::fopen(probe.string().c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fputc('1', file) != EOF;
+  const bool closed = std::fclose(file) == 0;
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  return written && closed;
+}
+
 void Storage::SetAssetsFolder(const std::filesystem::path& folder) { assetsFolder = folder; }
 
 std::filesystem::path Storage::AssetsFolder() {

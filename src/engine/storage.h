@@ -16,6 +16,8 @@ public:
   // per-user folder. It is created on first use; if that fails one log line says so.
   static void SetDataFolder(const std::filesystem::path& folder);
   static std::filesystem::path DataFolder();
+  // Whether a file can be made in the data folder now (tried with a small file, removed again).
+  static bool IsDataFolderWritable();
 
   // Packaged resources: SIXTYFEET_ASSETS_DIR, else assets/ beside the executable, else the
   // build tree's assets/ found from the working folder.

@@ -14,6 +14,8 @@
 #include "frontend/customize_look_names.h"
 #include "frontend/customize_oil_pattern_view.h"
 #include "frontend/main_menu_scene_manager.h"
+
+#include "engine/input/input.h"
 #include "frontend/main_menu_widgets.h"
 #include "looks/ball_looks.h"
 #include "records/player_setting.h"
@@ -74,6 +76,8 @@ void MainMenuSceneManager::FillCustomizePages() {
 }
 
 void MainMenuSceneManager::OnFrame(float) {
+  if (engine::Input::IsBackPressed()) OnBackPressed();
+  ShowSignInState();
   Show(BallPreview, CustomizeBallPage != nullptr && CustomizeBallPage->IsActiveInHierarchy());
   Show(PinPreview, CustomizePinsPage != nullptr && CustomizePinsPage->IsActiveInHierarchy());
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget.h"
+#include "frontend/achievement_badges.h"
 #include "frontend/main_menu_widgets.h"
 #include "frontend/text_entry_box.h"
 #include "services/games_service.h"
@@ -278,7 +279,9 @@ void GamesServiceScreens::ShowAchievementsPage(int page) {
     const services::AchievementState& a = list[static_cast<std::size_t>(index)];
     row.Row->SetActive(true);
     const bool isStepped = a.TotalSteps > 0;
-    row.Badge->Color = a.IsUnlocked ? Gold : Locked;
+    const AchievementBadgeKind kind = AchievementBadgeKindOf(a.Key);
+    row.Badge->TextureName = AchievementBadgePicture(kind);
+    row.Badge->Color = AchievementBadgeColor(kind, a.IsUnlocked);
     row.Title->Text = AchievementTitle(a.Key);
     row.Title->Color = a.IsUnlocked ? Cream : Muted;
     row.Description->Text = AchievementDescription(a.Key, a.TotalSteps);

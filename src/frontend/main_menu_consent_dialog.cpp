@@ -39,9 +39,9 @@ MainMenuConsentDialog::MainMenuConsentDialog(services::AdvertisingService& servi
                           TopCenter, {0, 140}, {840, 220}, 36);
   message.WordWrap = true;
   ChoiceText = &AddText(panel, "ConsentDialogChoiceText", "", TopCenter, {0, 380}, {840, 60}, 36, Sky);
-  AddButton(
-      panel, "ConsentDialogAllowButton", "Allow", TopCenter, {-215, 480}, {400, ButtonHeight},
-      [this] { OnConsentDialogAllowButtonClicked(); }, ButtonFontSize, AccentFace);
+  // The two choices look alike: neither is pushed on the player.
+  AddButton(panel, "ConsentDialogAllowButton", "Allow", TopCenter, {-215, 480}, {400, ButtonHeight},
+            [this] { OnConsentDialogAllowButtonClicked(); });
   AddButton(panel, "ConsentDialogDenyButton", "Don't Allow", TopCenter, {215, 480}, {400, ButtonHeight},
             [this] { OnConsentDialogDenyButtonClicked(); });
   AddButton(panel, "ConsentDialogCloseButton", "Close", TopCenter, {0, 610}, {400, ButtonHeight},

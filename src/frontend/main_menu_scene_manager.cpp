@@ -1,17 +1,21 @@
 #include "frontend/main_menu_scene_manager.h"
 
+#include <SDL.h>
+
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget.h"
 #include "engine/url_opener.h"
 #include "frontend/main_menu_online_versus.h"
+#include "frontend/text_input.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
@@ -70,6 +74,12 @@ void MainMenuSceneManager::Start() {
   // 3.
   Show(MainPageAndroidAppVersionText, true);
   Show(MainPageIOSAppVersionText, false);
+  // Saves that cannot be written must not surprise the player later.
+  if (MainPageSaveWarningText != nullptr && !engine::Storage::IsDataFolderWritable()) {
+    MainPageSaveWarningText->Text =
+        "Progress cannot be saved: " + engine::Storage::DataFolder().string() + " cannot be written.";
+    Show(MainPageSaveWarningText, true);
+  }
   // 4 to 6.
   FillRecordTexts();
   FillCustomizePages();
@@ -107,7 +117,12 @@ void MainMenuSceneManager::FillRecordTexts() {
           StagesClearedText(s.AngryBowlStagesCleared, GameStatistic::AngryBowlStageCount));
   SetText(SplitsChallengeStagesClearedValueText,
           StagesClearedText(s.SplitsChallengeStagesCleared, GameStatistic::SplitsChallengeStageCount));
-  Show(TenPinGamePageOnlineVersusSignInTipText, true);
+  ShowSignInState();
+}
+
+void MainMenuSceneManager::ShowSignInState() {
+  // The tip goes as soon as the player is signed in, whichever page did it.
+  Show(TenPinGamePageOnlineVersusSignInTipText, !services::GamesService::Instance().IsSignedIn());
 }
 
 void MainMenuSceneManager::FillDailyEvents() {
@@ -159,6 +174,46 @@ void MainMenuSceneManager::OnTenPinGameDailyEventsPageBackButtonClicked() {
   ShowPage(TenPinGameDailyEventsPage, TenPinGamePage);
 }
 void MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked() { ShowPage(HundredPinGamePage, MainPage); }
+void MainMenuSceneManager::OnBackPressed() {
+  // The text entry box takes its own Escape.
+  if (TextInput::IsActive()) return;
+  if (IsShown(RateThisGameConfirmationPage)) {
+    OnRateThisGameConfirmationPageCancelButtonClicked();
+    return;
+  }
+  struct PageBack {
+    engine::GameObject* Page;
+    void (MainMenuSceneManager::*Back)();
+  };
+  const PageBack pages[] = {
+      {TenPinGameVersusAIPage, &MainMenuSceneManager::OnTenPinGameVersusAIPageBackButtonClicked},
+      {TenPinGameDailyEventsPage, &MainMenuSceneManager::OnTenPinGameDailyEventsPageBackButtonClicked},
+      {TenPinGameOnlineVersusWaitingPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusWaitingPageBackButtonClicked},
+      {TenPinGameOnlineVersusModePage, &MainMenuSceneManager::OnTenPinGameOnlineVersusModePageBackButtonClicked},
+      {TenPinGameOnlineVersusPublicMatchWaitingPage,
+       &MainMenuSceneManager::OnTenPinGameOnlineVersusPublicMatchWaitingPageBackButtonClicked},
+      {TenPinGameOnlineVersusPrivateMatchPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageBackButtonClicked},
+      {TenPinGameOnlineVersusPrivateMatchWaitingPage,
+       &MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked},
+      {TenPinGameOnlineVersusUnavailablePage, &MainMenuSceneManager::OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked},
+      {TenPinGamePage, &MainMenuSceneManager::OnTenPinGamePageBackButtonClicked},
+      {HundredPinGamePage, &MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked},
+      {MiniGamesPage, &MainMenuSceneManager::OnMiniGamesPageBackButtonClicked},
+      {CustomizeBallPage, &MainMenuSceneManager::OnCustomizeBallPageBackButtonClicked},
+      {CustomizePinsPage, &MainMenuSceneManager::OnCustomizePinsPageBackButtonClicked},
+      {CustomizeTenPinAlleyPage, &MainMenuSceneManager::OnCustomizeTenPinAlleyPageBackButtonClicked},
+      {CustomizeHundredPinAlleyPage, &MainMenuSceneManager::OnCustomizeHundredPinAlleyPageBackButtonClicked},
+      {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
+      {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
+  };
+  for (const PageBack& page : pages) {
+    if (IsShown(page.Page)) {
+      (this->*page.Back)();
+      return;
+    }
+  }
+}
+
 void MainMenuSceneManager::OnMiniGamesPageBackButtonClicked() { ShowPage(MiniGamesPage, MainPage); }
 
 void MainMenuSceneManager::OnTenPinGameOnlineVersusWaitingPageBackButtonClicked() {
@@ -271,16 +326,35 @@ void MainMenuSceneManager::OnHundredPinGamePageDailySeriesButtonClicked() {
 void MainMenuSceneManager::OnHundredPinGamePageSinglePlayerButtonClicked() {
   if (BeginStartGame()) scene.StartSequence(StartHundredPinSinglePlayerGameSequence());
 }
+// The mini-games are not in this version yet: the buttons say so rather than open an empty scene.
 void MainMenuSceneManager::OnAngryBowlButtonClicked() {
   if (BeginStartGame()) scene.StartSequence(StartAngryBowlGameSequence());
 }
 void MainMenuSceneManager::OnSplitsChallengeButtonClicked() {
-  if (BeginStartGame()) scene.StartSequence(StartSplitsChallengeGameSequence());
+  SetText(MiniGamesPageStatusText, "Splits Challenge is not available yet.");
 }
 
 // ---- services ----
 
-void MainMenuSceneManager::OnRateThisGameButtonClicked() { engine::UrlOpener::Open(StoreUrl); }
+void MainMenuSceneManager::OnRateThisGameButtonClicked() {
+  // A phone opens its own store; on a desktop the player is told first where the button leads.
+  const std::string platform = SDL_GetPlatform();
+  if (platform == "Android" || platform == "iOS" || RateThisGameConfirmationPage == nullptr) {
+    engine::UrlOpener::Open(StoreUrl);
+    return;
+  }
+  SetText(RateThisGameConfirmationPageAddressText, StoreUrl);
+  Show(RateThisGameConfirmationPage, true);
+}
+
+void MainMenuSceneManager::OnRateThisGameConfirmationPageOpenButtonClicked() {
+  Show(RateThisGameConfirmationPage, false);
+  engine::UrlOpener::Open(StoreUrl);
+}
+
+void MainMenuSceneManager::OnRateThisGameConfirmationPageCancelButtonClicked() {
+  Show(RateThisGameConfirmationPage, false);
+}
 
 void MainMenuSceneManager::OnPrivacyPolicyButtonClicked() { engine::UrlOpener::Open(PrivacyPolicyUrl); }
 

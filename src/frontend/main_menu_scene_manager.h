@@ -79,6 +79,13 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::GameObject* MainPageAndroidAppVersionText = nullptr;
   engine::GameObject* MainPageIOSAppVersionText = nullptr;
   engine::GameObject* TenPinGamePageOnlineVersusSignInTipText = nullptr;
+  // One line over the main page when saves cannot be written; optional.
+  engine::TextWidget* MainPageSaveWarningText = nullptr;
+  // Says that a mini-game is not in this version yet; optional.
+  engine::TextWidget* MiniGamesPageStatusText = nullptr;
+  // Before the store page opens on a desktop: where it goes, with Open and Cancel; optional.
+  engine::GameObject* RateThisGameConfirmationPage = nullptr;
+  engine::TextWidget* RateThisGameConfirmationPageAddressText = nullptr;
 
   engine::TextWidget* TenPinGameTodaysBestScoreValueText = nullptr;
   engine::TextWidget* TenPinGameAllTimeBestScoreValueText = nullptr;
@@ -152,6 +159,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnTenPinGameDailyEventsPageBackButtonClicked();
   void OnHundredPinGamePageBackButtonClicked();
   void OnMiniGamesPageBackButtonClicked();
+  void OnRateThisGameConfirmationPageOpenButtonClicked();
+  void OnRateThisGameConfirmationPageCancelButtonClicked();
+  // Escape or a phone's back button: the shown page's back button.
+  void OnBackPressed();
+  // The sign-in tip shown exactly while the player is not signed in.
+  void ShowSignInState();
   void OnTenPinGameOnlineVersusWaitingPageBackButtonClicked();
   void OnTenPinGameOnlineVersusModePageBackButtonClicked();
   void OnTenPinGameOnlineVersusModePagePublicMatchButtonClicked();

@@ -26,9 +26,11 @@ void OutsideServicesHooks::RegisterWithMultiplayerService(GameManager&, int netw
 void OutsideServicesHooks::OnFrame(GameManager& gameManager) {
   outsideServices->Pump();
   // The analytics check finishes on a worker thread and only raises a flag; hand it to the
-  // start-up scene from here, on the main thread.
+  // start-up scene from here, on the main thread. A failed check (its log line says so, and
+  // collection stays off) counts as a report too: the player is not kept waiting for analytics,
+  // for instance when the data folder cannot be written.
   if (!analyticsReported && outsideServices->IsAnalyticsServiceReady() &&
-      outsideServices->Analytics().IsCollectionEnabled() && gameManager.SplashScreenSceneManager != nullptr) {
+      gameManager.SplashScreenSceneManager != nullptr) {
     analyticsReported = true;
     gameManager.SplashScreenSceneManager->OnAnalyticsServiceInitialized();
   }

@@ -31,14 +31,17 @@ using namespace hud;
 
 // Nearly opaque: blended in linear light, a quarter of a bright masking unit behind a cell
 // shows through as a picture.
-constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 0.94f};
+constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 1.0f};
+constexpr Color SummaryBacking{0.06f, 0.07f, 0.11f, 1.0f};
 
 // Scoreboard cells: nine frames of 100 units and the wider final frame.
 constexpr float FrameCellWidth = 100;
 constexpr float FinalFrameCellWidth = 140;
 constexpr float BoardHeight = 124;
-constexpr float BoardSpacing = 140;
-constexpr float BoardsTop = 16;
+// Each board carries its player's name on a strip above it.
+constexpr float NameStripHeight = 30;
+constexpr float BoardSpacing = 172;
+constexpr float BoardsTop = 44;
 constexpr float BoardWidth = 9 * FrameCellWidth + FinalFrameCellWidth;
 // A ring drawn by code, for the circle the board puts round a split.
 constexpr const char* SplitCirclePicture = "SplitCircle";
@@ -104,6 +107,10 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   }
   for (engine::Widget* circle : finalMarks) board.SplitCircles.push_back(circle);
 
+  TextWidget& name = AddText(board, "ScoreboardNameText" + number, "", TopLeft, {6, -NameStripHeight - 2},
+                             {BoardWidth - 12, NameStripHeight}, 26, Sky, true, engine::TextAnchor::MiddleLeft);
+  controller.ScoreboardNameTexts.push_back(&name);
+
   auto& arrow = frame.AddChild<engine::ImageWidget>("ScoreboardPlayerArrow" + number);
   arrow.Place(TopLeft, {0, BoardHeight + 2}, {BoardWidth - 4, 8});
   arrow.Color = Gold;
@@ -129,16 +136,58 @@ void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c) {
   c.PauseMenuRestartButton = parts.RestartButton;
 }
 
+// The game-end screen: one opaque panel low on the screen, below the scoreboards, with the
+// result, the new bests, the final score large and the game's strikes, spares and splits, and
+// the two buttons in its lower part. Nothing else is drawn over it.
+constexpr Vec2 GameEndPanelSize{920, 690};
+constexpr Vec2 GameEndPanelPosition{0, -24};  // from the bottom centre of the screen
+
+TextWidget& AddGameEndText(GameObject& panel, const std::string& name, const std::string& text, float top,
+                           float fontSize, Color color, bool bold = true) {
+  TextWidget& widget = AddText(panel, name, text, TopCenter, {0, top}, {GameEndPanelSize.x - 40, fontSize * 1.3f},
+                               fontSize, color, bold);
+  widget.SetActive(false);
+  return widget;
+}
+
+void AddGameEndSummary(GameObject& canvas, GamePlaySceneManager& c) {
+  auto& panel = canvas.AddChild<engine::Widget>("GameEndSummary");
+  panel.Place(BottomCenter, GameEndPanelPosition, GameEndPanelSize);
+  AddPanel(panel, "GameEndSummaryBacking", SummaryBacking);
+  // The result: one of these at a time.
+  c.WinEffect = &AddGameEndText(panel, "WinEffect", "You Win!", 10, 88, Gold);
+  c.LoseEffect = &AddGameEndText(panel, "LoseEffect", "You Lose", 10, 88, Sky);
+  c.DrawEffect = &AddGameEndText(panel, "DrawEffect", "Draw", 10, 88, Cream);
+  // The event's own line (tournament, online wins, series): one of these at a time.
+  c.TitleWonEffect = &AddGameEndText(panel, "TitleWonEffect", "Tournament Champion!", 126, 48, Gold);
+  c.EliminatedEffect = &AddGameEndText(panel, "EliminatedEffect", "Eliminated", 126, 48, Crimson);
+  c.OnlineVersusPublicMatchWinCountEffectText =
+      &AddGameEndText(panel, "OnlineVersusPublicMatchWinCountEffectText", "", 126, 48, Gold);
+  c.NewDailySeriesAllTimeBestScoreEffect = &AddGameEndText(panel, "NewDailySeriesAllTimeBestScoreEffect",
+                                                           "New Best Series!", 126, 48, Gold);
+  // The new best, if any.
+  c.NewAllTimeBestScoreEffect =
+      &AddGameEndText(panel, "NewAllTimeBestScoreEffect", "New All-Time Best Score!", 188, 44, Gold);
+  c.NewTodaysBestScoreEffect =
+      &AddGameEndText(panel, "NewTodaysBestScoreEffect", "New Today's Best Score!", 188, 44, Sky);
+  AddText(panel, "GameEndScoreCaption", "Final Score", TopCenter, {0, 248}, {600, 36}, 30, Sky);
+  c.GameEndScoreText = &AddText(panel, "GameEndScoreText", "", TopCenter, {0, 284}, {600, 130}, 116, Gold, true);
+  c.GameEndStatsText = &AddText(panel, "GameEndStatsText", "", TopCenter, {0, 420}, {880, 50}, 34, Cream);
+  panel.SetActive(false);
+  c.GameEndSummary = &panel;
+}
+
 void AddGameEndButtons(GameObject& canvas, GamePlaySceneManager& c) {
   auto& panel = canvas.AddChild<engine::Widget>("GameEndButtons");
-  panel.Place({0.5f, 0.62f}, {0, 0}, {760, 420});
-  c.GameEndPlayAgainButton = &AddButton(panel, "GameEndPlayAgainButton", "Play Again", TopCenter, {0, 0}, {520, 120},
-                                        [&c] { c.OnGameEndPlayAgainButtonClicked(); });
-  AddButton(panel, "GameEndQuitButton", "Quit", TopCenter, {0, 150}, {520, 120}, [&c] { c.OnGameEndQuitButtonClicked(); });
+  panel.Place(BottomCenter, GameEndPanelPosition, GameEndPanelSize);
+  c.GameEndPlayAgainButton = &AddButton(panel, "GameEndPlayAgainButton", "Play Again", TopCenter, {-220, 492},
+                                        {400, 110}, [&c] { c.OnGameEndPlayAgainButtonClicked(); });
+  AddButton(panel, "GameEndQuitButton", "Quit", TopCenter, {220, 492}, {400, 110},
+            [&c] { c.OnGameEndQuitButtonClicked(); });
   c.GameEndDailyTournamentPromptText = &AddText(panel, "GameEndDailyTournamentPromptText",
-                                                "Play Again goes on to your next round.", TopCenter, {0, 300}, {760, 60}, 34);
+                                                "Play Again goes on to your next round.", TopCenter, {0, 618}, {880, 50}, 32);
   c.GameEndDailySeriesPromptText = &AddText(panel, "GameEndDailySeriesPromptText",
-                                            "Play Again goes on to your next game.", TopCenter, {0, 300}, {760, 60}, 34);
+                                            "Play Again goes on to your next game.", TopCenter, {0, 618}, {880, 50}, 32);
   panel.SetActive(false);
   c.GameEndButtons = &panel;
 }
@@ -154,7 +203,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
 
   // Texts under the boards: the opponent or the series on the left, the clock in the middle.
   const float textsTop = BelowBoards(options.ScoreboardCount);
-  c.OpponentNameText = &AddText(canvas, "OpponentNameText", "", TopLeft, {24, textsTop}, {640, 56}, 40, Cream, true,
+  // Narrow enough to stay left of the game-end panel in landscape.
+  c.OpponentNameText = &AddText(canvas, "OpponentNameText", "", TopLeft, {24, textsTop}, {460, 56}, 36, Cream, true,
                                 engine::TextAnchor::MiddleLeft);
   c.DailySeriesGameNameText = &AddText(canvas, "DailySeriesGameNameText", "", TopLeft, {24, textsTop}, {640, 56}, 40,
                                        Cream, true, engine::TextAnchor::MiddleLeft);
@@ -197,6 +247,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
   c.ChangeBallButtonsParent = ballButtons.Parent;
   c.ControlIndicators = &AddControlIndicators(canvas);
+  // Above the ball, between the aim band and the spin bands, where the eye already is.
+  c.SwingHintText = &AddEffect(canvas, "SwingHintText", "Swing faster to throw", 0.64f, 52, Cream);
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),
@@ -217,24 +269,13 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   }
   c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.56f, 130, Sky);
   c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.65f, 70, Crimson);
-  c.WinEffect = &AddEffect(canvas, "WinEffect", "You Win!", 0.3f, 120, Gold);
-  c.LoseEffect = &AddEffect(canvas, "LoseEffect", "You Lose", 0.3f, 120, Sky);
-  c.DrawEffect = &AddEffect(canvas, "DrawEffect", "Draw", 0.3f, 120, Cream);
-  c.TitleWonEffect = &AddEffect(canvas, "TitleWonEffect", "Tournament Champion!", 0.37f, 76, Gold);
-  c.EliminatedEffect = &AddEffect(canvas, "EliminatedEffect", "Eliminated", 0.37f, 76, Crimson);
-  c.OnlineVersusPublicMatchWinCountEffectText =
-      &AddEffect(canvas, "OnlineVersusPublicMatchWinCountEffectText", "", 0.37f, 76, Gold);
-  c.NewTodaysBestScoreEffect = &AddEffect(canvas, "NewTodaysBestScoreEffect", "New Today's Best Score!", 0.44f, 60, Sky);
-  c.NewAllTimeBestScoreEffect =
-      &AddEffect(canvas, "NewAllTimeBestScoreEffect", "New All-Time Best Score!", 0.44f, 60, Gold);
-  c.NewDailySeriesAllTimeBestScoreEffect =
-      &AddEffect(canvas, "NewDailySeriesAllTimeBestScoreEffect", "New Best Series!", 0.5f, 60, Gold);
   c.ReplayLabel = &AddEffect(canvas, "ReplayLabel", "REPLAY", 0.24f, 64, Crimson);
   engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", BottomCenter, {0, -40},
                                    {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
 
+  AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);
   AddPauseMenu(canvas, c);
 

@@ -58,7 +58,10 @@ engine::Sequence GamePlaySceneManager::GameEndSequence() {
   GameEndRecords records{gm.GameStatistic(), gm.DailyTournamentStatus(), SeriesOf(gm, session.Type)};
   const GameEndOutcome outcome = UpdateRecordsForGameEnd(session, records, services::GamesService::Instance());
 
-  // The result on screen.
+  // The result on screen, on the game-end panel with the player's score and figures.
+  if (GameEndScoreText != nullptr) GameEndScoreText->Text = std::to_string(session.Score);
+  if (GameEndStatsText != nullptr && !players.empty()) GameEndStatsText->Text = GameStatsText(CountGameStats(players[0]));
+  ShowObject(GameEndSummary, true);
   ShowObject(NewAllTimeBestScoreEffect, outcome.IsNewAllTimeBestScore);
   ShowObject(NewTodaysBestScoreEffect, outcome.IsNewTodaysBestScore);
   ShowObject(WinEffect, outcome.Result == GameResult::Win);
@@ -139,6 +142,7 @@ void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {
 
   // 5.
   ShowObject(GameEndButtons, false);
+  ShowObject(GameEndSummary, false);
   Run(StartSequence());
 }
 
@@ -147,4 +151,5 @@ void GamePlaySceneManager::OnGameEndQuitButtonClicked() {
   if (Mode() == GameMode::OnlineVersus) DisconnectOnlineVersus();
   gm.ShowMainMenu();
   ShowObject(GameEndButtons, false);
+  ShowObject(GameEndSummary, false);
 }

@@ -4,10 +4,12 @@
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
 #include "control/replay_manager.h"
+#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/widget.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
@@ -176,6 +178,20 @@ void GamePlaySceneManager::SetUpOpponentName() {
   }
 }
 
+void GamePlaySceneManager::SetUpScoreboardNames() {
+  if (PlayersManager == nullptr) return;
+  GameManager& gm = GameManager::Instance();
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < ScoreboardNameTexts.size() && i < players.size(); ++i) {
+    if (ScoreboardNameTexts[i] == nullptr) continue;
+    switch (players[i].Type()) {
+      case PlayerType::Human: ScoreboardNameTexts[i]->Text = "You"; break;
+      case PlayerType::AI: ScoreboardNameTexts[i]->Text = DifficultyLabel(gm.AIDifficulty); break;
+      case PlayerType::Remote: ScoreboardNameTexts[i]->Text = gm.OnlineVersusRemotePlayerName; break;
+    }
+  }
+}
+
 void GamePlaySceneManager::SetUpOilPattern() {
   GameManager& gm = GameManager::Instance();
   const PlayerSetting& setting = gm.PlayerSetting();
@@ -210,6 +226,7 @@ void GamePlaySceneManager::OnFirstActivated() {
   const std::size_t playerCount = PlayersManager != nullptr ? PlayersManager->Players().size() : 0;
   for (std::size_t i = 0; i < Scoreboards.size(); ++i) ShowObject(Scoreboards[i], i < playerCount);
   for (engine::GameObject* arrow : ScoreboardPlayerArrows) ShowObject(arrow, false);
+  SetUpScoreboardNames();
 
   // 2. The replay switch shows the setting; set by code, so it must not save the settings.
   isInitializingReplayToggle = true;
@@ -256,11 +273,29 @@ void GamePlaySceneManager::ShowCurrentPlayerArrow() {
 void GamePlaySceneManager::ShowBowlCamera() {
   ShowObject(BowlCamera, true);
   ShowObject(ReplayCamera, false);
+  PlaceShotBanners(false);
 }
 
 void GamePlaySceneManager::ShowReplayCamera() {
   ShowObject(BowlCamera, false);
   ShowObject(ReplayCamera, true);
+  PlaceShotBanners(true);
+}
+
+// The replay camera looks at the pins from the middle of the screen, where the banners stand in
+// the bowl view: during a replay they move down by the same step, over the lane before the pins.
+void GamePlaySceneManager::PlaceShotBanners(bool isReplay) {
+  if (shotBannerHomes.empty()) {
+    std::vector<engine::GameObject*> banners{StrikeEffect, SpareEffect, SplitEffect};
+    banners.insert(banners.end(), ConsecutiveStrikeEffects.begin(), ConsecutiveStrikeEffects.end());
+    for (engine::GameObject* banner : banners) {
+      if (auto* widget = dynamic_cast<engine::Widget*>(banner)) shotBannerHomes.emplace_back(widget, widget->AnchorMin.y);
+    }
+  }
+  for (auto& [widget, homeShare] : shotBannerHomes) {
+    const float share = isReplay ? homeShare + ReplayShotBannerDrop : homeShare;
+    widget->AnchorMin.y = widget->AnchorMax.y = widget->Pivot.y = share;
+  }
 }
 
 void GamePlaySceneManager::HideShotEffects() {
@@ -498,13 +533,43 @@ bool GamePlaySceneManager::AreControlsUsable() const {
   return !BowlCamera->IsBowled() && BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
 }
 
-void GamePlaySceneManager::OnFrame(float) {
+void GamePlaySceneManager::OnSwingDropped() {
+  swingHintSecondsLeft = SwingHintSeconds;
+  ShowObject(SwingHintText, true);
+}
+
+// The back key works the pause menu as its buttons do: it opens the menu whenever the pause
+// button is there, steps back from a confirmation page, and resumes from the menu's first page.
+void GamePlaySceneManager::OnBackPressed() {
+  auto shown = [](const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); };
+  if (shown(PauseMenuRestartConfirmationPage)) {
+    OnPauseMenuRestartConfirmationPageCancelButtonClicked();
+  } else if (shown(PauseMenuQuitConfirmationPage)) {
+    OnPauseMenuQuitConfirmationPageCancelButtonClicked();
+  } else if (shown(PauseMenu)) {
+    OnPauseMenuResumeButtonClicked();
+  } else if (shown(PauseButton)) {
+    OnPauseButtonClicked();
+  }
+}
+
+void GamePlaySceneManager::OnFrame(float deltaTime) {
+  if (engine::Input::IsBackPressed()) OnBackPressed();
   const bool usable = AreControlsUsable();
+  if (swingHintSecondsLeft > 0) {
+    swingHintSecondsLeft -= deltaTime;
+    if (swingHintSecondsLeft <= 0 || !usable) {
+      swingHintSecondsLeft = 0;
+      ShowObject(SwingHintText, false);
+    }
+  }
   for (engine::GameObject* control :
-       {PauseButton, ChangeViewButton, static_cast<engine::GameObject*>(ReplayToggle), ChangeBallButtonsParent,
-        ControlIndicators}) {
+       {PauseButton, ChangeViewButton, static_cast<engine::GameObject*>(ReplayToggle), ChangeBallButtonsParent}) {
     if (control != nullptr && control->IsActiveSelf() != usable) control->SetActive(usable);
   }
+  // The hints mark the bowl view's bands: the pin view has none.
+  const bool hinted = usable && activeCameraType == ActiveCameraType::Bowl;
+  if (ControlIndicators != nullptr && ControlIndicators->IsActiveSelf() != hinted) ControlIndicators->SetActive(hinted);
   if (OilPatternText != nullptr) {
     const bool shown = !IsPaused() && (BowlCamera == nullptr || !BowlCamera->IsBowled());
     if (OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);

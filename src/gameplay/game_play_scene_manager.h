@@ -32,6 +32,7 @@ class MeshRenderer;
 class RigidBody;
 class TextWidget;
 class Toggle;
+class Widget;
 }  // namespace engine
 class AITurn;
 class Ball;
@@ -68,6 +69,10 @@ public:
   engine::GameObject* SignalLight1 = nullptr;
   engine::GameObject* SignalLight2 = nullptr;
   engine::GameObject* GameEndButtons = nullptr;
+  // The panel of the game-end screen behind the result, the score and the game's figures; optional.
+  engine::GameObject* GameEndSummary = nullptr;
+  engine::TextWidget* GameEndScoreText = nullptr;  // optional
+  engine::TextWidget* GameEndStatsText = nullptr;  // optional
   engine::GameObject* PauseButton = nullptr;
   engine::GameObject* ChangeViewButton = nullptr;
   engine::Toggle* ReplayToggle = nullptr;
@@ -98,6 +103,7 @@ public:
   engine::Button* GameEndPlayAgainButton = nullptr;
   std::vector<::Scoreboard*> Scoreboards;
   std::vector<engine::GameObject*> ScoreboardPlayerArrows;
+  std::vector<engine::TextWidget*> ScoreboardNameTexts;  // one per board: whose board it is
   engine::TextWidget* DailySeriesGameNameText = nullptr;   // optional
   engine::TextWidget* DailySeriesScoreTitleText = nullptr;  // optional
   engine::TextWidget* DailySeriesScoreValueText = nullptr;  // optional
@@ -119,6 +125,12 @@ public:
   engine::GameObject* GameEndDailySeriesPromptText = nullptr;        // optional
   engine::GameObject* PauseMenuDailySeriesPromptText = nullptr;      // optional
   engine::TextWidget* OilPatternText = nullptr;  // optional
+  // Says why a swing did not throw; optional.
+  engine::GameObject* SwingHintText = nullptr;
+  float SwingHintSeconds = 2.5f;
+  // How far down the screen (a share of its height) the strike, spare and split banners move
+  // while a replay plays, to keep clear of the pins.
+  float ReplayShotBannerDrop = 0.16f;
   engine::MeshRenderer* LaneRenderer = nullptr;  // optional
   engine::GameObject* TitleWonEffect = nullptr;
   engine::GameObject* EliminatedEffect = nullptr;
@@ -180,6 +192,8 @@ public:
   void OnSkipReplayButtonClicked();
   void OnGameEndPlayAgainButtonClicked();
   void OnGameEndQuitButtonClicked();
+  // Escape or a phone's back button.
+  void OnBackPressed();
 
   // ---- online play's queues (filled by the game manager's message routing) ----
   std::deque<OnlineVersusShotResult> ReceivedOnlineVersusShotResults;
@@ -198,6 +212,7 @@ public:
   bool IsPaused() const override;
   bool IsOnlineVersus() const override;
   void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) override;
+  void OnSwingDropped() override;
 
   // The per-frame work.
   void OnFrame(float deltaTime) override;
@@ -217,10 +232,12 @@ private:
   void ShowCurrentPlayerArrow();
   void ShowBowlCamera();
   void ShowReplayCamera();
+  void PlaceShotBanners(bool isReplay);
   void HideShotEffects();
   void ClearOnlineVersusQueues();
   void DisconnectOnlineVersus();
   void SetUpOpponentName();
+  void SetUpScoreboardNames();
   void SetUpOilPattern();
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();
@@ -237,6 +254,8 @@ private:
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
+  float swingHintSecondsLeft = 0;
+  std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
   int turnSerial = 0;
 };

@@ -37,3 +37,35 @@ std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, co
   summary["players"] = list;
   return summary.dump();
 }
+
+GameStats CountGameStats(const std::vector<PlayersManager::Shot>& shots) {
+  GameStats stats;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const PlayersManager::Shot& shot = shots[i];
+    if (shot.IsStrikeOrSpare) ++(shot.Type == ShotType::StrikeShot ? stats.Strikes : stats.Spares);
+    if (shot.Type == ShotType::StrikeShot && shot.IsSplit) {
+      ++stats.Splits;
+      const bool next = i + 1 < shots.size() && shots[i + 1].Type == ShotType::SpareShot;
+      if (next && shots[i + 1].IsStrikeOrSpare) ++stats.SplitsConverted;
+    }
+  }
+  return stats;
+}
+
+GameStats CountGameStats(const PlayersManager::Player& player) {
+  std::vector<PlayersManager::Shot> shots;
+  for (const PlayersManager::Frame& frame : player.Frames()) {
+    for (const auto& shot : frame.Shots()) {
+      if (shot) shots.push_back(*shot);
+    }
+  }
+  return CountGameStats(shots);
+}
+
+std::string GameStatsText(const GameStats& s) {
+  auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return count(s.Strikes, "strike", "strikes") + "  \xC2\xB7  " + count(s.Spares, "spare", "spares") + "  \xC2\xB7  " +
+         std::to_string(s.SplitsConverted) + " of " + count(s.Splits, "split", "splits") + " converted";
+}

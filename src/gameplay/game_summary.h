@@ -4,6 +4,7 @@
 // with the frame marks exactly as the scoreboard shows them.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "rules/game_types.h"
 #include "scoring/players_manager.h"
@@ -13,3 +14,16 @@ const char* PlayerTypeName(PlayerType type);
 
 // oilPatternName is the name the player sees; empty for a game without one shown (hundred-pin).
 std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players);
+
+// What the game-end screen sums up for one player.
+struct GameStats {
+  int Strikes = 0;
+  int Spares = 0;
+  int Splits = 0;
+  int SplitsConverted = 0;  // splits whose next ball took the rest: a spare
+};
+// Over the shots in the order they were thrown.
+GameStats CountGameStats(const std::vector<PlayersManager::Shot>& shots);
+GameStats CountGameStats(const PlayersManager::Player& player);
+// "5 strikes · 3 spares · 1 of 2 splits converted".
+std::string GameStatsText(const GameStats& stats);

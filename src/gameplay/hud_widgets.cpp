@@ -35,6 +35,7 @@ engine::Button& AddButton(GameObject& parent, const std::string& name, const std
   auto& button = parent.AddChild<engine::Button>(name);
   button.Place(anchor, position, size);
   button.Color = ButtonFace;
+  button.Colors.DisabledColor = DisabledButtonTint;
   AddText(button, name + "Label", label, Center, {0, 0}, size, fontSize, Cream, true);
   MenuButton::Attach(button);
   button.OnClick.AddListener(std::move(onClick));

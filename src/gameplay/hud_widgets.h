@@ -36,7 +36,9 @@ inline constexpr Color Cream{1.0f, 0.97f, 0.9f};
 inline constexpr Color Crimson{0.95f, 0.25f, 0.25f};
 inline constexpr Color Sky{0.55f, 0.82f, 1.0f};
 inline constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
-inline constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 0.92f};
+// Opaque: nothing behind a button may show through its face, enabled or not.
+inline constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 1.0f};
+inline constexpr Color DisabledButtonTint{0.6f, 0.6f, 0.62f, 1.0f};
 
 engine::TextWidget& AddText(engine::GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
                             Vec2 position, Vec2 size, float fontSize, Color color = Cream, bool bold = false,

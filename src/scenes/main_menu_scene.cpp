@@ -109,6 +109,31 @@ void BuildMainPage(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
                                              {-24, -110}, {400, 40}, 26, Muted, false, engine::TextAnchor::MiddleRight);
   m.MainPageIOSAppVersionText = &AddText(main, "IOSAppVersionText", config.IOSAppVersionText, BottomRight, {-24, -110},
                                          {400, 40}, 26, Muted, false, engine::TextAnchor::MiddleRight);
+  m.MainPageSaveWarningText = &AddText(main, "MainPageSaveWarningText", "", TopCenter, {0, 12}, {1040, 80}, 28, Gold,
+                                       true);
+  m.MainPageSaveWarningText->WordWrap = true;
+  m.MainPageSaveWarningText->SetActive(false);
+
+  // Before the store page opens on a desktop: where it goes.
+  auto& rate = main.AddChild<Widget>("RateThisGameConfirmationPage");
+  rate.Stretch();
+  AddPanel(rate, "RateThisGameConfirmationPageShade", {0, 0, 0, 0.72f});
+  auto& panel = rate.AddChild<Widget>("RateThisGameConfirmationPagePanel");
+  panel.Place(Center, {0, 0}, {940, 520});
+  AddPanel(panel, "RateThisGameConfirmationPageBacking", {0.07f, 0.08f, 0.13f, 0.98f});
+  AddText(panel, "RateThisGameConfirmationPageTitle", "Rate This Game", TopCenter, {0, 24}, {900, 90}, TitleFontSize,
+          Gold, true);
+  AddText(panel, "RateThisGameConfirmationPageMessage", "This opens the game's store page in your browser:", TopCenter,
+          {0, 140}, {880, 60}, 34);
+  m.RateThisGameConfirmationPageAddressText =
+      &AddText(panel, "RateThisGameConfirmationPageAddressText", "", TopCenter, {0, 210}, {880, 90}, 28, Sky);
+  m.RateThisGameConfirmationPageAddressText->WordWrap = true;
+  AddButton(panel, "RateThisGameConfirmationPageOpenButton", "Open", TopCenter, {-215, 360}, {400, ButtonHeight},
+            [&m] { m.OnRateThisGameConfirmationPageOpenButtonClicked(); });
+  AddButton(panel, "RateThisGameConfirmationPageCancelButton", "Cancel", TopCenter, {215, 360}, {400, ButtonHeight},
+            [&m] { m.OnRateThisGameConfirmationPageCancelButtonClicked(); });
+  rate.SetActive(false);
+  m.RateThisGameConfirmationPage = &rate;
   m.MainPage = &main;
 }
 
@@ -308,6 +333,7 @@ void BuildHundredPinAndMiniGamePages(GameObject& canvas, Menu& m) {
   AddButtonAt(mini, "SplitsChallengeButton", "Splits Challenge", 420, [&m] { m.OnSplitsChallengeButtonClicked(); });
   m.SplitsChallengeStagesClearedValueText =
       &AddInlineRecord(mini, "SplitsChallengeStagesClearedValueText", "Stages Cleared", 0, 540);
+  m.MiniGamesPageStatusText = &AddText(mini, "MiniGamesPageStatusText", "", TopCenter, {0, 650}, {900, 50}, 34, Gold);
   AddBackButton(mini, "MiniGamesPageBackButton", [&m] { m.OnMiniGamesPageBackButtonClicked(); });
   m.MiniGamesPage = &mini;
 }

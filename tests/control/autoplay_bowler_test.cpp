@@ -134,10 +134,23 @@ TEST(SwipeCommandTest, PrintsTheReleaseAndTheShot) {
     EXPECT_TRUE(result.contains(key)) << key;
   }
 
-  // A scripted swipe: down on the ball, a backswing, a push to the top.
-  output = RunTool("--stroke \"0,540,1432 0.1,540,1432 0.35,540,1600 0.45,540,1600 0.65,540,100 0.8,540,100\"", exitCode);
+  // A scripted swipe on a landscape screen, started where --ball-at says the ball is: down on the
+  // ball, a backswing, a push to the top. The same stroke started beside the ball throws nothing.
+  output = RunTool("--ball-at --screen 1280x720", exitCode);
+  ASSERT_EQ(exitCode, 0) << output;
+  const nlohmann::json ball = nlohmann::json::parse(output);
+  const int x = ball["x"].get<int>(), y = ball["y"].get<int>(), r = ball["radius"].get<int>();
+  EXPECT_GT(r, 10);
+  auto stroke = [&](int fromX) {
+    const std::string at = std::to_string(fromX) + ",";
+    return "--screen 1280x720 --stroke \"0," + at + std::to_string(y) + " 0.1," + at + std::to_string(y) + " 0.35," + at +
+           std::to_string(y + 80) + " 0.45," + at + std::to_string(y + 80) + " 0.65," + at + "40 0.8," + at + "40\"";
+  };
+  output = RunTool(stroke(x), exitCode);
   ASSERT_EQ(exitCode, 0) << output;
   EXPECT_TRUE(nlohmann::json::parse(output)["released"].get<bool>());
+  output = RunTool(stroke(x + 3 * r), exitCode);
+  EXPECT_FALSE(nlohmann::json::parse(output)["released"].get<bool>());
   // A stroke that never touches the ball releases nothing.
   output = RunTool("--stroke \"0,540,300 0.2,540,100\"", exitCode);
   EXPECT_EQ(exitCode, 1);

@@ -109,7 +109,10 @@ TEST_F(BowlCameraTest, FingerLiftedBehindTheLineOrTooSlowDoesNotRelease) {
     float pushSpeed;
     float push;  // screen heights above the touch-down point
   };
-  for (const Case& c : {Case{"fast but behind z = -0.5", 6.0f, 0.15f}, Case{"past z = -0.5 but slow", 0.6f, 0.3f}}) {
+  // The stance is 0.45 m behind the line and the finger moves the target 2.25 m per screen height:
+  // a deep backswing leaves the ball behind z = -0.5 at a quick lift, and a short slow push ends
+  // ahead of z = -0.5 but behind the line.
+  for (const Case& c : {Case{"fast but behind z = -0.5", 6.0f, -0.05f}, Case{"past z = -0.5 but slow", 0.6f, 0.15f}}) {
     SCOPED_TRACE(c.name);
     Swing(0.1f, c.pushSpeed, c.push);
     bool sawSwing = false;
@@ -127,6 +130,18 @@ TEST_F(BowlCameraTest, FingerLiftedBehindTheLineOrTooSlowDoesNotRelease) {
     lane.RunSeconds(0.2);
   }
   EXPECT_EQ(lane.BowledCount(), 0);
+  EXPECT_EQ(lane.DroppedSwingCount(), 2) << "each dropped swing is reported, so the player can be told why";
+}
+
+// A finger that lifts once its target lies past the foul line means a throw: the ball, which lags
+// the finger, carries on and is released at the line, however slow the push.
+TEST_F(BowlCameraTest, FingerLiftedPastTheLineCarriesTheBallOver) {
+  Swing(0.05f, 1.5f, 0.3f);
+  ASSERT_TRUE(lane.RunUntilBowled(3));
+  EXPECT_GT(controls().RecordedPosition.z, 0.0f);
+  EXPECT_LT(controls().RecordedPosition.z, 0.2f);
+  EXPECT_GE(controls().RecordedVelocity.Length(), MinReleaseSpeed - 1e-3f);
+  EXPECT_EQ(lane.DroppedSwingCount(), 0);
 }
 
 TEST_F(BowlCameraTest, SwingQueueKeepsTheNewestTwelveTargets) {

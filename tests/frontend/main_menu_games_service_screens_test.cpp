@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/achievement_badges.h"
 #include "frontend/main_menu_widgets.h"
 #include "frontend/text_entry_box.h"
 #include "frontend/text_input.h"
@@ -93,11 +94,12 @@ TEST_F(GamesServiceScreensTest, AchievementsScreenShowsLockedUnlockedAndSteppedP
   EXPECT_EQ(TextOf("AchievementsScreenPageText"), "Page 1 of 5");
 
   const auto& strike = RowOf("achievement_strike");
-  EXPECT_EQ(strike.Badge->Color, menu_style::Gold);
+  EXPECT_EQ(strike.Badge->Color, AchievementBadgeColor(AchievementBadgeKind::Strikes, true));
+  EXPECT_EQ(strike.Badge->TextureName, AchievementBadgePicture(AchievementBadgeKind::Strikes));
   EXPECT_EQ(strike.Progress->Text, "Unlocked");
   EXPECT_FALSE(strike.ProgressBar->IsActiveSelf());
   const auto& turkey = RowOf("achievement_turkey");
-  EXPECT_NE(turkey.Badge->Color, menu_style::Gold);
+  EXPECT_EQ(turkey.Badge->Color, AchievementBadgeColor(AchievementBadgeKind::Strikes, false));
   EXPECT_EQ(turkey.Progress->Text, "Locked");
 
   // Page 3 holds entries 13 to 18: the split and game-count ones.

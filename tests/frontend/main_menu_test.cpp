@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/widget.h"
 #include "main_menu_test_fixture.h"
@@ -246,18 +247,18 @@ TEST_F(MainMenuRecordsTest, MenuFadesInFromBlackThenAsksForSignIn) {
 TEST_F(MainMenuRecordsTest, StartingAGameFadesToBlackAndLoadsItOnce) {
   SignInFirst();
   MainMenuSceneManager& menu = OpenMenu();
-  Tap("MiniGamesButton");
-  Tap("AngryBowlButton");
+  Tap("HundredPinGameButton");
+  Tap("HundredPinGameSinglePlayerButton");
   auto* overlay = Find<engine::CanvasGroup>("BlackOverlay");
   EXPECT_TRUE(overlay->IsActiveSelf());
   EXPECT_TRUE(menu.IsStartingGame());
   EXPECT_TRUE(loadedGames.empty()) << "the game waits for the fade";
   // A second choice during the fade is ignored.
-  menu.OnSplitsChallengeButtonClicked();
+  menu.OnTenPinGamePageSinglePlayerButtonClicked();
   menu.OnTenPinGameDailyEventsPageDailyTournamentButtonClicked();
   RunSeconds(MainMenuSceneManager::FadeInSeconds);
-  EXPECT_EQ(loadedGames, std::vector<std::string>{SceneNames::AngryBowl});
-  EXPECT_EQ(GameManager::Instance().GameType(), GameType::AngryBowl);
+  EXPECT_EQ(loadedGames, std::vector<std::string>{SceneNames::HundredPin});
+  EXPECT_EQ(GameManager::Instance().GameType(), GameType::HundredPin);
   EXPECT_EQ(DailyTournamentStatus(folder).LastEnterDate, DefaultRecordDate);
 }
 
@@ -290,9 +291,9 @@ TEST_F(MainMenuRecordsTest, EachGameButtonStartsItsGame) {
        GameType::HundredPin,
        GameMode::SinglePlayer,
        AIDifficulty::WorldClass},
-      {{"MiniGamesButton", "SplitsChallengeButton"},
-       SceneNames::SplitsChallenge,
-       GameType::SplitsChallenge,
+      {{"MiniGamesButton", "AngryBowlButton"},
+       SceneNames::AngryBowl,
+       GameType::AngryBowl,
        GameMode::SinglePlayer,
        AIDifficulty::WorldClass},
   };
@@ -311,6 +312,45 @@ TEST_F(MainMenuRecordsTest, EachGameButtonStartsItsGame) {
       EXPECT_EQ(gm.AIDifficulty, c.Difficulty);
     }
   }
+}
+
+// Until a mini-game is in the game its button says so, and nothing is loaded.
+TEST_F(MainMenuRecordsTest, MiniGameButtonsSayTheGameIsNotAvailableYet) {
+  SignInFirst();
+  MainMenuSceneManager& menu = OpenMenu();
+  Tap("MiniGamesButton");
+  for (const auto& [button, text] : {std::pair{"SplitsChallengeButton", "Splits Challenge is not available yet."}}) {
+    Tap(button);
+    ASSERT_NE(menu.MiniGamesPageStatusText, nullptr);
+    EXPECT_EQ(menu.MiniGamesPageStatusText->Text, text);
+    EXPECT_TRUE(IsShown("MiniGamesPage"));
+  }
+  RunSeconds(MainMenuSceneManager::FadeInSeconds + 0.1);
+  EXPECT_TRUE(loadedGames.empty());
+  EXPECT_FALSE(menu.IsStartingGame());
+}
+
+// Escape (or a phone's back button) goes back a page as the page's own back button does, and
+// does nothing on the main page.
+TEST_F(MainMenuRecordsTest, BackKeyGoesBackOnePage) {
+  SignInFirst();
+  OpenMenu();
+  auto back = [&] {
+    engine::Input::FeedBack();
+    RunFrames(2);
+  };
+  const std::vector<std::vector<std::string>> walks = {
+      {"TenPinGameButton", "TenPinGameVersusAIButton"},
+      {"CustomizeButton", "CustomizeBallButton"},
+      {"MiniGamesButton"},
+  };
+  for (const auto& taps : walks) {
+    for (const std::string& tap : taps) Tap(tap);
+    for (std::size_t i = 0; i < taps.size(); ++i) back();
+    EXPECT_EQ(ShownPages(), std::vector<std::string>{"MainPage"}) << "back from " << taps.back();
+  }
+  back();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"MainPage"});
 }
 
 TEST_F(MainMenuRecordsTest, BackButtonsWalkThePagesOneAtATime) {

@@ -1,7 +1,11 @@
-// A window platform for window tests that step through whole shots.
+// A platform for window tests that step through whole shots: the window's events every frame,
+// its drawing only every few frames (and whenever a picture is asked for).
 #pragma once
+#include "app/window_app.h"
 #include "engine/engine.h"
-#include "engine/window/sdl_window.h"
+#include "engine/render/camera.h"
+#include "engine/scene.h"
+#include "gameplay/game_play_scene_manager.h"
 
 namespace test_support {
 
@@ -26,5 +30,22 @@ private:
   bool isDrawNext = false;
 };
 
+// The bowling controller of the active scene, or null on any other scene.
+inline GamePlaySceneManager* ActiveBowlingController() {
+  engine::Scene* scene = engine::Engine::Instance().ActiveScene();
+  if (scene == nullptr) return nullptr;
+  for (const auto& child : scene->Root().Children()) {
+    if (auto* controller = dynamic_cast<GamePlaySceneManager*>(child.get())) return controller;
+  }
+  return nullptr;
+}
+
+// The first camera among an object's children (the view of the replay orbit), or null.
+inline const engine::Camera* ChildCamera(const engine::GameObject& object) {
+  for (const auto& child : object.Children()) {
+    if (auto* camera = dynamic_cast<const engine::Camera*>(child.get())) return camera;
+  }
+  return nullptr;
+}
 
 }  // namespace test_support

@@ -50,7 +50,7 @@ protected:
     options.Autoplay = autoplay;
     StartGame(options);
     ASSERT_NE(Controller(), nullptr) << "no bowling controller in the scene";
-    platform = std::make_unique<SparseDrawingPlatform>(Game().Window());
+    platform = std::make_unique<test_support::SparseDrawingPlatform>(Game().Window());
     engine::Engine::Instance().SetPlatform(platform.get());
   }
 
@@ -61,14 +61,7 @@ protected:
     SaveScreenshotIfAsked(fileName);
   }
 
-  GamePlaySceneManager* Controller() {
-    engine::Scene* scene = ActiveScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->Root().Children()) {
-      if (auto* controller = dynamic_cast<GamePlaySceneManager*>(child.get())) return controller;
-    }
-    return nullptr;
-  }
+  GamePlaySceneManager* Controller() { return test_support::ActiveBowlingController(); }
   BowlCamera& Controls() { return *Controller()->BowlCamera; }
 
   float ScreenWidth() const { return static_cast<float>(engine::Input::ScreenWidth()); }
@@ -160,7 +153,7 @@ protected:
   // Replays cost game time the screenshots of the scoreboard do not need.
   void TurnReplaysOff() { GameManager::Instance().PlayerSetting().IsReplayEnabled = false; }
 
-  std::unique_ptr<SparseDrawingPlatform> platform;
+  std::unique_ptr<test_support::SparseDrawingPlatform> platform;
 };
 
 // A player bowls the first frame of a single-player game with the mouse alone: a stance drag,

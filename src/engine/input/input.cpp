@@ -21,6 +21,8 @@ struct InputState {
   Vec2 deferredDownEndPosition;
   int width = DefaultScreenWidth;
   int height = DefaultScreenHeight;
+  bool isBackPending = false;  // fed since the frame began; seen from the next frame
+  bool isBackPressed = false;
 };
 
 InputState& State() {
@@ -98,8 +100,14 @@ void Input::FeedCancel() {
   if (s.touch) End(s, TouchPhase::Canceled, s.touch->Position);
 }
 
+void Input::FeedBack() { State().isBackPending = true; }
+
+bool Input::IsBackPressed() { return State().isBackPressed; }
+
 void Input::BeginFrame() {
   InputState& s = State();
+  s.isBackPressed = s.isBackPending;
+  s.isBackPending = false;
   if (!s.touch) return;
   if (IsOver(s.touch->Phase)) {
     s.touch.reset();

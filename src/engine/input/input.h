@@ -48,6 +48,11 @@ public:
   // The touch was taken away (focus lost, window hidden).
   static void FeedCancel();
 
+  // The back key (Escape on a keyboard, the back button of a phone): a press fed during one frame
+  // is reported for the whole of the next, so every object sees it once.
+  static void FeedBack();
+  static bool IsBackPressed();
+
   // Moves the touch on by one frame: a held touch without motion becomes Stationary, an
   // Ended or Canceled touch is dropped.
   static void BeginFrame();

@@ -114,6 +114,7 @@ bool SdlWindow::PollEvents() {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) ToggleFullscreen();
+        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0) Input::FeedBack();
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {

@@ -1,0 +1,227 @@
+// The screens a player reads at the end of a game and during replays, in landscape and portrait:
+// the game-end panel with nothing over it, named versus boards, banners clear of the pins in a
+// replay, and the pin view without the aim hint. With SIXTYFEET_SCREENSHOT_DIR set each is saved.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/bowl_camera.h"
+#include "control/replay_camera.h"
+#include "control/replay_manager.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/text_widget.h"
+#include "gameplay/game_play_scene_manager.h"
+#include "lane/pins_manager.h"
+#include "records/player_setting.h"
+#include "scoring/players_manager.h"
+#include "scoring/scoreboard.h"
+#include "session/game_manager.h"
+#include "support/game_window_test.h"
+#include "support/sparse_drawing_platform.h"
+
+using test_support::GameWindowTest;
+
+namespace {
+
+constexpr float FrameSeconds = 1.0f / 60.0f;
+
+struct Screen {
+  int Width, Height;
+};
+
+std::string SizeName(const Screen& s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); }
+
+bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+  return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
+}
+
+bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
+
+bool IsWithin(const engine::GameObject& object, const engine::GameObject& ancestor) {
+  for (const engine::GameObject* o = &object; o != nullptr; o = o->Parent()) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> pins;
+  for (int i = from; i < to; ++i) pins.push_back(i);
+  return pins;
+}
+
+}  // namespace
+
+class GameEndScreenTest : public GameWindowTest, public ::testing::WithParamInterface<Screen> {
+protected:
+  void StartBowling(const std::string& scene, GameMode mode, bool autoplay = false) {
+    AppOptions options;
+    options.Scene = scene;
+    options.Mode = mode;
+    options.Difficulty = AIDifficulty::Professional;
+    options.SceneGiven = true;
+    options.Autoplay = autoplay;
+    StartGame(options, GetParam().Width, GetParam().Height);
+    ASSERT_NE(Controller(), nullptr);
+    platform = std::make_unique<test_support::SparseDrawingPlatform>(Game().Window());
+    engine::Engine::Instance().SetPlatform(platform.get());
+  }
+
+  GamePlaySceneManager* Controller() { return test_support::ActiveBowlingController(); }
+
+  void SavePicture(const std::string& name) {
+    platform->DrawNextFrame();
+    RunFor(FrameSeconds);
+    SaveScreenshotIfAsked(name + "_" + SizeName(GetParam()) + ".png");
+  }
+
+  // Scores the whole game without rolling: the player strikes, leaves the 7-10 split in the
+  // third frame and converts it, and leaves 9 pins and spares in the sixth; the computer bowls
+  // nines and spares. Then the controller ends the game as after a last real ball.
+  void ScoreWholeGameAndEndIt() {
+    PlayersManager& players = *Controller()->PlayersManager;
+    int guard = 0;
+    while (!players.IsGameEnded() && guard++ < 100) {
+      const PlayersManager::Player& p = *players.CurrentPlayer();
+      const bool human = p.Type() == PlayerType::Human;
+      const int frame = p.CurrentFrameIndex();
+      std::vector<int> fallen;
+      if (p.CurrentShotType() == ShotType::StrikeShot) {
+        if (human && frame == 2) {
+          fallen = Range(0, 6);  // the 7 and 10 stand: pins 7, 8, 9 (indices 6, 7, 8), 10 (9)
+          fallen.push_back(7);
+          fallen.push_back(8);
+        } else if (!human || frame == 5) {
+          fallen = Range(0, 9);
+        } else {
+          fallen = Range(0, 10);
+        }
+      } else {
+        fallen = human && frame == 2 ? std::vector<int>{6, 9} : std::vector<int>{9};
+      }
+      players.InsertScore(fallen);
+    }
+    ASSERT_TRUE(players.IsGameEnded());
+    for (std::size_t i = 0; i < Controller()->Scoreboards.size() && i < players.Players().size(); ++i) {
+      Controller()->Scoreboards[i]->UpdateTexts(players.Players()[i]);
+    }
+    Controller()->SetupForBowl({});
+    ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->GameEndButtons); }, 10)) << "no game-end buttons";
+    RunFor(0.2f);
+  }
+
+  // Every shown text and button on the game-end panel stays clear of the others and of the
+  // boards and texts above it.
+  void ExpectGameEndScreenUncovered() {
+    GamePlaySceneManager& c = *Controller();
+    ASSERT_TRUE(IsShown(c.GameEndSummary));
+    std::vector<const engine::Widget*> parts;
+    for (const engine::TextWidget* text : VisibleTexts()) {
+      if (IsWithin(*text, *c.GameEndSummary) && !text->Text.empty()) parts.push_back(text);
+    }
+    for (const auto& child : c.GameEndButtons->Children()) {
+      if (auto* widget = dynamic_cast<const engine::Widget*>(child.get()); IsShown(widget)) parts.push_back(widget);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        EXPECT_FALSE(Overlap(parts[i]->ScreenRect(), parts[j]->ScreenRect()))
+            << parts[i]->Name() << " overlaps " << parts[j]->Name();
+      }
+    }
+    const engine::UiRect panel = dynamic_cast<const engine::Widget&>(*c.GameEndSummary).ScreenRect();
+    for (const Scoreboard* board : c.Scoreboards) {
+      const auto* frame = dynamic_cast<const engine::Widget*>(board->Parent());
+      if (IsShown(board) && frame != nullptr) {
+        EXPECT_FALSE(Overlap(panel, frame->ScreenRect())) << board->Name() << " under the panel";
+      }
+    }
+    if (IsShown(c.OpponentNameText) && !c.OpponentNameText->Text.empty()) {
+      EXPECT_FALSE(Overlap(panel, c.OpponentNameText->ScreenRect())) << "the opponent's name under the panel";
+    }
+  }
+
+  std::unique_ptr<test_support::SparseDrawingPlatform> platform;
+};
+
+TEST_P(GameEndScreenTest, SingleGameEndSumsUpTheGameWithNothingOverIt) {
+  StartBowling("TenPin", GameMode::SinglePlayer);
+  ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
+  ScoreWholeGameAndEndIt();
+  const PlayersManager::Player& player = Controller()->PlayersManager->Players().at(0);
+  EXPECT_EQ(Controller()->GameEndScoreText->Text, std::to_string(player.GetFramesTotalScore()));
+  // Strikes in every frame but the third and sixth, three in the tenth: 10 strikes, 2 spares, the
+  // split made.
+  EXPECT_EQ(Controller()->GameEndStatsText->Text,
+            "10 strikes  \xC2\xB7  2 spares  \xC2\xB7  1 of 1 split converted");
+  EXPECT_NE(FindText("New All-Time Best Score!"), nullptr);
+  ExpectGameEndScreenUncovered();
+  SavePicture("game_end_single");
+}
+
+TEST_P(GameEndScreenTest, VersusGameEndAndBoardsCarryNames) {
+  StartBowling("TenPin", GameMode::VersusAI);
+  ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
+  ASSERT_GE(Controller()->ScoreboardNameTexts.size(), 2u);
+  EXPECT_EQ(Controller()->ScoreboardNameTexts[0]->Text, "You");
+  EXPECT_EQ(Controller()->ScoreboardNameTexts[1]->Text, "AI - Professional");
+  EXPECT_TRUE(IsShown(Controller()->ScoreboardNameTexts[1]));
+  ScoreWholeGameAndEndIt();
+  SavePicture("versus_scoreboards_named");
+  EXPECT_NE(FindText("You Win!"), nullptr);
+  ExpectGameEndScreenUncovered();
+  SavePicture("game_end_versus");
+}
+
+// The pin view (the View button) of the hundred-pin rack: the aim hint, which belongs to the bowl
+// view, is gone, and every pin of the rack is in the picture.
+TEST_P(GameEndScreenTest, HundredPinPinViewShowsTheRackWithoutTheAimHint) {
+  StartBowling("HundredPin", GameMode::SinglePlayer);
+  ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
+  Controller()->OnChangeViewButtonClicked();
+  RunFor(0.5f);
+  EXPECT_EQ(FindText("\xC2\xAB  Aim  \xC2\xBB"), nullptr);
+  const engine::Camera* view = test_support::ChildCamera(*Controller()->ReplayCamera);
+  ASSERT_NE(view, nullptr);
+  const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
+  for (const engine::Vec3& spot : Controller()->PinsManager->PinPositions()) {
+    std::optional<engine::Vec3> p = view->WorldToScreen(spot, w, h);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_TRUE(p->x >= 0 && p->x < w && p->y >= 0 && p->y < h) << "a pin off the picture at " << p->x << ", " << p->y;
+  }
+  SavePicture("hundred_pin_pin_view");
+  Controller()->OnChangeViewButtonClicked();
+  RunFor(0.1f);
+  EXPECT_NE(FindText("\xC2\xAB  Aim  \xC2\xBB"), nullptr);
+}
+
+// A strike's replay: the banner stands below the pins as the replay camera shows them.
+TEST_P(GameEndScreenTest, ReplayBannerStaysOffThePins) {
+  // Waiting for a real strike costs most of a minute under the sanitizer, and this run's exit
+  // sometimes trips LeakSanitizer's own tracer (as the older strike-banner test does): taken
+  // only when pictures are asked for.
+  if (std::getenv("SIXTYFEET_SCREENSHOT_DIR") == nullptr) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
+  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true);
+  GameManager::Instance().PlayerSetting().IsReplayEnabled = true;
+  ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect) &&
+                                    Controller()->ReplayManager->State() == ReplayManagerState::Playback; },
+                       150))
+      << "no strike replay in 150 s";
+  RunFor(0.4f);
+  const auto& banner = dynamic_cast<const engine::Widget&>(*Controller()->StrikeEffect);
+  const engine::Camera* view = test_support::ChildCamera(*Controller()->ReplayCamera);
+  ASSERT_NE(view, nullptr);
+  const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
+  std::optional<engine::Vec3> head = view->WorldToScreen(Controller()->PinsManager->Pin1Position(), w, h);
+  ASSERT_TRUE(head.has_value());
+  EXPECT_GT(banner.ScreenRect().Y, head->y) << "the banner covers the pin deck";
+  SavePicture("replay_strike_banner");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameEndScreenTest, ::testing::Values(Screen{1280, 720}, Screen{720, 1280}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return SizeName(info.param); });

@@ -32,14 +32,19 @@ protected:
     std::error_code ignored;
     for (const auto& dir : folders) std::filesystem::remove_all(dir, ignored);
   }
-  // A headless run's standard output, in its own data folder.
-  ToolOutput Headless(const std::string& arguments, const std::string& runName) {
-    return RunSixtyfeet("--headless " + arguments + " --data-dir '" + DataDir(runName) + "' 2>/dev/null");
+  // A headless run's standard output, in the given data folder.
+  static ToolOutput HeadlessIn(const std::string& arguments, const std::string& dataDir) {
+    return RunSixtyfeet("--headless " + arguments + " --data-dir '" + dataDir + "' 2>/dev/null");
   }
-  // Runs the same game twice at once and expects the same lines but for wall_seconds.
+  ToolOutput Headless(const std::string& arguments, const std::string& runName) {
+    return HeadlessIn(arguments, DataDir(runName));
+  }
+  // Runs the same game twice at once and expects the same lines but for wall_seconds. The
+  // folders are made first: the runs' threads share nothing of the fixture.
   void ExpectGolden(const std::string& arguments, const std::string& name) {
-    auto first = std::async(std::launch::async, [&] { return Headless(arguments, name + "_1"); });
-    auto second = std::async(std::launch::async, [&] { return Headless(arguments, name + "_2"); });
+    const std::string firstDir = DataDir(name + "_1"), secondDir = DataDir(name + "_2");
+    auto first = std::async(std::launch::async, [&] { return HeadlessIn(arguments, firstDir); });
+    auto second = std::async(std::launch::async, [&] { return HeadlessIn(arguments, secondDir); });
     const ToolOutput a = first.get(), b = second.get();
     ASSERT_EQ(a.ExitCode, 0) << a.Out;
     ASSERT_EQ(b.ExitCode, 0) << b.Out;

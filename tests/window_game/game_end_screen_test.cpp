@@ -205,7 +205,7 @@ TEST_P(GameEndScreenTest, ReplayBannerStaysOffThePins) {
   // Waiting for a real strike costs most of a minute under the sanitizer, and this run's exit
   // sometimes trips LeakSanitizer's own tracer (as the older strike-banner test does): taken
   // only when pictures are asked for.
-  if (std::getenv("SIXTYFEET_SCREENSHOT_DIR") == nullptr) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
+  if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
   StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true);
   GameManager::Instance().PlayerSetting().IsReplayEnabled = true;
   ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect) &&

@@ -45,7 +45,7 @@ TEST_P(FirstStartTest, ReadOnlyDataFolderIsNamedOnTheMainMenuAtOnce) {
 }
 
 TEST_P(FirstStartTest, AchievementsScreenPicture) {
-  if (std::getenv("SIXTYFEET_SCREENSHOT_DIR") == nullptr) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
+  if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
   Start();
   ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20));
   ClickNamed("SignInScreenSignInButton", 15);

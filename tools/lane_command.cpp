@@ -21,6 +21,8 @@
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
 #include "lane/oil_map.h"
+#include "lane/pin_carry.h"
+#include "lane_carry.h"
 #include "tool_command.h"
 
 namespace {
@@ -33,7 +35,9 @@ const char* const Usage =
     "            [--spin DEG | --revs RPM [--axis DEG]] [--hook-rating H] [--weight LB] [--left]\n"
     "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
     "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
-    "            one release on a simulated lane, printed as JSON";
+    "            one release on a simulated lane, printed as JSON\n"
+    "lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N] [--png FILE] ...\n"
+    "            strike percentage by board and entry angle (a pin-carry study)";
 
 const char* const Help =
     "usage: sixtyfeet-tool lane shot [options]\n"
@@ -323,17 +327,6 @@ Json ChecksJson(const std::vector<LaneShotResult>& results) {
               {"max_settle_after_last_contact", Rounded(maxSettle)}};
 }
 
-// The pins left standing as bowlers name them ("7-10"); "X" for a strike.
-std::string LeaveName(const LaneShotResult& r, int pinCount) {
-  if (r.Strike) return "X";
-  std::string name;
-  for (int i = 0; i < pinCount; ++i) {
-    if (std::find(r.Fallen.begin(), r.Fallen.end(), i) != r.Fallen.end()) continue;
-    if (!name.empty()) name += "-";
-    name += std::to_string(i + 1);
-  }
-  return name;
-}
 
 void ShowProgress(int done, int total) {
   constexpr int Width = 30;
@@ -433,7 +426,7 @@ int RunShot(const std::vector<std::string>& args) {
         rollSum += *r.RollFeet;
         ++rollCount;
       }
-      ++leaves[LeaveName(r, o.Pins)];
+      ++leaves[LeaveName(r.Fallen, o.Pins, r.Strike)];
     }
     const double n = o.Trials;
     const char* keys[11] = {"time_to_pins", "speed_release", "speed_at_pins", "board_at_arrows", "breakpoint_ft",
@@ -466,19 +459,20 @@ int RunShot(const std::vector<std::string>& args) {
 }
 
 int RunLane(const std::vector<std::string>& args) {
-  if (args.empty()) return ToolUsageError("lane needs a subcommand: lane shot");
+  if (args.empty()) return ToolUsageError("lane needs a subcommand: lane shot or lane carry");
   if (args[0] == "--help" || args[0] == "-h") {
     std::printf("%s", Help);
     return 0;
   }
-  if (args[0] != "shot") return ToolUsageError("unknown lane subcommand '" + args[0] + "'");
+  if (args[0] != "shot" && args[0] != "carry") return ToolUsageError("unknown lane subcommand '" + args[0] + "'");
+  const bool carry = args[0] == "carry";
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
       std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
-    std::printf("%s", Help);
+    std::printf("%s", carry ? LaneCarryHelp : Help);
     return 0;
   }
-  return RunShot(rest);
+  return carry ? RunLaneCarry(rest) : RunShot(rest);
 }
 
 ToolCommand laneCommand{"lane", Usage, RunLane};

@@ -85,6 +85,8 @@ constexpr float PinCenterOfMassHeight = 5.75f * Inch;
 // Rack spacing: 12 in between neighbouring spots, 10.375 in between rows.
 constexpr float PinSpacing = 12 * Inch;
 constexpr float PinRowSpacing = 10.375f * Inch;
+// A pinsetter's spotting tolerance: each pin stands up to this far from its spot.
+constexpr float PinSpottingTolerance = 0;
 
 // Ball: 8.5 in across; a real ball's radius of gyration is about 2.5 in.
 constexpr float BallRadius = 4.25f * Inch;

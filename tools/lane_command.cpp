@@ -33,6 +33,7 @@ namespace geo = lane_geometry;
 const char* const Usage =
     "lane shot [--pattern NAME|INDEX] [--pins 10|100] [--stance X|Nb] [--aim DEG|Nb] [--speed M/S]\n"
     "            [--spin DEG | --revs RPM [--axis DEG]] [--hook-rating H] [--weight LB] [--left]\n"
+    "            [--rg INCHES] [--differential INCHES]\n"
     "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
     "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
     "            one release on a simulated lane, printed as JSON\n"
@@ -66,6 +67,8 @@ const char* const Help =
     "                        from pure forward roll towards the direction of travel\n"
     "  --hook-rating H       the ball's hook rating, 1-10 (default 8)\n"
     "  --weight LB           ball weight in pounds (default 15)\n"
+    "  --rg INCHES           the ball's radius of gyration about its low axis (default 2.5)\n"
+    "  --differential INCHES how much higher the other two axes' radius of gyration is (default 0.05)\n"
     "  --left                a left-hander: stance, aim, spin and boards mirrored\n"
     "  --attribute LIST      the raw release: position, rotation (x,y,z,w), velocity and spin\n"
     "                        (angular velocity change, rad/s), 13 numbers in world axes; overrides\n"
@@ -92,6 +95,8 @@ struct Options {
   float Axis = 45;
   float HookRating = 8;
   float Weight = 15;
+  std::optional<float> RgInches;
+  std::optional<float> DifferentialInches;
   bool Left = false;
   std::optional<LaneRelease> Attribute;
   std::optional<float> TargetBoard;
@@ -213,6 +218,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       error = number(0, 20, o.HookRating);
     } else if (a == "--weight") {
       error = number(6, 16, o.Weight);
+    } else if (a == "--rg") {
+      float rg = 0;
+      error = number(2.0f, 3.0f, rg);
+      o.RgInches = rg;
+    } else if (a == "--differential") {
+      float differential = 0;
+      error = number(0, 0.2f, differential);
+      o.DifferentialInches = differential;
     } else if (a == "--left") {
       o.Left = true;
     } else if (a == "--attribute") {
@@ -348,6 +361,8 @@ int RunShot(const std::vector<std::string>& args) {
   setup.OilPatternIndex = o.PatternIndex;
   setup.HookRating = o.HookRating;
   setup.BallWeightInPounds = o.Weight;
+  if (o.RgInches) setup.BallRadiusOfGyration = *o.RgInches * 0.0254f;
+  if (o.DifferentialInches) setup.BallRadiusOfGyrationDifferential = *o.DifferentialInches * 0.0254f;
   setup.LeftHanded = o.Left;
 
   BowlerRelease bowler = BowlerFrom(o, alley);

@@ -107,6 +107,10 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   LaneWorldOptions options;
   options.PinCount = setup.PinCount;
   options.Ball.WeightInPounds = setup.BallWeightInPounds;
+  if (setup.BallRadiusOfGyration) options.Ball.RadiusOfGyration = *setup.BallRadiusOfGyration;
+  if (setup.BallRadiusOfGyrationDifferential) {
+    options.Ball.RadiusOfGyrationDifferential = *setup.BallRadiusOfGyrationDifferential;
+  }
   options.HasSweep = setup.WithSweep;
   if (setup.PinSpottingTolerance) options.PinSpottingTolerance = *setup.PinSpottingTolerance;
   auto lane = LaneWorld::Build(world, options);

@@ -42,6 +42,9 @@ struct LaneShotSetup {
   int OilPatternIndex = 0;
   float HookRating = 8;          // turned into the ball's friction by GetBallFriction
   float BallWeightInPounds = 15;
+  // The ball's radius of gyration and its differential (metres); unset, the ball's own.
+  std::optional<float> BallRadiusOfGyration;
+  std::optional<float> BallRadiusOfGyrationDifferential;
   LaneRelease Release;
   bool LeftHanded = false;       // boards counted from the left gutter
   // Pins left out of the rack (already down), e.g. to try a spare.

@@ -37,7 +37,7 @@ const char* const Usage =
     "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
     "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
     "            one release on a simulated lane, printed as JSON\n"
-    "lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N] [--png FILE] ...\n"
+    "  lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N] [--png FILE] ...\n"
     "            strike percentage by board and entry angle (a pin-carry study)";
 
 const char* const Help =

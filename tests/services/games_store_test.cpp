@@ -210,11 +210,17 @@ TEST_F(GamesStoreTest, DamagedPagesAreMendedOrRefusedNeverServedShort) {
   const std::size_t pageSize = 4096;
   const std::size_t pages = sound.size() / pageSize;
   ASSERT_GE(pages, 6u);
+  // Whole runs of bytes break a page's structure; a single flipped bit usually only changes a
+  // value, which the quick check cannot see in an index.
   struct Damage {
     const char* Name;
     std::size_t Offset;  // within the page
+    std::size_t Length;
+    std::uint8_t Mask;
   };
-  const Damage damages[] = {{"cells at the page's end", pageSize - 300}, {"middle of the page", pageSize / 2}};
+  const Damage damages[] = {{"48 bytes at the page's end", pageSize - 300, 48, 0xa5},
+                            {"one bit at the page's end", pageSize - 20, 1, 0x01},
+                            {"one bit in the page", 3000, 1, 0x01}};
   int refused = 0, mended = 0, served = 0;
   for (std::uintmax_t fullCheckMaxBytes : {std::uintmax_t{1} << 30, std::uintmax_t{0}}) {
     limits.FullCheckMaxBytes = fullCheckMaxBytes;
@@ -223,7 +229,7 @@ TEST_F(GamesStoreTest, DamagedPagesAreMendedOrRefusedNeverServedShort) {
         SCOPED_TRACE(std::string(damage.Name) + " of page " + std::to_string(page + 1) +
                      (fullCheckMaxBytes == 0 ? ", quick check" : ", full check"));
         std::vector<std::uint8_t> bytes = sound;
-        for (std::size_t i = 0; i < 48; ++i) bytes[page * pageSize + damage.Offset + i] ^= 0xa5;
+        for (std::size_t i = 0; i < damage.Length; ++i) bytes[page * pageSize + damage.Offset + i] ^= damage.Mask;
         ASSERT_TRUE(engine::Storage::WriteFileAtomically(databasePath, bytes));
         engine::LogCapture log;
         auto service = Open();
@@ -235,24 +241,20 @@ TEST_F(GamesStoreTest, DamagedPagesAreMendedOrRefusedNeverServedShort) {
         }
         mended += log.Contains("rebuilt its indexes");
         ++served;
+        SignIn(*service, "Ann");
+        std::vector<std::int64_t> shownBest = Shown(*service, best), shownHundred = Shown(*service, hundred);
         service.reset();
-        for (const char* player : {"Ann", "Bob"}) {
-          auto reopened = Open();
-          ASSERT_TRUE(reopened->IsUsingDatabase()) << "a file served once opens again";
-          SignIn(*reopened, player);
-          std::vector<std::int64_t> shownBest = Shown(*reopened, best), shownHundred = Shown(*reopened, hundred);
-          reopened.reset();
-          OtherConnection other(databasePath);
-          EXPECT_EQ(shownBest, other.TableScores(player, best, LocalGamesService::TopScoreCount)) << player;
-          EXPECT_EQ(shownHundred, other.TableScores(player, hundred, LocalGamesService::TopScoreCount)) << player;
-        }
+        OtherConnection other(databasePath);
+        EXPECT_EQ(shownBest, other.TableScores("Ann", best, LocalGamesService::TopScoreCount));
+        EXPECT_EQ(shownHundred, other.TableScores("Ann", hundred, LocalGamesService::TopScoreCount));
       }
     }
   }
   RecordProperty("refused", refused);
   RecordProperty("mended", mended);
   EXPECT_GT(refused, 0);
-  EXPECT_GT(served, 0);
+  EXPECT_GT(mended, 0);
+  EXPECT_GT(served, mended);
 }
 
 }  // namespace

@@ -164,23 +164,40 @@ bool GamesServiceDatabase::CheckAndRepair(const std::filesystem::path& path, Con
 }
 
 bool GamesServiceDatabase::TrimAllScores(std::int64_t& removed, std::string& error) {
-  Statement trim;
-  const char* sql =
-      "DELETE FROM scores WHERE rowid IN ("
-      "  SELECT rowid FROM ("
-      "    SELECT rowid,"
-      "      ROW_NUMBER() OVER (PARTITION BY player, leaderboard_id ORDER BY score DESC, rowid) AS place,"
-      "      ROW_NUMBER() OVER (PARTITION BY player, leaderboard_id ORDER BY rowid DESC) AS age"
-      "    FROM scores)"
-      "  WHERE place > ?1 AND age > ?2)";
-  if (sqlite3_prepare_v2(db, sql, -1, &trim.Handle, nullptr) != SQLITE_OK ||
-      sqlite3_bind_int(trim.Handle, 1, topScoreCount) != SQLITE_OK ||
-      sqlite3_bind_int(trim.Handle, 2, limits.RecentScoreCount) != SQLITE_OK ||
-      sqlite3_step(trim.Handle) != SQLITE_DONE) {
-    error = sqlite3_errmsg(db);
-    return false;
-  }
-  removed = sqlite3_changes64(db);
+  // Which rows stay: each profile's best per leaderboard and its latest few there.
+  const std::string kept =
+      "SELECT rowid AS id FROM ("
+      "  SELECT rowid,"
+      "    ROW_NUMBER() OVER (PARTITION BY player, leaderboard_id ORDER BY score DESC, rowid) AS place,"
+      "    ROW_NUMBER() OVER (PARTITION BY player, leaderboard_id ORDER BY rowid DESC) AS age"
+      "  FROM scores)"
+      " WHERE place <= " + std::to_string(topScoreCount) +
+      " OR age <= " + std::to_string(limits.RecentScoreCount);
+  auto count = [&](std::int64_t& rows) {
+    Statement statement;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &statement.Handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(statement.Handle) != SQLITE_ROW) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    rows = sqlite3_column_int64(statement.Handle, 0);
+    return true;
+  };
+  std::int64_t before = 0, after = 0;
+  if (!count(before)) return false;
+  // A long history (a file from before trimming) is copied out and back, in order, which is far
+  // quicker than deleting most of its rows one by one through the index.
+  constexpr std::int64_t CopyOutAbove = 10000;
+  const std::string sql =
+      before > CopyOutAbove
+          ? "CREATE TEMP TABLE kept_scores AS SELECT player, leaderboard_id, score, reported_on FROM scores"
+            " WHERE rowid IN (" + kept + ") ORDER BY rowid;"
+            "DELETE FROM scores;"
+            "INSERT INTO scores SELECT * FROM temp.kept_scores;"
+            "DROP TABLE temp.kept_scores;"
+          : "DELETE FROM scores WHERE rowid NOT IN (" + kept + ");";
+  if (!Exec(sql.c_str(), error) || !count(after)) return false;
+  removed = before - after;
   return true;
 }
 

@@ -60,6 +60,23 @@ std::unique_ptr<GamesServiceDatabase> GamesServiceDatabase::Open(const std::file
   sqlite3_busy_timeout(handle, limits.BusyTimeoutMilliseconds);
   sqlite3_extended_result_codes(handle, 1);
 
+  // A file that ends inside a page is cut short; rolling back a write to it would also fill out
+  // its last page, so it is refused before anything is written.
+  {
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    Statement pageSize;
+    if (!sizeError && bytes > 0 &&
+        sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &pageSize.Handle, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize.Handle) == SQLITE_ROW) {
+      const std::uintmax_t page = static_cast<std::uintmax_t>(sqlite3_column_int64(pageSize.Handle, 0));
+      if (page == 0 || bytes % page != 0) {
+        error = "the file is cut short (" + std::to_string(bytes) + " bytes is not a whole number of " +
+                std::to_string(page) + "-byte pages)";
+        return nullptr;
+      }
+    }
+  }
   // Everything start-up changes (a rebuilt index, the schema, trimmed scores) happens in one
   // transaction, so a file that is refused is rolled back to exactly what it was.
   if (!database->Exec("BEGIN IMMEDIATE", error)) {

@@ -181,7 +181,7 @@ int RunDump(const std::vector<std::string>& args) {
     return 1;
   }
   AIBowlAttributeTable table;
-  bool complete = DecodeAITable(*bytes, table);
+  bool complete = DecodeAITable(*bytes, table) == AITableDecodeResult::Complete;
   Json out;
   out["file"] = args[1];
   std::uint32_t version = 0;
@@ -249,7 +249,7 @@ int RunStrength(const std::vector<std::string>& args) {
   if (tableFile) {
     std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(*tableFile);
     AIBowlAttributeTable entries;
-    if (!bytes || !DecodeAITable(*bytes, entries)) {
+    if (!bytes || DecodeAITable(*bytes, entries) != AITableDecodeResult::Complete) {
       std::fprintf(stderr, "sixtyfeet-tool: cannot read the table %s\n", tableFile->c_str());
       return 1;
     }

@@ -7,7 +7,24 @@
 namespace engine {
 namespace {
 std::ofstream logFile;
+std::filesystem::path logFilePath;
+std::uintmax_t logFileMaxBytes = DefaultLogFileMaxBytes;
+std::uintmax_t logFileBytes = 0;
 bool logToStderr = true;
+
+// Moves a full log aside and opens a fresh one; a failure leaves the line only on stderr.
+void OpenLogFile() {
+  std::error_code error;
+  logFileBytes = std::filesystem::file_size(logFilePath, error);
+  if (error) logFileBytes = 0;
+  if (logFileBytes >= logFileMaxBytes) {
+    std::filesystem::path older = logFilePath;
+    older += ".1";
+    std::filesystem::rename(logFilePath, older, error);
+    logFileBytes = 0;
+  }
+  logFile.open(logFilePath, std::ios::app);
+}
 LogCapture* activeCapture = nullptr;
 }  // namespace
 
@@ -19,6 +36,11 @@ void WriteLogLine(LogLevel level, std::string_view text) {
   if (logFile.is_open()) {
     logFile << prefix << text << '\n';
     logFile.flush();
+    logFileBytes += std::char_traits<char>::length(prefix) + text.size() + 1;
+    if (logFileBytes >= logFileMaxBytes) {
+      logFile.close();
+      OpenLogFile();
+    }
   }
   if (activeCapture != nullptr) {
     activeCapture->lines.push_back({level, std::string(text)});
@@ -28,14 +50,16 @@ void WriteLogLine(LogLevel level, std::string_view text) {
 void LogInfo(std::string_view text) { WriteLogLine(LogLevel::Info, text); }
 void LogError(std::string_view text) { WriteLogLine(LogLevel::Error, text); }
 
-void SetLogFile(const std::filesystem::path& path) {
+void SetLogFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   if (logFile.is_open()) {
     logFile.close();
   }
+  logFilePath = path;
+  logFileMaxBytes = maxBytes;
   if (path.empty()) {
     return;
   }
-  logFile.open(path, std::ios::app);
+  OpenLogFile();
   if (!logFile.is_open()) {
     LogError("Cannot open the log file " + path.string() + "; logging to standard error only.");
   }

@@ -1,5 +1,6 @@
 // The plain text log: ordinary and error lines, to standard error and to a log file.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,8 +13,11 @@ enum class LogLevel { Info, Error };
 void LogInfo(std::string_view text);
 void LogError(std::string_view text);
 
-// Also writes every line to this file (appending); an empty path stops file logging.
-void SetLogFile(const std::filesystem::path& path);
+// Also writes every line to this file (appending); an empty path stops file logging. When the
+// file reaches maxBytes it is renamed to the same name plus ".1" (replacing the older one) and
+// a fresh file is begun, so the log never takes more than about twice maxBytes.
+inline constexpr std::uintmax_t DefaultLogFileMaxBytes = 1u << 20;
+void SetLogFile(const std::filesystem::path& path, std::uintmax_t maxBytes = DefaultLogFileMaxBytes);
 // Headless tools keep standard error for progress; this silences the stderr copy.
 void SetLogToStderr(bool enabled);
 

@@ -67,26 +67,30 @@ void LoopingAudioSource::SetVolume(float value) {
   }
 }
 
+void NullAudioBackend::Record(Event event) {
+  if (isRecording) events.push_back(std::move(event));
+}
+
 void NullAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::OneShot, clip.Name, volume, -1});
+  Record({EventKind::OneShot, clip.Name, volume, -1});
 }
 
 int NullAudioBackend::StartLoop(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
   int voice = nextVoice++;
-  events.push_back({EventKind::LoopStart, clip.Name, volume, voice});
+  Record({EventKind::LoopStart, clip.Name, volume, voice});
   return voice;
 }
 
 void NullAudioBackend::StopLoop(int voice) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::LoopStop, {}, 0, voice});
+  Record({EventKind::LoopStop, {}, 0, voice});
 }
 
 void NullAudioBackend::SetLoopVolume(int voice, float volume) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::LoopVolume, {}, volume, voice});
+  Record({EventKind::LoopVolume, {}, volume, voice});
 }
 
 std::vector<NullAudioBackend::Event> NullAudioBackend::Events() const {
@@ -109,7 +113,7 @@ void NullAudioBackend::Clear() {
 }
 
 ScopedNullAudio::ScopedNullAudio() {
-  auto fresh = std::make_unique<NullAudioBackend>();
+  auto fresh = std::make_unique<NullAudioBackend>(true);
   backend = fresh.get();
   Audio::SetBackend(std::move(fresh));
 }

@@ -81,6 +81,10 @@ public:
     int Voice = -1;
   };
 
+  // Only a recording backend (tests) keeps its events; the silent one of headless runs keeps
+  // none, so a long run does not grow by every sound it would have played.
+  explicit NullAudioBackend(bool isRecording = false) : isRecording(isRecording) {}
+
   void Preload(const AudioClip&) override {}
   void PlayOneShot(const AudioClip& clip, float volume) override;
   int StartLoop(const AudioClip& clip, float volume) override;
@@ -93,12 +97,15 @@ public:
   void Clear();
 
 private:
+  void Record(Event event);
+
+  const bool isRecording;
   mutable std::mutex mutex;
   std::vector<Event> events;
   int nextVoice = 0;
 };
 
-// Installs a fresh null backend for the life of a test and hands it out.
+// Installs a fresh recording null backend for the life of a test and hands it out.
 class ScopedNullAudio {
 public:
   ScopedNullAudio();

@@ -179,3 +179,25 @@ private:
   int gameGeneration = 0;
   std::vector<int> ballsPerStage;
 };
+
+// The part of a mini-game's controller that only needs its stages: a stage type with
+// Initialize(), IsAllPinsFallen() and Reset().
+template <class StageType>
+class StagedMiniGameSceneManager : public MiniGameSceneManager {
+public:
+  std::vector<StageType*> Stages;  // scene value
+
+protected:
+  using MiniGameSceneManager::MiniGameSceneManager;
+  bool IsStageIndex(int stageIndex) const { return stageIndex >= 0 && stageIndex < StageCount(); }
+  int StageCount() const override { return static_cast<int>(Stages.size()); }
+  bool IsStageCleared(int stageIndex) const override {
+    return IsStageIndex(stageIndex) && Stages[static_cast<std::size_t>(stageIndex)]->IsAllPinsFallen();
+  }
+  void InitializeStages() override {
+    for (StageType* stage : Stages) stage->Initialize();
+  }
+  void ResetStage(int stageIndex) override {
+    if (IsStageIndex(stageIndex)) Stages[static_cast<std::size_t>(stageIndex)]->Reset();
+  }
+};

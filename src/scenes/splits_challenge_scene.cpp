@@ -35,13 +35,13 @@ namespace geo = lane_geometry;
 
 constexpr const char* StrikeCheersClip = "sounds/crowd_cheer_0.wav";
 
-// The observe camera stands over the front of the deck and looks down on the whole rack.
+// The observe camera hangs just under the pinsetter between the sweep and the head pin and looks
+// down on the whole deck, so neither the masking unit nor the dropped sweep hides the leave.
 engine::Camera& AddObserveCamera(engine::GameObject& root) {
   auto& camera = root.AddChild<engine::Camera>("ObserveCamera");
-  camera.FieldOfView = 40;
-  const Vec3 target{0, 0.1f, geo::HeadPinZ + 0.45f};
-  camera.LocalPosition = target + Vec3{0, 2.3f, -3.0f};
-  camera.LookAt(target);
+  camera.FieldOfView = 80;
+  camera.LocalPosition = {0, geo::MaskingUnitBottom - 0.05f, geo::HeadPinZ - 0.12f};
+  camera.LookAt({0, 0, geo::HeadPinZ + 0.55f});
   camera.SetActive(false);
   return camera;
 }

@@ -67,9 +67,7 @@ engine::Sequence SceneManager::BallBowledSequence() {
   while (true) {
     if (!IsCurrentGame(generation) || CurrentPhase() != Phase::Bowled) co_return;
     if (IsCurrentStageCleared()) {
-      co_await StageClearedSequence();
-      if (!IsCurrentGame(generation)) co_return;
-      SetupForNextBall(true);
+      co_await StageClearedThenNextSequence();
       co_return;
     }
     if (isSkipToNextBall || isGiveUp) {

@@ -97,6 +97,8 @@ public:
   engine::Sequence ReadyToBowlSequence();
   void OnBallBowled() override;
   engine::Sequence StageClearedSequence();
+  // The stage-clear celebration, then the next stage (unless the game was restarted meanwhile).
+  engine::Sequence StageClearedThenNextSequence();
   engine::Sequence GameEndSequence(bool isWin);
   bool IsCurrentStageCleared() const { return IsStageCleared(currentStageIndex); }
   // Puts a stage on the deck for the next ball as if the ones before it had been cleared, with

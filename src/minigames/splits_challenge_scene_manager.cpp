@@ -90,9 +90,7 @@ engine::Sequence SceneManager::BallSensoredSequence() {
   while (true) {
     if (!IsCurrentGame(generation)) co_return;
     if (IsCurrentStageCleared()) {
-      co_await StageClearedSequence();
-      if (!IsCurrentGame(generation)) co_return;
-      SetupForNextBall(true);
+      co_await StageClearedThenNextSequence();
       co_return;
     }
     co_await engine::NextFrame{};

@@ -25,6 +25,7 @@
 #include "minigames/stage_solver.h"
 #include "records/player_setting.h"
 #include "scenes/bowling_scene_builder.h"
+#include "scenes/mini_game_scene_parts.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 
@@ -32,8 +33,6 @@ namespace {
 
 using engine::Vec3;
 namespace geo = lane_geometry;
-
-constexpr const char* StrikeCheersClip = "sounds/crowd_cheer_0.wav";
 
 // The observe camera hangs just under the pinsetter between the sweep and the head pin and looks
 // down on the whole deck, so neither the masking unit nor the dropped sweep hides the leave.
@@ -103,16 +102,9 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
   }
   if (controller.Stages.empty()) engine::LogError("The SplitsChallenge scene has no stages to play.");
 
-  auto camera = std::make_unique<engine::Camera>("BowlCameraView");
-  camera->FieldOfView = BowlCameraSceneValues::CameraFieldOfView;
-  auto controls = std::make_unique<MiniGameBowlCamera>(controller, SplitsChallenge::SplitsTargetPosition(), *camera,
-                                                       world, ball, SplitsChallenge::SplitsBowlCameraSettings());
-  controls->AdoptChild(std::move(camera));
-  controller.BowlCamera = static_cast<MiniGameBowlCamera*>(&root.AdoptChild(std::move(controls)));
-  controller.ObserveCamera = &AddObserveCamera(root);
-  controller.Ball = &ball;
-  controller.OneShotAudioSource = &oneShot;
-  controller.StrikeCheersAudioClip = engine::Audio::LoadClip(StrikeCheersClip);
+  AddMiniGameCamerasAndBall(root, controller, world, ball, oneShot, SplitsChallenge::SplitsTargetPosition(),
+                            BowlCameraSceneValues::CameraFieldOfView, SplitsChallenge::SplitsBowlCameraSettings(),
+                            AddObserveCamera(root));
 
   MiniGameHudOptions hud;
   hud.StartText = "Convert the Split!";

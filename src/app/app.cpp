@@ -39,6 +39,10 @@ void StartConfiguredGame(const AppOptions& o) {
     gm.StartAngryBowlGame();
     return;
   }
+  if (o.Scene == "SplitsChallenge") {
+    gm.StartSplitsChallengeGame();
+    return;
+  }
   if (o.Scene == "HundredPin") {
     if (o.Mode == GameMode::DailySeries) gm.StartHundredPinDailySeriesGame();
     else gm.StartHundredPinSinglePlayerGame();

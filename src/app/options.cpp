@@ -33,9 +33,9 @@ std::optional<AIDifficulty> ParseDifficulty(const std::string& s) {
 }  // namespace
 
 const char* AppUsage() {
-  return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin|AngryBowl --mode MODE [--difficulty D]]\n"
+  return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin|AngryBowl|SplitsChallenge --mode MODE [--difficulty D]]\n"
          "                 [--screenshot FILE.png [--at SECONDS]] [--autoplay]\n"
-         "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl\n"
+         "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl|SplitsChallenge\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
@@ -74,8 +74,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     } else if (a == "--scene") {
       const std::string* v = value("--scene");
       if (!v) return std::nullopt;
-      if (*v != "TenPin" && *v != "HundredPin" && *v != "AngryBowl") {
-        error = "--scene must be TenPin, HundredPin or AngryBowl, not '" + *v + "'";
+      if (*v != "TenPin" && *v != "HundredPin" && *v != "AngryBowl" && *v != "SplitsChallenge") {
+        error = "--scene must be TenPin, HundredPin, AngryBowl or SplitsChallenge, not '" + *v + "'";
         return std::nullopt;
       }
       o.Scene = *v;
@@ -177,8 +177,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
-  if (o.Scene == "AngryBowl" && o.Mode != GameMode::SinglePlayer) {
-    error = "the AngryBowl scene is played only as SinglePlayer";
+  if ((o.Scene == "AngryBowl" || o.Scene == "SplitsChallenge") && o.Mode != GameMode::SinglePlayer) {
+    error = "the " + o.Scene + " scene is played only as SinglePlayer";
     return std::nullopt;
   }
   if (o.Scene == "HundredPin" && o.Mode != GameMode::SinglePlayer && o.Mode != GameMode::DailySeries) {

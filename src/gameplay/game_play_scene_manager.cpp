@@ -14,6 +14,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/oil_pattern_look.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "lane/oil_map_choice.h"
@@ -211,14 +212,7 @@ void GamePlaySceneManager::SetUpOilPattern() {
   }
   // The caption and the painted lane belong to the ten-pin alley.
   if (SceneGameType() != GameType::TenPin) return;
-  const bool isKnownPattern = oilPatternIndex >= 0 && oilPatternIndex < static_cast<int>(gm.OilMaps.size());
-  if (!isKnownPattern) return;
-  const OilMap& map = *gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)];
-  if (OilPatternText != nullptr) OilPatternText->Text = map.FakeName + " Oil Pattern";
-  if (setting.IsVisualizeTenPinAlleyOilPattern && LaneRenderer != nullptr &&
-      oilPatternIndex < static_cast<int>(gm.LaneOilPatternVisualizedMaterials.size())) {
-    LaneRenderer->Material = gm.LaneOilPatternVisualizedMaterials[static_cast<std::size_t>(oilPatternIndex)];
-  }
+  ShowOilPatternLook(OilPatternText, LaneRenderer, oilPatternIndex, setting.IsVisualizeTenPinAlleyOilPattern);
 }
 
 void GamePlaySceneManager::OnFirstActivated() {

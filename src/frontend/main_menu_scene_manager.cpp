@@ -331,7 +331,7 @@ void MainMenuSceneManager::OnAngryBowlButtonClicked() {
   if (BeginStartGame()) scene.StartSequence(StartAngryBowlGameSequence());
 }
 void MainMenuSceneManager::OnSplitsChallengeButtonClicked() {
-  SetText(MiniGamesPageStatusText, "Splits Challenge is not available yet.");
+  if (BeginStartGame()) scene.StartSequence(StartSplitsChallengeGameSequence());
 }
 
 // ---- services ----

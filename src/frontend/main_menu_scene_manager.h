@@ -82,7 +82,6 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // One line over the main page when saves cannot be written; optional.
   engine::TextWidget* MainPageSaveWarningText = nullptr;
   // Says that a mini-game is not in this version yet; optional.
-  engine::TextWidget* MiniGamesPageStatusText = nullptr;
   // Before the store page opens on a desktop: where it goes, with Open and Cancel; optional.
   engine::GameObject* RateThisGameConfirmationPage = nullptr;
   engine::TextWidget* RateThisGameConfirmationPageAddressText = nullptr;

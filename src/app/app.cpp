@@ -21,6 +21,7 @@
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "services/games_service.h"
+#include "services/services_config.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
 
@@ -54,6 +55,7 @@ void PrepareFolders(const AppOptions& o) {
   if (!o.DataDir.empty()) engine::Storage::SetDataFolder(o.DataDir);
   engine::SetLogFile(engine::Storage::DataFolder() / "sixtyfeet.log");
   if (o.Date) engine::Clock::SetFixedToday(o.Date);
+  if (!o.RoomsServer.empty()) services::ServicesConfig::OverrideRoomsServer(o.RoomsServer, o.RoomsKey);
 }
 
 // Signs a named local profile in without asking anything, and waits for the answer.

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "server/protocol.h"
+#include "server/secure_channel.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -34,6 +37,7 @@ const char* AppUsage() {
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
+         "       online play: [--rooms-server ADDR:PORT --rooms-key HEX]\n"
          "\n"
          "Without --headless the game opens its window on the start-up screen, or with --scene\n"
          "straight into that game; --screenshot saves the window as a PNG and quits. With\n"
@@ -41,7 +45,9 @@ const char* AppUsage() {
          "finished game on standard output;\n"
          "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
          "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR); --sign-in signs a\n"
-         "local games-service profile in, so achievements and leaderboards are recorded.\n";
+         "local games-service profile in, so achievements and leaderboards are recorded.\n"
+         "Online play meets on a room server hosted by the game itself on this machine (the\n"
+         "shipped setting); --rooms-server names another, with its public key in --rooms-key.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -127,6 +133,24 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         error = "--at must be a number of seconds, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--rooms-server") {
+      const std::string* v = value("--rooms-server");
+      if (!v) return std::nullopt;
+      std::string host;
+      std::uint16_t port = 0;
+      if (!rooms::ParseHostPort(*v, host, port)) {
+        error = "--rooms-server must be ADDR:PORT, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.RoomsServer = *v;
+    } else if (a == "--rooms-key") {
+      const std::string* v = value("--rooms-key");
+      if (!v) return std::nullopt;
+      if (!rooms::PublicKeyFromHex(*v)) {
+        error = "--rooms-key must be the server's public key in 64 hex digits";
+        return std::nullopt;
+      }
+      o.RoomsKey = *v;
     } else if (a == "--sign-in") {
       const std::string* v = value("--sign-in");
       if (!v) return std::nullopt;

@@ -23,6 +23,8 @@ struct AppOptions {
   std::string ScreenshotPath;  // window: save a PNG and quit
   double ScreenshotAt = 0;     // seconds after start-up
   std::optional<engine::Date> Date;  // plays as if today were this local date
+  std::string RoomsServer;  // "HOST:PORT" of a room server in place of the configured one
+  std::string RoomsKey;     // that server's public key, 64 hex digits
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to a one-line message.

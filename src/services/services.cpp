@@ -15,6 +15,7 @@ Services::Services(ServicesConfig config_, std::filesystem::path dataFolder,
       advertising(config.Advertising, FileIn(dataFolder, AdvertisingService::ConsentFileName),
                   mainThread_),
       social(mainThread_),
+      multiplayer(config.Rooms, dataFolder),
       analytics(FileIn(dataFolder, AnalyticsService::EventsFileName), mainThread_) {}
 
 void Services::StartServices(ServiceReports reports_) {

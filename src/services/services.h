@@ -10,6 +10,7 @@
 #include "services/analytics_service.h"
 #include "services/games_service.h"
 #include "services/main_thread_queue.h"
+#include "services/multiplayer_service.h"
 #include "services/services_config.h"
 #include "services/social_service.h"
 
@@ -44,12 +45,17 @@ public:
     return IsAdServiceReady() && IsSocialServiceReady() && IsAnalyticsServiceReady();
   }
 
-  // Runs the callbacks the services have handed back; main thread, once per frame.
-  void Pump() { mainThread.Pump(); }
+  // Runs the callbacks the services have handed back, the multiplayer client's among them;
+  // main thread, once per frame.
+  void Pump() {
+    mainThread.Pump();
+    multiplayer.Client().Dispatch();
+  }
 
   AdvertisingService& Advertising() { return advertising; }
   AnalyticsService& Analytics() { return analytics; }
   SocialService& Social() { return social; }
+  MultiplayerService& Multiplayer() { return multiplayer; }
   static IGamesService& Games() { return GamesService::Instance(); }
 
 private:
@@ -65,6 +71,7 @@ private:
   std::atomic<bool> isAnalyticsServiceReady{false};
   AdvertisingService advertising;
   SocialService social;
+  MultiplayerService multiplayer;
   // Last, so its worker (which sets the flags above) stops first.
   AnalyticsService analytics;
 };

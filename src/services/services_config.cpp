@@ -1,5 +1,11 @@
 #include "services/services_config.h"
 
+#include <optional>
+#include <utility>
+
+#include "server/protocol.h"
+#include "server/secure_channel.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -229,6 +235,41 @@ bool ParseAdvertising(const nlohmann::json& section, AdvertisingConfig& out, std
   return true;
 }
 
+bool ParseRooms(const nlohmann::json& section, RoomsServiceConfig& out, std::string& problem) {
+  if (section.is_null()) return true;  // the built-in embedded default
+  RoomsServiceConfig parsed;
+  if (!section.is_object() || (section.contains("server") && !section["server"].is_string()) ||
+      (section.contains("public_key") && !section["public_key"].is_string())) {
+    problem = "the rooms section is not an object of texts and numbers";
+    return false;
+  }
+  parsed.Server = section.value("server", parsed.Server);
+  parsed.PublicKey = section.value("public_key", parsed.PublicKey);
+  std::string host;
+  std::uint16_t port = 0;
+  if (!parsed.IsEmbedded() && !rooms::ParseHostPort(parsed.Server, host, port)) {
+    problem = "the rooms server is neither \"embedded\" nor HOST:PORT";
+    return false;
+  }
+  if (!parsed.PublicKey.empty() && !rooms::PublicKeyFromHex(parsed.PublicKey)) {
+    problem = "the rooms public_key is not 64 hex digits";
+    return false;
+  }
+  int appVersion = static_cast<int>(parsed.AppVersion);
+  if (!ParseInt(section, "embedded_port", parsed.EmbeddedPort, problem) ||
+      !ParseInt(section, "app_version", appVersion, problem)) {
+    problem = "the rooms " + problem;
+    return false;
+  }
+  if (parsed.EmbeddedPort == 0) {
+    problem = "the rooms embedded_port is 0";
+    return false;
+  }
+  parsed.AppVersion = static_cast<std::uint32_t>(appVersion);
+  out = std::move(parsed);
+  return true;
+}
+
 }  // namespace
 
 bool IsValidPlayerName(std::string_view name) {
@@ -297,6 +338,10 @@ ServicesConfig ServicesConfig::Parse(std::string_view jsonText, std::string& pro
   if (!ParseAdvertising(json.value("advertising", nlohmann::json()), config.Advertising, problem)) {
     problems += (problems.empty() ? "" : "; ") + problem;
   }
+  problem.clear();
+  if (!ParseRooms(json.value("rooms", nlohmann::json()), config.Rooms, problem)) {
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
   return config;
 }
 
@@ -318,8 +363,26 @@ ServicesConfig ServicesConfig::Load() {
   return config;
 }
 
+namespace {
+std::optional<std::pair<std::string, std::string>>& RoomsServerOverride() {
+  static std::optional<std::pair<std::string, std::string>> chosen;
+  return chosen;
+}
+}  // namespace
+
+void ServicesConfig::OverrideRoomsServer(std::string server, std::string publicKey) {
+  RoomsServerOverride() = std::make_pair(std::move(server), std::move(publicKey));
+}
+
 const ServicesConfig& ServicesConfig::Shipped() {
-  static const ServicesConfig shipped = Load();
+  static const ServicesConfig shipped = [] {
+    ServicesConfig config = Load();
+    if (const auto& chosen = RoomsServerOverride()) {
+      config.Rooms.Server = chosen->first;
+      config.Rooms.PublicKey = chosen->second;
+    }
+    return config;
+  }();
   return shipped;
 }
 

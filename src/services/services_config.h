@@ -2,6 +2,7 @@
 // service's achievement and leaderboard identifiers (with the goal of each stepped achievement),
 // the local profile name, and the advertising settings. Nothing here is secret.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,24 @@ struct AdvertisingConfig {
   ConsentRegion Region = ConsentRegion::Gdpr;
 };
 
+// Where the multiplayer client finds its room service.
+struct RoomsServiceConfig {
+  // "embedded": a room server on the loopback port, hosted by this game when none answers;
+  // otherwise the "HOST:PORT" of a room server.
+  std::string Server = "embedded";
+  int EmbeddedPort = 47600;
+  // The pinned public key (64 hex digits) of the configured server; the embedded server's key
+  // is read from its key file in the data folder instead.
+  std::string PublicKey;
+  std::uint32_t AppVersion = 14;
+
+  bool IsEmbedded() const { return Server == "embedded"; }
+};
+
 struct ServicesConfig {
   GamesServiceConfig GamesService;
   AdvertisingConfig Advertising;
+  RoomsServiceConfig Rooms;
 
   // The values compiled into the game: the same as the shipped file, minus the service key.
   static ServicesConfig BuiltIn();
@@ -59,6 +75,9 @@ struct ServicesConfig {
   static ServicesConfig Load();
   // The packaged configuration, loaded on first use and kept for the run.
   static const ServicesConfig& Shipped();
+  // The command line's --rooms-server and --rooms-key, applied to Shipped(); call before its
+  // first use.
+  static void OverrideRoomsServer(std::string server, std::string publicKey);
 };
 
 inline constexpr std::string_view ServicesConfigResourceName = "config/services.json";

@@ -1,0 +1,48 @@
+// What a room server allows, with defaults safe for a public service. The game's largest real
+// message (a physics correction of a hundred-pin rack) is 5,290 bytes; a ten-pin game sends a
+// 610-byte correction five times a second, so the rates leave a real game far inside them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rooms {
+
+struct Limits {
+  int MaxClients = 4000;  // ENet allows at most 4,095 peers on one host
+  int MaxRooms = 4000;
+  std::size_t MaxMessageBytes = 64 * 1024;  // one remote call's payload
+  double MessagesPerSecond = 60;            // per client, refilled continuously
+  double MessageBurst = 120;
+  double BytesPerSecond = 256 * 1024;
+  double ByteBurst = 512 * 1024;
+  // A client refused this many messages in a row by the rate limit is disconnected.
+  int ThrottledBeforeDisconnect = 200;
+  std::size_t MaxRoomNameBytes = 64;
+  // Besides ASCII letters and digits, the characters a room name may hold.
+  std::string RoomNameExtraCharacters = " -_.'!?#&+()";
+  std::size_t MaxNicknameBytes = 64;
+  std::size_t MaxPropertyBytes = 64;
+  double HandshakeSeconds = 5;
+  double IdleSeconds = 120;
+};
+
+bool IsValidRoomName(std::string_view name, const Limits& limits);
+// 1 to MaxNicknameBytes bytes, no control characters.
+bool IsValidNickname(std::string_view name, const Limits& limits);
+
+// A token bucket: Take succeeds while tokens are left and refills at a steady rate up to the burst.
+class TokenBucket {
+public:
+  TokenBucket(double perSecond, double burst) : rate(perSecond), capacity(burst), tokens(burst) {}
+  bool Take(double amount, double nowSeconds);
+
+private:
+  double rate;
+  double capacity;
+  double tokens;
+  double lastSeconds = -1;
+};
+
+}  // namespace rooms

@@ -1,0 +1,144 @@
+// sixtyfeet-rooms: the room service of Sixty Feet's online play, on its own. Any player can
+// host it; several of them form one service through Redis (--redis).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "server/protocol.h"
+#include "server/room_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) { stopRequested = 1; }
+
+const char* Usage =
+    "usage: sixtyfeet-rooms [--listen ADDR:PORT] [--key-file FILE] [--redis HOST:PORT]\n"
+    "                       [--public-address ADDR:PORT] [limits]\n"
+    "\n"
+    "  --listen ADDR:PORT        where to listen (default 127.0.0.1:47600; 0.0.0.0:PORT for a network;\n"
+    "                            port 0 takes a free one, named in the first log line)\n"
+    "  --key-file FILE           the server's secret key, made on first start with owner-only\n"
+    "                            permissions (default sixtyfeet-rooms.key); clients pin its public key\n"
+    "  --redis HOST:PORT         join other nodes through Redis into one service\n"
+    "  --public-address ADDR:PORT  how clients of other nodes reach this one (default: --listen)\n"
+    "  --stats-seconds S         seconds between stats lines (default 10; 0 for none)\n"
+    "  --directory-seconds S     how long a stopped node's rooms stay in Redis (default 3)\n"
+    "limits (defaults in brackets):\n"
+    "  --max-clients N [4000]  --max-rooms N [4000]  --max-message-bytes N [65536]\n"
+    "  --messages-per-second R [60]  --message-burst N [120]\n"
+    "  --bytes-per-second R [262144]  --byte-burst N [524288]\n"
+    "  --throttled-before-disconnect N [200]\n"
+    "  --max-room-name N [64]  --room-name-chars TEXT [\" -_.'!?#&+()\", besides letters and digits]\n"
+    "  --max-nickname N [64]  --handshake-timeout S [5]  --idle-timeout S [120]\n";
+
+int BadOption(const std::string& message) {
+  std::fprintf(stderr, "sixtyfeet-rooms: %s (see sixtyfeet-rooms --help)\n", message.c_str());
+  return 2;
+}
+
+bool ParseNumber(const std::string& text, double low, double high, double& out) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(v >= low && v <= high)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rooms::ServerSettings settings;
+  settings.Port = rooms::DefaultPort;
+  std::string keyFile = "sixtyfeet-rooms.key";
+  rooms::Limits& l = settings.Limits;
+
+  // Number options: name, lowest, highest, where the value goes.
+  struct NumberOption {
+    double Low, High;
+    std::function<void(double)> Set;
+  };
+  const std::map<std::string, NumberOption> numbers = {
+      {"--max-clients", {1, 4000, [&](double v) { l.MaxClients = static_cast<int>(v); }}},
+      {"--max-rooms", {1, 1e6, [&](double v) { l.MaxRooms = static_cast<int>(v); }}},
+      {"--max-message-bytes", {16, 16 * 1024 * 1024, [&](double v) { l.MaxMessageBytes = static_cast<std::size_t>(v); }}},
+      {"--messages-per-second", {0.1, 1e6, [&](double v) { l.MessagesPerSecond = v; }}},
+      {"--message-burst", {1, 1e6, [&](double v) { l.MessageBurst = v; }}},
+      {"--bytes-per-second", {1, 1e10, [&](double v) { l.BytesPerSecond = v; }}},
+      {"--byte-burst", {1, 1e10, [&](double v) { l.ByteBurst = v; }}},
+      {"--throttled-before-disconnect", {1, 1e9, [&](double v) { l.ThrottledBeforeDisconnect = static_cast<int>(v); }}},
+      {"--max-room-name", {1, 255, [&](double v) { l.MaxRoomNameBytes = static_cast<std::size_t>(v); }}},
+      {"--max-nickname", {1, 255, [&](double v) { l.MaxNicknameBytes = static_cast<std::size_t>(v); }}},
+      {"--handshake-timeout", {0.1, 3600, [&](double v) { l.HandshakeSeconds = v; }}},
+      {"--idle-timeout", {1, 86400, [&](double v) { l.IdleSeconds = v; }}},
+      {"--stats-seconds", {0, 86400, [&](double v) { settings.StatsSeconds = v; }}},
+      {"--directory-seconds", {1, 3600, [&](double v) { settings.DirectoryEntrySeconds = static_cast<int>(v); }}},
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (i + 1 >= argc) return BadOption(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument '" + a + "'");
+    const std::string v = argv[++i];
+    if (auto it = numbers.find(a); it != numbers.end()) {
+      double value = 0;
+      if (!ParseNumber(v, it->second.Low, it->second.High, value)) {
+        return BadOption(a + " must be a number from " + std::to_string(it->second.Low) + " to " +
+                         std::to_string(it->second.High) + ", not '" + v + "'");
+      }
+      it->second.Set(value);
+    } else if (a == "--listen") {
+      if (!rooms::ParseHostPort(v, settings.ListenHost, settings.Port, true)) return BadOption("--listen must be ADDR:PORT, not '" + v + "'");
+    } else if (a == "--key-file") {
+      if (v.empty()) return BadOption("--key-file must not be empty");
+      keyFile = v;
+    } else if (a == "--redis") {
+      std::string host;
+      std::uint16_t port = 0;
+      if (!rooms::ParseHostPort(v, host, port)) return BadOption("--redis must be HOST:PORT, not '" + v + "'");
+      settings.RedisAddress = v;
+    } else if (a == "--public-address") {
+      std::string host;
+      std::uint16_t port = 0;
+      if (!rooms::ParseHostPort(v, host, port)) return BadOption("--public-address must be ADDR:PORT, not '" + v + "'");
+      settings.PublicAddress = v;
+    } else if (a == "--room-name-chars") {
+      l.RoomNameExtraCharacters = v;
+    } else {
+      return BadOption("unknown option '" + a + "'");
+    }
+  }
+  if (l.ByteBurst < static_cast<double>(l.MaxMessageBytes)) {
+    return BadOption("--byte-burst must be at least --max-message-bytes, or the largest message never passes");
+  }
+
+  if (!rooms::InitCrypto()) {
+    std::fprintf(stderr, "sixtyfeet-rooms: cannot start libsodium\n");
+    return 1;
+  }
+  rooms::KeyFile key = rooms::LoadOrCreateKeyFile(keyFile);
+  if (!key.Keys) {
+    std::fprintf(stderr, "sixtyfeet-rooms: %s\n", key.Error.c_str());
+    return 1;
+  }
+  if (key.IsCreated) std::fprintf(stderr, "sixtyfeet-rooms: made a new key in %s\n", keyFile.c_str());
+  settings.Keys = *key.Keys;
+
+  std::string error;
+  auto server = rooms::RoomServer::Start(std::move(settings), error);
+  if (server == nullptr) {
+    std::fprintf(stderr, "sixtyfeet-rooms: %s\n", error.c_str());
+    return 1;
+  }
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+  while (stopRequested == 0) server->Service(10);
+  server->Shutdown("the server is shutting down");
+  return 0;
+}

@@ -1,0 +1,47 @@
+// The room service as the game uses it: the multiplayer client and where it connects. With the
+// shipped "embedded" setting the client looks for a room server on the loopback port and, when
+// none answers within half a second, this process hosts one and connects to it, so two copies
+// of the game on one machine meet with nothing started by hand.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/room_server.h"
+#include "services/rooms_client.h"
+#include "services/services_config.h"
+
+namespace services {
+
+class MultiplayerService {
+public:
+  // An empty dataFolder means the game's data folder. The embedded server's key lives there,
+  // so every copy of the game of this user on this machine pins the same key.
+  MultiplayerService(RoomsServiceConfig config, std::filesystem::path dataFolder = {});
+  ~MultiplayerService();
+
+  RoomsClient& Client() { return client; }
+  // Connects the client to the configured server unless it is connected already; false with a
+  // log line when it is, or when the settings cannot be used.
+  bool Connect();
+  bool IsHostingServer() const;
+  // The loopback port of the embedded default (SIXTYFEET_ROOMS_PORT overrides the configured
+  // one, so parallel test runs do not meet each other).
+  std::uint16_t EmbeddedPort() const;
+
+  static constexpr double EmbeddedAnswerSeconds = 0.5;
+  static constexpr const char* KeyFileName = "rooms_server.key";
+
+private:
+  bool HostEmbeddedServer(const rooms::KeyPair& keys);
+
+  RoomsServiceConfig config;
+  std::filesystem::path dataFolder;
+  mutable std::mutex hostMutex;
+  std::unique_ptr<rooms::RoomServerThread> embeddedServer;
+  // Last, so its network thread (which may start the embedded server) stops first.
+  RoomsClient client;
+};
+
+}  // namespace services

@@ -1,0 +1,125 @@
+// The multiplayer client: speaks the room service's protocol over ENet, always encrypted, and
+// hands every callback and remote call to the game on the thread that calls Dispatch() (the
+// main thread, once per frame), never on the network thread. Room state (players, master,
+// flags) is what the dispatched callbacks have told, so it is consistent with them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/protocol.h"
+#include "server/secure_channel.h"
+
+namespace services {
+
+struct RoomsServerAddress {
+  std::string Host = "127.0.0.1";
+  std::uint16_t Port = rooms::DefaultPort;
+  rooms::PublicKey Key{};  // the server's pinned public key
+};
+
+struct RoomsConnectSettings {
+  RoomsServerAddress Server;
+  std::uint32_t AppVersion = 0;
+  // How long the server has to welcome the client before the connection counts as failed.
+  double AnswerSeconds = 5;
+  // Called on the network thread once when the server does not answer in time; when it returns
+  // true, the client tries again (the embedded default starts its own server here).
+  std::function<bool()> OnNoAnswer;
+  double RetryAnswerSeconds = 5;
+};
+
+// The callbacks, each run inside Dispatch().
+struct RoomsCallbacks {
+  std::function<void()> OnConnectedToMaster;
+  std::function<void(const std::string& reason)> OnDisconnected;
+  std::function<void()> OnJoinedRoom;
+  std::function<void(int code, const std::string& message)> OnJoinRandomFailed;
+  std::function<void(int code, const std::string& message)> OnJoinRoomFailed;
+  std::function<void()> OnLeftRoom;
+  std::function<void(const rooms::PlayerInfo& player)> OnPlayerEnteredRoom;
+  std::function<void(const rooms::PlayerInfo& player)> OnPlayerLeftRoom;
+  std::function<void(int newMasterActor)> OnMasterClientSwitched;
+  std::function<void(bool isOpen, bool isVisible)> OnRoomFlagsChanged;
+  std::function<void(const std::string& method, int senderActor, const rooms::Bytes& payload)> OnRemoteCall;
+};
+
+class RoomsClient {
+public:
+  // With a network thread (the game) or without one, the owner then calling Service() itself
+  // (the load tool, which drives thousands of clients from a few threads).
+  enum class Threading { NetworkThread, CallerServices };
+  explicit RoomsClient(Threading threading = Threading::NetworkThread);
+  ~RoomsClient();
+  RoomsClient(const RoomsClient&) = delete;
+  RoomsClient& operator=(const RoomsClient&) = delete;
+
+  RoomsCallbacks Callbacks;
+
+  void SetNickname(std::string nickname) { nickname_ = std::move(nickname); }
+  const std::string& Nickname() const { return nickname_; }
+  // A connection is open or being opened.
+  bool IsConnected() const { return isConnected; }
+  // The server has welcomed this client: room requests may be made.
+  bool IsConnectedAndReady() const { return isReady; }
+  // Starts connecting unless already connected; false (and nothing done) when already connected.
+  bool Connect(RoomsConnectSettings settings);
+  void Disconnect();
+
+  void JoinRandomRoom(const rooms::Properties& expected, std::uint8_t maxPlayers, const rooms::RoomOptions& options);
+  void JoinOrCreateRoom(const std::string& name, const rooms::RoomOptions& options);
+  void LeaveRoom();
+
+  bool IsInRoom() const { return isInRoom; }
+  const std::string& RoomName() const { return roomName; }
+  int PlayerCount() const { return isInRoom ? static_cast<int>(others.size()) + 1 : 0; }
+  int MaxPlayers() const { return isInRoom ? roomOptions.MaxPlayers : 0; }
+  const std::vector<rooms::PlayerInfo>& OtherPlayers() const { return others; }
+  int LocalActorNumber() const { return localActor; }
+  int MasterActorNumber() const { return masterActor; }
+  bool IsMasterClient() const { return isInRoom && localActor == masterActor; }
+  bool IsRoomOpen() const { return roomOptions.IsOpen; }
+  bool IsRoomVisible() const { return roomOptions.IsVisible; }
+  // The master client only; others get a log line and nothing is sent.
+  void SetRoomFlags(bool isOpen, bool isVisible);
+  // Sends the named call with its bytes to the room's other players, reliably and in order.
+  // False when not in a room or the payload passes the service's limit.
+  bool SendRemoteCall(const std::string& method, rooms::Bytes payload);
+
+  // Runs the callbacks that have arrived; returns how many ran.
+  int Dispatch();
+  // CallerServices only: one network round, waiting up to timeoutMs for traffic.
+  void Service(int timeoutMs);
+
+  // Packets from the server that failed to open or decode (forged, replayed, reordered, garbage).
+  std::uint64_t DroppedPackets() const;
+
+  struct Network;
+
+private:
+  struct Event;
+  void Post(rooms::Message message);
+  void ApplyEvent(const Event& event);
+  void ClearRoom();
+
+  Threading threading;
+  std::unique_ptr<Network> net;
+  std::thread thread;
+
+  std::string nickname_;
+  bool isConnected = false;
+  bool isReady = false;
+  std::uint64_t generation = 0;
+  bool isInRoom = false;
+  std::string roomName;
+  rooms::RoomOptions roomOptions;
+  std::vector<rooms::PlayerInfo> others;
+  int localActor = 0;
+  int masterActor = 0;
+};
+
+}  // namespace services

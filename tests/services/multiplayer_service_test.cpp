@@ -1,0 +1,91 @@
+// The embedded default: copies of the game with the shipped settings meet on this machine with
+// nothing started by hand. The first to connect hosts the room server in its own process; the
+// next finds it on the loopback port. SIXTYFEET_ROOMS_PORT keeps parallel runs apart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "rooms/rooms_test_support.h"
+#include "services/multiplayer_service.h"
+#include "services/service_test_helpers.h"
+#include "services/services_config.h"
+
+namespace {
+
+class EmbeddedRooms : public ::testing::Test {
+protected:
+  void SetUp() override {
+    port = rooms_test::FreePort();
+    ::setenv("SIXTYFEET_ROOMS_PORT", std::to_string(port).c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("SIXTYFEET_ROOMS_PORT"); }
+
+  std::uint16_t port = 0;
+  TempFolder data;
+};
+
+TEST_F(EmbeddedRooms, TwoGamesWithTheShippedSettingsMeetInAPrivateRoom) {
+  const services::RoomsServiceConfig shipped = services::ServicesConfig::Load().Rooms;
+  ASSERT_TRUE(shipped.IsEmbedded());
+  services::MultiplayerService first(shipped, data.Path());
+  services::MultiplayerService second(shipped, data.Path());
+  EXPECT_EQ(first.EmbeddedPort(), port);
+  auto& a = first.Client();
+  auto& b = second.Client();
+  a.SetNickname("Ann");
+  b.SetNickname("Bob");
+
+  ASSERT_TRUE(first.Connect());
+  EXPECT_FALSE(first.Connect());  // already connected: no second request
+  ASSERT_TRUE(rooms_test::PumpUntil({&a}, [&] { return a.IsConnectedAndReady(); }));
+  EXPECT_TRUE(first.IsHostingServer());
+  ASSERT_TRUE(second.Connect());
+  ASSERT_TRUE(rooms_test::PumpUntil({&b}, [&] { return b.IsConnectedAndReady(); }));
+  EXPECT_FALSE(second.IsHostingServer());
+
+  a.JoinOrCreateRoom("Kitchen", rooms_test::PrivateRoom());
+  ASSERT_TRUE(rooms_test::PumpUntil({&a, &b}, [&] { return a.IsInRoom(); }));
+  b.JoinOrCreateRoom("Kitchen", rooms_test::PrivateRoom());
+  ASSERT_TRUE(rooms_test::PumpUntil({&a, &b}, [&] { return b.IsInRoom() && a.PlayerCount() == 2; }));
+  EXPECT_EQ(b.OtherPlayers().at(0).Nickname, "Ann");
+  // Its key lives in the data folder, for the owner alone.
+  EXPECT_TRUE(std::filesystem::exists(data.Path() / services::MultiplayerService::KeyFileName));
+}
+
+TEST_F(EmbeddedRooms, AServerWithAnotherKeyOnThePortIsNotTrusted) {
+  // A stranger's server holds the port: the game neither talks to it nor can host its own.
+  rooms::ServerSettings stranger;
+  stranger.Port = port;
+  stranger.Keys = rooms::GenerateKeyPair();
+  stranger.Log = [](const std::string&) {};
+  std::string error;
+  auto server = rooms::RoomServerThread::Start(stranger, error);
+  ASSERT_TRUE(server) << error;
+  services::MultiplayerService game(services::ServicesConfig::Load().Rooms, data.Path());
+  std::string lost;
+  game.Client().Callbacks.OnDisconnected = [&](const std::string& why) { lost = why; };
+  game.Client().SetNickname("Ann");
+  ASSERT_TRUE(game.Connect());
+  ASSERT_TRUE(rooms_test::PumpUntil({&game.Client()}, [&] { return !lost.empty(); }, 15));
+  EXPECT_FALSE(game.Client().IsConnectedAndReady());
+  // Its hello could not be opened, neither at first nor after the game found the port taken.
+  EXPECT_EQ(server->Stats().Drops.Forged, 2u);
+}
+
+TEST(RoomsSettings, TheRoomsSectionIsCheckedAndTheEmbeddedDefaultShips) {
+  std::string problems;
+  const auto parsed = services::ServicesConfig::Parse(
+      R"({"rooms": {"server": "10.0.0.5:47600", "public_key": ")" + std::string(64, 'a') + R"("}})", problems);
+  EXPECT_EQ(parsed.Rooms.Server, "10.0.0.5:47600");
+  EXPECT_FALSE(parsed.Rooms.IsEmbedded());
+  for (const char* bad : {R"({"rooms": {"server": "nowhere"}})", R"({"rooms": {"public_key": "abc"}})",
+                          R"({"rooms": {"embedded_port": 70000}})", R"({"rooms": 5})"}) {
+    const auto config = services::ServicesConfig::Parse(bad, problems);
+    EXPECT_NE(problems.find("rooms"), std::string::npos) << bad;
+    EXPECT_TRUE(config.Rooms.IsEmbedded()) << bad;  // a damaged section keeps the default
+    EXPECT_EQ(config.Rooms.EmbeddedPort, 47600);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// sixtyfeet-tool rooms load: many clients in pairs, each pair in a private room, bowling as in a
+// real online game: every bowler sends a 610-byte physics correction every 0.2 s and a shot
+// result at the end of each shot (15 corrections, three seconds). Prints one JSON line with
+// what was sent, received and lost, the relay latency and, given the server's pid, its CPU
+// share and memory.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/protocol.h"
+#include "server/secure_channel.h"
+#include "services/rooms_client.h"
+#include "tool_command.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "rooms load --server ADDR:PORT (--key HEX | --key-file FILE) --clients N --seconds S [--server-pid PID]\n"
+    "        N clients in pairs in private rooms, bowling for S seconds; one JSON line of results";
+
+const std::string Call = "OnOnlineVersusEncodedMessageReceived";
+constexpr std::size_t CorrectionBytes = 610;  // a ten-pin rack and the ball
+constexpr std::size_t ShotResultBytes = 20 + 4 * 4;  // four pins fell
+constexpr double CorrectionSeconds = 0.2;
+constexpr int CorrectionsPerShot = 15;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::int64_t NowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// CPU seconds (user and system) of a process, from /proc; negative when it cannot be read.
+double ProcessCpuSeconds(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stod(field);
+    if (i == 15) stime = std::stod(field);
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double ProcessRssMegabytes(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+struct Bowler {
+  std::unique_ptr<services::RoomsClient> Client;
+  std::string Room;
+  double NextSendAt = 0;  // seconds since the bowling began
+  int Sent = 0;
+  long Received = 0;
+};
+
+struct LoadOptions {
+  services::RoomsServerAddress Server;
+  int Clients = 0;
+  double Seconds = 0;
+  long ServerPid = 0;
+};
+
+int RunLoad(const LoadOptions& o) {
+  const int threadCount = std::clamp(o.Clients / 200, 1, 8);
+  std::vector<Bowler> bowlers(static_cast<std::size_t>(o.Clients));
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> phase(0, CorrectionSeconds);
+  const std::string prefix = "load-" + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < o.Clients; ++i) {
+    Bowler& b = bowlers[static_cast<std::size_t>(i)];
+    b.Client = std::make_unique<services::RoomsClient>(services::RoomsClient::Threading::CallerServices);
+    b.Client->SetNickname("Bowler " + std::to_string(i));
+    b.Room = prefix + std::to_string(i / 2);
+    b.NextSendAt = phase(random);  // spread the sends over the interval, as real games are
+  }
+
+  std::vector<float> latencies;
+  std::mutex latencyMutex;
+  for (Bowler& b : bowlers) {
+    long* received = &b.Received;
+    b.Client->Callbacks.OnRemoteCall = [received, &latencies, &latencyMutex](const std::string& method, int,
+                                                                               const rooms::Bytes& payload) {
+      if (method != Call || payload.size() < 8) return;
+      std::int64_t sentAt = 0;
+      for (int k = 7; k >= 0; --k) sentAt = (sentAt << 8) | payload[static_cast<std::size_t>(k)];
+      const float ms = static_cast<float>(static_cast<double>(NowNanoseconds() - sentAt) / 1e6);
+      ++*received;
+      std::lock_guard lock(latencyMutex);
+      latencies.push_back(ms);
+    };
+  }
+
+  // Phases shared by the worker threads: connect and meet, bowl, drain.
+  enum Phase { Meeting, Bowling, Draining, Done };
+  std::atomic<int> phaseNow{Meeting};
+  std::atomic<double> bowlingStartedAt{0};
+  const Clock::time_point start = Clock::now();
+
+  auto work = [&](int index) {
+    std::vector<Bowler*> mine;
+    for (std::size_t i = static_cast<std::size_t>(index); i < bowlers.size(); i += static_cast<std::size_t>(threadCount)) {
+      mine.push_back(&bowlers[i]);
+    }
+    std::vector<bool> asked(mine.size(), false);
+    for (Bowler* b : mine) {
+      services::RoomsConnectSettings settings;
+      settings.Server = o.Server;
+      settings.AppVersion = 14;
+      settings.AnswerSeconds = 30;
+      b->Client->Connect(settings);
+    }
+    rooms::Bytes correction(CorrectionBytes, 0x5A);
+    rooms::Bytes shotResult(ShotResultBytes, 0x03);
+    while (phaseNow.load() != Done) {
+      const int phaseHere = phaseNow.load();
+      const double bowlingAt = SecondsSince(start) - bowlingStartedAt.load();
+      for (std::size_t i = 0; i < mine.size(); ++i) {
+        Bowler& b = *mine[i];
+        b.Client->Service(0);
+        b.Client->Dispatch();
+        if (!asked[i] && b.Client->IsConnectedAndReady()) {
+          b.Client->JoinOrCreateRoom(b.Room, rooms::RoomOptions{});
+          asked[i] = true;
+        }
+        if (phaseHere == Bowling && b.Client->PlayerCount() == 2 && bowlingAt >= b.NextSendAt &&
+            bowlingAt < o.Seconds) {
+          const bool isShotEnd = (b.Sent + 1) % (CorrectionsPerShot + 1) == 0;
+          rooms::Bytes& payload = isShotEnd ? shotResult : correction;
+          const std::int64_t now = NowNanoseconds();
+          for (int k = 0; k < 8; ++k) payload[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(now >> (8 * k));
+          if (b.Client->SendRemoteCall(Call, payload)) ++b.Sent;
+          b.NextSendAt += CorrectionSeconds;
+          b.Client->Service(0);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (Bowler* b : mine) b->Client->Disconnect();
+    for (Bowler* b : mine) b->Client->Service(0);
+  };
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) threads.emplace_back(work, t);
+
+  auto count = [&](auto predicate) {
+    return static_cast<int>(std::count_if(bowlers.begin(), bowlers.end(), predicate));
+  };
+  // Meeting: until every pair is in its room, or 30 s pass.
+  int inRooms = 0;
+  while (SecondsSince(start) < 30) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    inRooms = count([](const Bowler& b) { return b.Client->PlayerCount() == 2; });
+    std::fprintf(stderr, "\rmeeting: %d of %d clients paired", inRooms, o.Clients);
+    if (inRooms == o.Clients) break;
+  }
+  const int connected = count([](const Bowler& b) { return b.Client->IsConnectedAndReady(); });
+  std::fprintf(stderr, "\n");
+  const double cpuBefore = o.ServerPid > 0 ? ProcessCpuSeconds(o.ServerPid) : -1;
+  bowlingStartedAt = SecondsSince(start);
+  phaseNow = Bowling;
+  const Clock::time_point bowlingStart = Clock::now();
+  while (SecondsSince(bowlingStart) < o.Seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::fprintf(stderr, "\rbowling: %.0f of %.0f s", SecondsSince(bowlingStart), o.Seconds);
+  }
+  const double bowlingWall = SecondsSince(bowlingStart);
+  const double cpuAfter = o.ServerPid > 0 ? ProcessCpuSeconds(o.ServerPid) : -1;
+  const double rss = o.ServerPid > 0 ? ProcessRssMegabytes(o.ServerPid) : -1;
+  phaseNow = Draining;
+  std::fprintf(stderr, "\ndraining\n");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  phaseNow = Done;
+  for (std::thread& t : threads) t.join();
+
+  long sent = 0, received = 0;
+  for (const Bowler& b : bowlers) {
+    sent += b.Sent;
+    received += b.Received;
+  }
+  std::sort(latencies.begin(), latencies.end());
+  auto percentile = [&](double p) -> double {
+    if (latencies.empty()) return 0;
+    const std::size_t at = std::min(latencies.size() - 1, static_cast<std::size_t>(p * static_cast<double>(latencies.size())));
+    return std::round(static_cast<double>(latencies[at]) * 100) / 100;
+  };
+  nlohmann::ordered_json line;
+  line["clients"] = o.Clients;
+  line["connected"] = connected;
+  line["rooms"] = inRooms / 2;
+  line["sent"] = sent;
+  line["received"] = received;
+  line["lost"] = sent - received;
+  line["p50_ms"] = percentile(0.50);
+  line["p99_ms"] = percentile(0.99);
+  line["max_ms"] = latencies.empty() ? 0.0 : std::round(static_cast<double>(latencies.back()) * 100) / 100;
+  if (cpuBefore >= 0 && cpuAfter >= 0) {
+    line["server_cpu"] = std::round((cpuAfter - cpuBefore) / bowlingWall * 1000) / 1000;  // cores
+  } else {
+    line["server_cpu"] = nullptr;
+  }
+  line["server_rss_mb"] = rss >= 0 ? nlohmann::json(std::round(rss * 10) / 10) : nlohmann::json(nullptr);
+  std::printf("%s\n", line.dump().c_str());
+  return connected == o.Clients && sent == received ? 0 : 1;
+}
+
+int RunRooms(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "load") return ToolUsageError("rooms needs a subcommand: load");
+  LoadOptions o;
+  bool hasServer = false, hasKey = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      std::printf("usage: sixtyfeet-tool %s\n", Usage);
+      return 0;
+    }
+    if (i + 1 >= args.size()) return ToolUsageError(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--server") {
+      if (!rooms::ParseHostPort(v, o.Server.Host, o.Server.Port)) return ToolUsageError("--server must be ADDR:PORT");
+      hasServer = true;
+    } else if (a == "--key") {
+      const auto key = rooms::PublicKeyFromHex(v);
+      if (!key) return ToolUsageError("--key must be 64 hex digits");
+      o.Server.Key = *key;
+      hasKey = true;
+    } else if (a == "--key-file") {
+      rooms::InitCrypto();
+      const rooms::KeyFile file = rooms::LoadKeyFile(v);
+      if (!file.Keys) return ToolUsageError(file.Error);
+      o.Server.Key = file.Keys->Public;
+      hasKey = true;
+    } else if (a == "--clients") {
+      const auto n = ParseInt(v);
+      if (!n || *n < 2 || *n > 4000 || *n % 2 != 0) return ToolUsageError("--clients must be an even number from 2 to 4000");
+      o.Clients = static_cast<int>(*n);
+    } else if (a == "--seconds") {
+      const auto s = ParseFloat(v);
+      if (!s || *s <= 0 || *s > 3600) return ToolUsageError("--seconds must be from 0 to 3600");
+      o.Seconds = *s;
+    } else if (a == "--server-pid") {
+      const auto pid = ParseInt(v);
+      if (!pid || *pid <= 0) return ToolUsageError("--server-pid must be a process id");
+      o.ServerPid = *pid;
+    } else {
+      return ToolUsageError("unknown rooms load option '" + a + "'");
+    }
+  }
+  if (!hasServer || !hasKey || o.Clients == 0 || o.Seconds == 0) {
+    return ToolUsageError("rooms load needs --server, --key or --key-file, --clients and --seconds");
+  }
+  return RunLoad(o);
+}
+
+ToolCommand rooms{"rooms", Usage, RunRooms};
+
+}  // namespace

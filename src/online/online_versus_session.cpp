@@ -43,7 +43,7 @@ OnlineVersusSession::~OnlineVersusSession() { service.Client().Callbacks = {}; }
 
 services::RoomsClient& OnlineVersusSession::Client() { return service.Client(); }
 
-const std::string& OnlineVersusSession::RoomName() const { return service.Client().RoomName(); }
+const std::string& OnlineVersusSession::RoomName() const { return roomName; }
 
 void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   services::RoomsCallbacks& c = service.Client().Callbacks;
@@ -57,6 +57,7 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   };
   c.OnJoinedRoom = [this] {
     engine::LogInfo("OnJoinedRoom");
+    roomName = service.Client().RoomName();
     InitializeOnlineVersusGame();
   };
   c.OnJoinRandomFailed = [this](int code, const std::string& message) {

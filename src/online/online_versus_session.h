@@ -52,7 +52,7 @@ public:
   void SendOnlineVersusChangeBallMessage(const OnlineVersusChangeBallMessage& message);
   void ProcessOnlineVersusEncodedMessage(std::span<const std::uint8_t> bytes);
 
-  // The room joined last (empty when none).
+  // The room joined last (empty before the first); kept after leaving it.
   const std::string& RoomName() const;
   services::RoomsClient& Client();
 
@@ -65,4 +65,5 @@ private:
   void OnGameStartExchangeMessage(const OnlineVersusGameStartExchangeMessage& message);
 
   services::MultiplayerService& service;
+  std::string roomName;
 };

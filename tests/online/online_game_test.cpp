@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -27,8 +28,9 @@ std::filesystem::path FreshFolder() {
   return ::mkdtemp(pattern.data());
 }
 
-// Limits of one game of two processes in wall seconds: generous, for the sanitizer build.
-constexpr double GameWallSecondsLimit = 240;
+// The wall-clock limit of one game of two processes: a game is some 300 s of game time, run
+// `speed` times faster; generous, for the sanitizer build.
+double GameWallSecondsLimit(int speed) { return 120 + 600.0 / speed; }
 
 struct PairResult {
   nlohmann::json A, B;
@@ -36,30 +38,62 @@ struct PairResult {
   std::string LogA, LogB;
 };
 
-// Plays one game between two fresh processes; fails the test when either side does not end it.
-PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const std::string& room, std::uint32_t seed,
-                    int speed, const std::string& extraA = {}, const std::string& extraB = {}) {
-  const std::filesystem::path folder = FreshFolder();
-  GameProcess a(folder / "a", OnlineArguments(port, key, room, "Alice", seed, speed, extraA));
-  GameProcess b(folder / "b", OnlineArguments(port, key, room, "Bob", seed + 7919, speed, extraB));
-  PairResult result;
-  const int codeA = a.Wait(GameWallSecondsLimit);
-  const int codeB = b.Wait(GameWallSecondsLimit);
-  result.LogA = a.Log();
-  result.LogB = b.Log();
-  EXPECT_EQ(codeA, 0) << result.LogA.substr(result.LogA.size() > 4000 ? result.LogA.size() - 4000 : 0);
-  EXPECT_EQ(codeB, 0) << result.LogB.substr(result.LogB.size() > 4000 ? result.LogB.size() - 4000 : 0);
-  const auto gamesA = a.Games();
-  const auto gamesB = b.Games();
-  EXPECT_EQ(gamesA.size(), 1u);
-  EXPECT_EQ(gamesB.size(), 1u);
-  if (!gamesA.empty()) result.A = gamesA.front();
-  if (!gamesB.empty()) result.B = gamesB.front();
-  result.WallA = a.WallSeconds();
-  result.WallB = b.WallSeconds();
-  std::error_code ignored;
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
-  return result;
+struct PairSettings {
+  std::string Room;  // empty: a public room
+  std::uint32_t Seed = 1;
+  int Speed = 20;
+  std::string ExtraA, ExtraB;
+};
+
+// Plays one game per settings, each between two fresh processes, `parallel` pairs at a time;
+// fails the test when a side does not end its game.
+std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& key, const std::vector<PairSettings>& all,
+                                  int parallel) {
+  std::vector<PairResult> results;
+  for (std::size_t first = 0; first < all.size(); first += static_cast<std::size_t>(parallel)) {
+    const std::size_t end = std::min(all.size(), first + static_cast<std::size_t>(parallel));
+    std::vector<std::filesystem::path> folders;
+    std::vector<std::unique_ptr<GameProcess>> a, b;
+    for (std::size_t i = first; i < end; ++i) {
+      const PairSettings& s = all[i];
+      folders.push_back(FreshFolder());
+      a.push_back(std::make_unique<GameProcess>(folders.back() / "a",
+                                                OnlineArguments(port, key, s.Room, "Alice", s.Seed, s.Speed, s.ExtraA)));
+      b.push_back(std::make_unique<GameProcess>(
+          folders.back() / "b", OnlineArguments(port, key, s.Room, "Bob", s.Seed + 7919, s.Speed, s.ExtraB)));
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      PairResult result;
+      const double limit = GameWallSecondsLimit(all[first + i].Speed);
+      const int codeA = a[i]->Wait(limit);
+      const int codeB = b[i]->Wait(limit);
+      result.LogA = a[i]->Log();
+      result.LogB = b[i]->Log();
+      EXPECT_EQ(codeA, 0) << result.LogA.substr(result.LogA.size() > 4000 ? result.LogA.size() - 4000 : 0);
+      EXPECT_EQ(codeB, 0) << result.LogB.substr(result.LogB.size() > 4000 ? result.LogB.size() - 4000 : 0);
+      const auto gamesA = a[i]->Games();
+      const auto gamesB = b[i]->Games();
+      EXPECT_EQ(gamesA.size(), 1u);
+      EXPECT_EQ(gamesB.size(), 1u);
+      if (!gamesA.empty()) result.A = gamesA.front();
+      if (!gamesB.empty()) result.B = gamesB.front();
+      result.WallA = a[i]->WallSeconds();
+      result.WallB = b[i]->WallSeconds();
+      results.push_back(std::move(result));
+      std::error_code ignored;
+      if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folders[i], ignored);
+    }
+  }
+  return results;
+}
+
+PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairSettings& settings) {
+  return PlayPairs(port, key, {settings}, 1).front();
+}
+
+int ParallelPairs(int fallback) {
+  const char* env = std::getenv("SIXTYFEET_ONLINE_PARALLEL");
+  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : fallback;
 }
 
 void ExpectMirroredGame(const PairResult& r, const std::string& room, bool isPublic) {
@@ -100,26 +134,33 @@ protected:
 
 TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
   const int games = GamesToRun(2);
+  std::vector<PairSettings> all;
   for (int game = 1; game <= games; ++game) {
-    const bool isPublic = game % 2 == 0;
-    const std::string room = isPublic ? "" : "Lane" + std::to_string(game);
-    const PairResult r = PlayPair(server.Port(), server.PublicKey(), room, 100 + game, 20);
-    ExpectMirroredGame(r, room, isPublic);
-    PrintFigures("lossless", game, r);
+    all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 20, "", ""});
+  }
+  const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2));
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    ExpectMirroredGame(results[i], all[i].Room, all[i].Room.empty());
+    PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
   }
 }
 
+// Real time only: the shot-result wait (2 s of game time after this device has read its own
+// pins) must cover a path of two relayed hops and their resends. A game takes some four minutes,
+// so this runs only in the soak (make online-soak), not in make test.
 TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
-  // 10 % of datagrams lost each way, 150 ± 30 ms one way: the shot-result wait of 2 s of game
-  // time must cover a round of resends, so the game runs slower than the lossless ones.
+  if (std::getenv("SIXTYFEET_ONLINE_GAMES") == nullptr) GTEST_SKIP() << "soak only: set SIXTYFEET_ONLINE_GAMES";
+  // 10 % of datagrams lost each way, 150 ± 30 ms one way.
   test_support::UdpRelay relay(server.Port(), {0.10, 0.150, 0.030, 17});
   const int games = GamesToRun(1);
+  std::vector<PairSettings> all;
   for (int game = 1; game <= games; ++game) {
-    const bool isPublic = game % 2 == 0;
-    const std::string room = isPublic ? "" : "Slow" + std::to_string(game);
-    const PairResult r = PlayPair(relay.Port(), server.PublicKey(), room, 300 + game, 4);
-    ExpectMirroredGame(r, room, isPublic);
-    PrintFigures("lossy relay", game, r);
+    all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 1, "", ""});
+  }
+  const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10));
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    ExpectMirroredGame(results[i], all[i].Room, all[i].Room.empty());
+    PrintFigures("lossy relay", static_cast<int>(i + 1), results[i]);
   }
   std::printf("relay forwarded %llu, dropped %llu datagrams\n", static_cast<unsigned long long>(relay.Forwarded()),
               static_cast<unsigned long long>(relay.Dropped()));
@@ -139,7 +180,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
   for (int i = 0; i < 6000 && shotsLogged() < 8; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_GE(shotsLogged(), 8) << a.Log();
   a.Kill();
-  ASSERT_EQ(b.Wait(GameWallSecondsLimit), 0) << b.Log();
+  ASSERT_EQ(b.Wait(GameWallSecondsLimit(20)), 0) << b.Log();
   const auto games = b.Games();
   ASSERT_EQ(games.size(), 1u);
   const nlohmann::json& online = games[0]["online"];
@@ -151,8 +192,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
 }
 
 TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponentGoesOn) {
-  const PairResult r =
-      PlayPair(server.Port(), server.PublicKey(), "", 21, 20, "--stop-bowling-from-frame 3", "");
+  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 20, "--stop-bowling-from-frame 3", ""});
   ASSERT_TRUE(r.A.is_object() && r.B.is_object());
   EXPECT_EQ(r.A["online"]["result_counts"], false);
   EXPECT_EQ(r.B["online"]["result_counts"], true);

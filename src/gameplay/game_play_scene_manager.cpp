@@ -320,6 +320,7 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
   isSplit = false;
   ClearOnlineVersusQueues();
   isOnlineVersusGameResultCounts = true;
+  if (OnlineVersus != nullptr) OnlineVersus->OnGameStarted();
 
   const GameMode mode = Mode();
   DailySeriesStatus& series = SceneGameType() == GameType::HundredPin

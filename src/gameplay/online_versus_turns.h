@@ -33,6 +33,8 @@ public:
   virtual void OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) = 0;
   // Start of every game: the received bowl notices and corrections are emptied.
   virtual void ClearQueues() = 0;
+  // The game has started (its queues are empty): messages that came early may now be delivered.
+  virtual void OnGameStarted() = 0;
   // A remote shot: the pins this device's own simulation felled against the sender's result.
   virtual void OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) = 0;
   // The game's online figures for its summary line, as a JSON object.

@@ -78,6 +78,8 @@ void OnlineVersusPlay::ClearQueues() {
   computerFromFrame.reset();
 }
 
+void OnlineVersusPlay::OnGameStarted() { session->DeliverHeldMessages(); }
+
 void OnlineVersusPlay::OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) {
   const std::string own = PinList(ownFallenPins);
   const std::string sender = PinList(senderFallenPins);

@@ -38,6 +38,7 @@ public:
   void OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) override;
   void OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) override;
   void ClearQueues() override;
+  void OnGameStarted() override;
   void OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) override;
   std::string OnlineSummaryJson() const override;
   engine::Sequence BowlWithRemoteBowlAttributeSequence(GamePlaySceneManager& sceneManager) override;

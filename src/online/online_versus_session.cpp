@@ -61,20 +61,10 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
     InitializeOnlineVersusGame();
   };
   c.OnJoinRandomFailed = [this](int code, const std::string& message) {
-    engine::LogError("OnJoinRandomFailed " + std::to_string(code) + " " + message);
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) {
-      menu->OnJoinOnlineVersusPublicRoomFailed();
-    } else if (OnJoinFailedWithoutMenu) {
-      OnJoinFailedWithoutMenu();
-    }
+    OnJoinFailed("OnJoinRandomFailed", code, message, &MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed);
   };
   c.OnJoinRoomFailed = [this](int code, const std::string& message) {
-    engine::LogError("OnJoinRoomFailed " + std::to_string(code) + " " + message);
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) {
-      menu->OnJoinOnlineVersusPrivateRoomFailed();
-    } else if (OnJoinFailedWithoutMenu) {
-      OnJoinFailedWithoutMenu();
-    }
+    OnJoinFailed("OnJoinRoomFailed", code, message, &MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed);
   };
   c.OnLeftRoom = [] { engine::LogInfo("OnLeftRoom"); };
   c.OnPlayerEnteredRoom = [this](const rooms::PlayerInfo& player) {
@@ -93,6 +83,16 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
     ProcessOnlineVersusEncodedMessage(payload);
   };
   engine::LogInfo("Online play registered as network object " + std::to_string(networkObjectId) + ".");
+}
+
+void OnlineVersusSession::OnJoinFailed(const char* what, int code, const std::string& message,
+                                       void (MainMenuSceneManager::*tellMenu)()) {
+  engine::LogError(std::string(what) + " " + std::to_string(code) + " " + message);
+  if (MainMenuSceneManager* menu = ActiveMainMenu()) {
+    (menu->*tellMenu)();
+  } else if (OnJoinFailedWithoutMenu) {
+    OnJoinFailedWithoutMenu();
+  }
 }
 
 bool OnlineVersusSession::IsConnectedAndReady() const { return service.Client().IsConnectedAndReady(); }
@@ -175,6 +175,14 @@ void OnlineVersusSession::ProcessOnlineVersusEncodedMessage(std::span<const std:
   const std::optional<RemoteMessageType> type = RemoteMessage::GetMessageType(bytes);
   if (!type) return;
   GamePlaySceneManager* play = ActiveGamePlay();
+  if (isHoldingGameMessages && *type != RemoteMessageType::OnlineVersusGameStartExchange) {
+    if (heldMessages.size() < MaxHeldMessages) {
+      heldMessages.emplace_back(bytes.begin(), bytes.end());
+    } else {
+      engine::LogError("Too many online messages came before the game started; one is dropped.");
+    }
+    return;
+  }
   switch (*type) {
     case RemoteMessageType::OnlineVersusGameStartExchange: {
       OnlineVersusGameStartExchangeMessage message;
@@ -231,9 +239,20 @@ void OnlineVersusSession::OnGameStartExchangeMessage(const OnlineVersusGameStart
     SendOnlineVersusGameStartExchangeMessage();
     return;
   }
-  if (MainMenuSceneManager* menu = ActiveMainMenu()) {
+  MainMenuSceneManager* menu = ActiveMainMenu();
+  if (menu == nullptr && !OnGameStartExchangeCompletedWithoutMenu) return;  // during a game: only stored
+  isHoldingGameMessages = true;
+  heldMessages.clear();
+  if (menu != nullptr) {
     menu->OnStartTenPinOnlineVersusGame();
-  } else if (OnGameStartExchangeCompletedWithoutMenu) {
+  } else {
     OnGameStartExchangeCompletedWithoutMenu();
   }
+}
+
+void OnlineVersusSession::DeliverHeldMessages() {
+  isHoldingGameMessages = false;
+  std::vector<std::vector<std::uint8_t>> held;
+  held.swap(heldMessages);
+  for (const std::vector<std::uint8_t>& bytes : held) ProcessOnlineVersusEncodedMessage(bytes);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "control/bowl_attribute.h"
 #include "frontend/main_menu_online_versus.h"
@@ -16,6 +17,7 @@ class MultiplayerService;
 class RoomsClient;
 }  // namespace services
 class GameManager;
+class MainMenuSceneManager;
 class RemoteMessage;
 class OnlineVersusPhysicsCorrectionMessage;
 class OnlineVersusShotResultMessage;
@@ -52,6 +54,12 @@ public:
   void SendOnlineVersusChangeBallMessage(const OnlineVersusChangeBallMessage& message);
   void ProcessOnlineVersusEncodedMessage(std::span<const std::uint8_t> bytes);
 
+  // Called by the game scene once its start has emptied its queues: the messages that came
+  // between the end of the exchange and the scene's start are delivered now.
+  void DeliverHeldMessages();
+  // At most this many messages are held for a game scene that has not started yet.
+  static constexpr std::size_t MaxHeldMessages = 256;
+
   // The room joined last (empty before the first); kept after leaving it.
   const std::string& RoomName() const;
   services::RoomsClient& Client();
@@ -62,8 +70,12 @@ public:
 
 private:
   void Send(const RemoteMessage& message);
+  void OnJoinFailed(const char* what, int code, const std::string& message, void (MainMenuSceneManager::*tellMenu)());
   void OnGameStartExchangeMessage(const OnlineVersusGameStartExchangeMessage& message);
 
   services::MultiplayerService& service;
   std::string roomName;
+  // The other device may bowl before this one has loaded its game scene; its messages wait here.
+  bool isHoldingGameMessages = false;
+  std::vector<std::vector<std::uint8_t>> heldMessages;
 };

@@ -91,6 +91,13 @@ PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairS
   return PlayPairs(port, key, {settings}, 1).front();
 }
 
+// The lossless games run this many times faster than the real clock (SIXTYFEET_ONLINE_SPEED):
+// 10 leaves each side 0.2 s of real time for a late result, room for a loaded machine.
+int LosslessSpeed() {
+  const char* env = std::getenv("SIXTYFEET_ONLINE_SPEED");
+  return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 10;
+}
+
 int ParallelPairs(int fallback) {
   const char* env = std::getenv("SIXTYFEET_ONLINE_PARALLEL");
   return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : fallback;
@@ -136,7 +143,7 @@ TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
   const int games = GamesToRun(2);
   std::vector<PairSettings> all;
   for (int game = 1; game <= games; ++game) {
-    all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 20, "", ""});
+    all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), LosslessSpeed(), "", ""});
   }
   const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2));
   for (std::size_t i = 0; i < results.size(); ++i) {

@@ -114,6 +114,21 @@ TEST_F(OnlineVersusPlayTest, AChangeOfBallWaitsForTheNextRemoteTurnAndTheSenders
   EXPECT_EQ(online["agreed"].get<int>() + online["disagreed"].get<int>(), 1);
 }
 
+TEST_F(OnlineVersusPlayTest, AReleaseThatComesBeforeTheGameSceneStartsIsBowledOnceItHas) {
+  // The exchange completes; the other device bowls before this one has loaded its game.
+  session.OnGameStartExchangeCompletedWithoutMenu = [] {};
+  OnlineVersusGameStartExchangeMessage start;
+  start.PlayOrderToken = 0.9f;
+  Receive(start);
+  OnlineVersusBowlNotifyMessage notice;
+  notice.BowlAttribute.Position = {0, 0.11f, -0.5f};
+  notice.BowlAttribute.Rotation = {0, 0, 0, 1};
+  notice.BowlAttribute.Velocity = {0, 0, 7};
+  Receive(notice);
+  StartOnlineGame(true);
+  EXPECT_TRUE(RunUntil([&] { return Controller().State() == GamePlaySceneManagerState::Bowled; }, 2));
+}
+
 TEST_F(OnlineVersusPlayTest, WithTheOpponentGoneTheComputerBowlsTheRemoteTurnAtOnce) {
   StartOnlineGame(true);
   Manager().IsOnlineVersusRemotePlayerConnected = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "online/online_game_support.h"
@@ -58,9 +59,9 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
       const PairSettings& s = all[i];
       folders.push_back(FreshFolder());
       a.push_back(std::make_unique<GameProcess>(folders.back() / "a",
-                                                OnlineArguments(port, key, s.Room, "Alice", s.Seed, s.Speed, s.ExtraA)));
+                                                OnlineArguments(port, key, s.Room, "Alice" + std::to_string(i), s.Seed, s.Speed, s.ExtraA)));
       b.push_back(std::make_unique<GameProcess>(
-          folders.back() / "b", OnlineArguments(port, key, s.Room, "Bob", s.Seed + 7919, s.Speed, s.ExtraB)));
+          folders.back() / "b", OnlineArguments(port, key, s.Room, "Bob" + std::to_string(i), s.Seed + 7919, s.Speed, s.ExtraB)));
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
       PairResult result;
@@ -103,23 +104,32 @@ int ParallelPairs(int fallback) {
   return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : fallback;
 }
 
-void ExpectMirroredGame(const PairResult& r, const std::string& room, bool isPublic) {
-  ASSERT_TRUE(r.A.is_object() && r.B.is_object());
-  EXPECT_TRUE(online_test::ScoreboardsMirror(r.A, r.B)) << r.A.dump() << "\n" << r.B.dump();
-  EXPECT_EQ(r.A["players"][1]["type"], "Remote");
-  EXPECT_EQ(r.A["online"]["remote"], "Bob");
-  EXPECT_EQ(r.B["online"]["remote"], "Alice");
-  EXPECT_EQ(r.A["online"]["public"], isPublic);
-  if (!isPublic) {
-    EXPECT_EQ(r.A["online"]["room"], room);
+// Every room held two sides that ended alike. Side by side, public seekers of different pairs
+// may meet each other, so the sides are matched by the room they played in.
+void ExpectMirroredGames(const std::vector<PairResult>& results) {
+  std::map<std::string, std::vector<nlohmann::json>> byRoom;
+  for (const PairResult& r : results) {
+    ASSERT_TRUE(r.A.is_object() && r.B.is_object());
+    byRoom[r.A["online"]["room"].get<std::string>()].push_back(r.A);
+    byRoom[r.B["online"]["room"].get<std::string>()].push_back(r.B);
   }
-  EXPECT_EQ(r.A["online"]["result_counts"], isPublic);
-  EXPECT_TRUE(r.A["online"]["computer_from_frame"].is_null());
-  EXPECT_TRUE(r.B["online"]["computer_from_frame"].is_null());
-  // Each side judged every remote shot: at least one per frame of the opponent.
-  for (const nlohmann::json* side : {&r.A, &r.B}) {
-    const int judged = (*side)["online"]["agreed"].get<int>() + (*side)["online"]["disagreed"].get<int>();
-    EXPECT_GE(judged, 10);
+  for (const auto& [room, sides] : byRoom) {
+    ASSERT_EQ(sides.size(), 2u) << room;
+    const nlohmann::json& a = sides[0];
+    const nlohmann::json& b = sides[1];
+    EXPECT_TRUE(online_test::ScoreboardsMirror(a, b)) << a.dump() << "\n" << b.dump();
+    const bool isPublic = a["online"]["public"].get<bool>();
+    EXPECT_EQ(b["online"]["public"], isPublic);
+    EXPECT_EQ(a["players"][1]["type"], "Remote");
+    EXPECT_FALSE(a["online"]["remote"].get<std::string>().empty());
+    EXPECT_EQ(a["online"]["result_counts"], isPublic);
+    EXPECT_TRUE(a["online"]["computer_from_frame"].is_null()) << a.dump();
+    EXPECT_TRUE(b["online"]["computer_from_frame"].is_null()) << b.dump();
+    // Each side judged every remote shot: at least one per frame of the opponent.
+    for (const nlohmann::json* side : {&a, &b}) {
+      const int judged = (*side)["online"]["agreed"].get<int>() + (*side)["online"]["disagreed"].get<int>();
+      EXPECT_GE(judged, 10);
+    }
   }
 }
 
@@ -146,10 +156,8 @@ TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), LosslessSpeed(), "", ""});
   }
   const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2));
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    ExpectMirroredGame(results[i], all[i].Room, all[i].Room.empty());
-    PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
-  }
+  ExpectMirroredGames(results);
+  for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
 }
 
 // Real time only: the shot-result wait (2 s of game time after this device has read its own
@@ -165,10 +173,8 @@ TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 1, "", ""});
   }
   const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10));
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    ExpectMirroredGame(results[i], all[i].Room, all[i].Room.empty());
-    PrintFigures("lossy relay", static_cast<int>(i + 1), results[i]);
-  }
+  ExpectMirroredGames(results);
+  for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossy relay", static_cast<int>(i + 1), results[i]);
   std::printf("relay forwarded %llu, dropped %llu datagrams\n", static_cast<unsigned long long>(relay.Forwarded()),
               static_cast<unsigned long long>(relay.Dropped()));
 }

@@ -21,9 +21,11 @@
 #include "scoring/scoreboard.h"
 #include "session/game_manager.h"
 #include "support/game_window_test.h"
+#include "support/sparse_drawing_platform.h"
 
 using engine::Vec2;
 using test_support::GameWindowTest;
+using test_support::SparseDrawingPlatform;
 
 namespace {
 
@@ -32,27 +34,6 @@ constexpr float SwingMetresPerScreenHeight = 2.25f;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
 bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
-
-// The window's events every frame, but its drawing only every few frames (and whenever a picture
-// is asked for): a software GL under the sanitizer draws a 1280x720 frame far slower than the
-// game steps, and the tests step through whole shots.
-class SparseDrawingPlatform : public engine::Platform {
-public:
-  static constexpr int DrawEvery = 30;
-  explicit SparseDrawingPlatform(engine::SdlWindow& window_) : window(&window_) {}
-  bool PollEvents() override { return window->PollEvents(); }
-  void Draw(engine::Scene* scene) override {
-    if (isDrawNext || ++frames % DrawEvery == 0) window->Draw(scene);
-    isDrawNext = false;
-  }
-  float WaitForNextFrame(int targetFrameRate) override { return window->WaitForNextFrame(targetFrameRate); }
-  void DrawNextFrame() { isDrawNext = true; }
-
-private:
-  engine::SdlWindow* window;
-  int frames = 0;
-  bool isDrawNext = false;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "online/online_game_support.h"
 #include "services/services_config.h"
 #include "session/game_manager.h"
+#include "support/sparse_drawing_platform.h"
 #include "window_menu/menu_window_fixture.h"
 
 namespace {
@@ -53,6 +54,8 @@ protected:
   }
 
   rooms_test::RoomsProgram server{""};
+  // Outlives the game, which TearDown closes.
+  std::unique_ptr<test_support::SparseDrawingPlatform> platform;
 };
 
 TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut) {
@@ -70,6 +73,14 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   RunFor(0.5f);
   SaveScreenshotIfAsked("online_waiting.png");
 
+  // From here the game must keep up with the real clock: draw only now and then.
+  platform = std::make_unique<test_support::SparseDrawingPlatform>(Game().Window());
+  engine::Engine::Instance().SetPlatform(platform.get());
+  auto savePicture = [&](const std::string& name) {
+    platform->DrawNextFrame();
+    RunFor(FrameSeconds);
+    SaveScreenshotIfAsked(name);
+  };
   // The opponent bowls its first frame, then no more.
   GameManager::Instance().IsAutoplay = true;  // this player's balls are bowled by the built-in bowler
   const std::filesystem::path folder = dataFolder / "opponent";
@@ -84,11 +95,10 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   const auto& players = c.PlayersManager->Players();
   EXPECT_TRUE(players[0].Frames()[0].Shots()[0].has_value());
   EXPECT_TRUE(players[1].Frames()[0].Shots()[0].has_value());
-  SaveScreenshotIfAsked("online_game_shot_clock.png");
+  savePicture("online_game_shot_clock.png");
 
   ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 15));
-  RunFor(0.5f);
-  SaveScreenshotIfAsked("online_disconnected.png");
+  savePicture("online_disconnected.png");
   EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
 }
 

@@ -40,6 +40,12 @@ int BadOption(const std::string& message) {
   return 2;
 }
 
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 bool ParseNumber(const std::string& text, double low, double high, double& out) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -89,8 +95,8 @@ int main(int argc, char** argv) {
     if (auto it = numbers.find(a); it != numbers.end()) {
       double value = 0;
       if (!ParseNumber(v, it->second.Low, it->second.High, value)) {
-        return BadOption(a + " must be a number from " + std::to_string(it->second.Low) + " to " +
-                         std::to_string(it->second.High) + ", not '" + v + "'");
+        return BadOption(a + " must be a number from " + Number(it->second.Low) + " to " +
+                         Number(it->second.High) + ", not '" + v + "'");
       }
       it->second.Set(value);
     } else if (a == "--listen") {

@@ -49,9 +49,13 @@ bool ReadProperties(ByteReader& r, Properties& properties, const DecodeLimits& l
   return true;
 }
 
+void WriteFlags(ByteWriter& w, bool isOpen, bool isVisible) {
+  w.U8(static_cast<std::uint8_t>((isOpen ? 1 : 0) | (isVisible ? 2 : 0)));
+}
+
 void WriteOptions(ByteWriter& w, const RoomOptions& o) {
   w.U8(o.MaxPlayers);
-  w.U8(static_cast<std::uint8_t>((o.IsOpen ? 1 : 0) | (o.IsVisible ? 2 : 0)));
+  WriteFlags(w, o.IsOpen, o.IsVisible);
   WriteProperties(w, o.CustomProperties);
   w.U8(static_cast<std::uint8_t>(o.LobbyProperties.size()));
   for (const std::string& name : o.LobbyProperties) w.Text(name);
@@ -117,7 +121,7 @@ Bytes EncodeMessage(const Message& m) {
       break;
     case MessageType::SetRoomFlags:
     case MessageType::RoomFlags:
-      w.U8(static_cast<std::uint8_t>((m.IsOpen ? 1 : 0) | (m.IsVisible ? 2 : 0)));
+      WriteFlags(w, m.IsOpen, m.IsVisible);
       break;
     case MessageType::RemoteCall:
       w.Text(m.Method);
@@ -125,6 +129,7 @@ Bytes EncodeMessage(const Message& m) {
       break;
     case MessageType::Welcome:
       WriteActor(w, m.Actor);
+      w.U16(m.IdleSeconds);
       break;
     case MessageType::Joined:
       w.Text(m.RoomName);
@@ -199,7 +204,7 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes, const 
       ok = r.Text(m.Method, text) && r.Blob(m.Payload, limits.MaxPayloadBytes);
       break;
     case MessageType::Welcome:
-      ok = ReadActor(r, m.Actor);
+      ok = ReadActor(r, m.Actor) && r.U16(m.IdleSeconds);
       break;
     case MessageType::Joined: {
       std::uint16_t count = 0;

@@ -31,7 +31,7 @@ enum class MessageType : std::uint8_t {
   RemoteCall = 6,    // Method, Payload: to the room's other players
   Ping = 7,          // keeps a quiet client from the idle time-out
   // Server to client.
-  Welcome = 64,        // Actor: connected and ready
+  Welcome = 64,        // Actor, IdleSeconds: connected and ready
   Joined = 65,         // RoomName, Actor (own), MasterActor, Options, Players (the others)
   JoinFailed = 66,     // IsRandom, Code, Text
   Left = 67,
@@ -91,6 +91,7 @@ struct Message {
   std::uint16_t Code = 0;
   std::string Text;
   std::string Address;
+  std::uint16_t IdleSeconds = 0;  // the server's idle time-out, so a client knows how often to ping
   bool operator==(const Message&) const = default;
 };
 

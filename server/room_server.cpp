@@ -285,6 +285,7 @@ struct RoomServer::Impl {
         std::to_string(s.AppVersion));
     Message welcome = MakeSimple(MessageType::Welcome);
     welcome.Actor = static_cast<std::int32_t>(s.Id);
+    welcome.IdleSeconds = static_cast<std::uint16_t>(std::clamp(settings.Limits.IdleSeconds, 1.0, 65535.0));
     Send(s, welcome);
   }
 

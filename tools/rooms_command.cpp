@@ -23,14 +23,20 @@
 
 #include "server/protocol.h"
 #include "server/secure_channel.h"
+#include "engine/storage.h"
+#include "services/multiplayer_service.h"
 #include "services/rooms_client.h"
+#include "services/services_config.h"
 #include "tool_command.h"
 
 namespace {
 
 constexpr const char* Usage =
     "rooms load --server ADDR:PORT (--key HEX | --key-file FILE) --clients N --seconds S [--server-pid PID]\n"
-    "        N clients in pairs in private rooms, bowling for S seconds; one JSON line of results";
+    "        N clients in pairs in private rooms, bowling for S seconds; one JSON line of results\n"
+    "  rooms meet --room NAME --nick NICK [--data-dir DIR] [--seconds S]\n"
+    "        meets another player in a private room as the game does (the shipped rooms settings,\n"
+    "        so the embedded server by default); one JSON line when both have greeted each other";
 
 const std::string Call = "OnOnlineVersusEncodedMessageReceived";
 constexpr std::size_t CorrectionBytes = 610;  // a ten-pin rack and the ball
@@ -228,8 +234,78 @@ int RunLoad(const LoadOptions& o) {
   return connected == o.Clients && sent == received ? 0 : 1;
 }
 
+// Meets one other player in a private room with the game's own multiplayer service and settings,
+// sends a greeting, and waits for the other's; stays a moment after, since the first of the two
+// hosts the embedded server the other plays on.
+int RunMeet(const std::vector<std::string>& args) {
+  std::string room, nick;
+  double seconds = 20;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) return ToolUsageError(args[i] + " needs a value");
+    const std::string& a = args[i];
+    const std::string& v = args[++i];
+    if (a == "--room") room = v;
+    else if (a == "--nick") nick = v;
+    else if (a == "--data-dir") engine::Storage::SetDataFolder(v);
+    else if (a == "--seconds") {
+      const auto s = ParseFloat(v);
+      if (!s || *s <= 0 || *s > 600) return ToolUsageError("--seconds must be from 0 to 600");
+      seconds = *s;
+    } else {
+      return ToolUsageError("unknown rooms meet option '" + a + "'");
+    }
+  }
+  if (room.empty() || nick.empty()) return ToolUsageError("rooms meet needs --room and --nick");
+  services::MultiplayerService service(services::ServicesConfig::Shipped().Rooms);
+  services::RoomsClient& client = service.Client();
+  client.SetNickname(nick);
+  std::string greeting, failure;
+  client.Callbacks.OnConnectedToMaster = [&] {
+    rooms::RoomOptions options;
+    options.CustomProperties = {{"RoomType", "OnlineVersusPrivate"}};
+    options.LobbyProperties = {"RoomType"};
+    client.JoinOrCreateRoom(room, options);
+  };
+  client.Callbacks.OnJoinRoomFailed = [&](int code, const std::string& message) {
+    failure = "join failed: " + std::to_string(code) + " " + message;
+  };
+  client.Callbacks.OnDisconnected = [&](const std::string& why) { failure = why; };
+  client.Callbacks.OnRemoteCall = [&](const std::string& method, int, const rooms::Bytes& payload) {
+    if (method == Call) greeting.assign(payload.begin(), payload.end());
+  };
+  if (!service.Connect()) return 1;
+  const Clock::time_point start = Clock::now();
+  bool isGreeted = false;
+  while (SecondsSince(start) < seconds && failure.empty() && greeting.empty()) {
+    client.Dispatch();
+    if (!isGreeted && client.PlayerCount() == 2) {
+      const std::string hello = "hello from " + nick;
+      isGreeted = client.SendRemoteCall(Call, rooms::Bytes(hello.begin(), hello.end()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  nlohmann::ordered_json line;
+  line["room"] = room;
+  line["players"] = client.PlayerCount();
+  line["other"] = client.OtherPlayers().empty() ? "" : client.OtherPlayers()[0].Nickname;
+  line["received"] = greeting;
+  line["hosting"] = service.IsHostingServer();
+  if (!failure.empty()) line["error"] = failure;
+  std::printf("%s\n", line.dump().c_str());
+  std::fflush(stdout);
+  // The host stays until the other has its greeting too (it leaves the room when it has).
+  const Clock::time_point linger = Clock::now();
+  while (SecondsSince(linger) < 5 && client.PlayerCount() == 2 && service.IsHostingServer()) {
+    client.Dispatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  client.Disconnect();
+  return greeting.empty() ? 1 : 0;
+}
+
 int RunRooms(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] != "load") return ToolUsageError("rooms needs a subcommand: load");
+  if (!args.empty() && args[0] == "meet") return RunMeet(args);
+  if (args.empty() || args[0] != "load") return ToolUsageError("rooms needs a subcommand: load or meet");
   LoadOptions o;
   bool hasServer = false, hasKey = false;
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -18,8 +18,9 @@ double NowSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A quiet client says something this often, well inside the server's idle time-out.
-constexpr double PingSeconds = 15;
+// A quiet client says something at least this often, and three times per idle time-out of the
+// server's (which its welcome names).
+constexpr double MaxPingSeconds = 15;
 // Redirects followed in a row for one join before giving up (a loop between nodes).
 constexpr int MaxRedirects = 3;
 const std::size_t MaxPayloadBytes = rooms::Limits{}.MaxMessageBytes;
@@ -69,6 +70,7 @@ struct RoomsClient::Network {
   rooms::Message lastJoin;
   int redirects = 0;
   double lastSentAt = 0;
+  double pingSeconds = MaxPingSeconds;
 
   ~Network() {
     if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
@@ -179,6 +181,7 @@ struct RoomsClient::Network {
     switch (message->Type) {
       case rooms::MessageType::Welcome:
         phase = Phase::Ready;
+        pingSeconds = std::clamp(message->IdleSeconds / 3.0, 0.25, MaxPingSeconds);
         if (pendingJoin) {
           // A redirect: the game already knows it is connected; it waits for the join's answer.
           rooms::Message join = *pendingJoin;
@@ -274,7 +277,7 @@ struct RoomsClient::Network {
     const double now = NowSeconds();
     if ((phase == Phase::Connecting || phase == Phase::Handshaking) && now > deadline) {
       OnNoAnswer();
-    } else if (phase == Phase::Ready && now - lastSentAt > PingSeconds) {
+    } else if (phase == Phase::Ready && now - lastSentAt > pingSeconds) {
       SendSealed(rooms::MakeSimple(rooms::MessageType::Ping));
     }
   }

@@ -264,6 +264,21 @@ TEST(RoomServer, HostileTrafficIsDroppedAndCountedWhileAnotherRoomPlaysOn) {
     junk.SendRaw(first);
     EXPECT_TRUE(junk.WaitForDisconnect());
   }
+  // Datagrams that are not even ENet's: the transport drops them before they reach a session.
+  {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < 500; ++i) {
+      std::uint8_t datagram[64];
+      for (auto& b : datagram) b = static_cast<std::uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+      ::sendto(fd, datagram, 1 + i % sizeof datagram, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    ::close(fd);
+  }
   // A handshake that never comes is timed out.
   rooms_test::HostileClient silent(port);
   EXPECT_TRUE(silent.WaitForDisconnect(3));
@@ -307,6 +322,21 @@ TEST(RoomServer, HostileTrafficIsDroppedAndCountedWhileAnotherRoomPlaysOn) {
   EXPECT_EQ(drops.FloodDisconnects, 1u);
   EXPECT_TRUE(ann->IsConnectedAndReady());
   EXPECT_TRUE(bob->IsConnectedAndReady());
+}
+
+TEST(RoomServer, QuietClientsPingInsideTheIdleTimeOutAndSilentOnesAreLetGo) {
+  rooms::Limits limits;
+  limits.IdleSeconds = 1;
+  TestServer server(limits);
+  RoomsClient* ann = server.Connect("Ann");
+  ASSERT_TRUE(ann);
+  ann->JoinOrCreateRoom("Waiting", PrivateRoom());
+  rooms_test::HostileClient silent(server.Server->Port());
+  ASSERT_TRUE(silent.Greet(server.Keys.Public));
+  EXPECT_TRUE(silent.WaitForDisconnect(3));
+  rooms_test::PumpFor(server.All(), 0.5);
+  EXPECT_TRUE(ann->IsInRoom());  // waiting for an opponent is not idling
+  EXPECT_EQ(server.Server->Stats().Drops.IdleTimeouts, 1u);
 }
 
 TEST(RoomServer, ShuttingDownTellsTheClientsWhy) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "rooms/rooms_test_support.h"
 #include "services/multiplayer_service.h"
 #include "services/service_test_helpers.h"
@@ -86,6 +88,39 @@ TEST(RoomsSettings, TheRoomsSectionIsCheckedAndTheEmbeddedDefaultShips) {
     EXPECT_TRUE(config.Rooms.IsEmbedded()) << bad;  // a damaged section keeps the default
     EXPECT_EQ(config.Rooms.EmbeddedPort, 47600);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes of the tool's "rooms meet", which connects exactly as the game does.
+TEST_F(EmbeddedRooms, TwoProcessesWithTheShippedSettingsMeetWithNothingStartedByHand) {
+  const std::string tool = std::string("SIXTYFEET_ROOMS_PORT=") + std::to_string(port) + " '" + SIXTYFEET_BINARY_DIR +
+                           "/sixtyfeet-tool' rooms meet --room Kitchen --data-dir '" + data.Path().string() + "'";
+  std::FILE* ann = ::popen((tool + " --nick Ann 2>/dev/null").c_str(), "r");
+  std::FILE* bob = ::popen((tool + " --nick Bob 2>/dev/null").c_str(), "r");
+  ASSERT_TRUE(ann && bob);
+  auto readAll = [](std::FILE* pipe, int& exitCode) {
+    std::string out;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return nlohmann::json::parse(out, nullptr, false);
+  };
+  int annExit = -1, bobExit = -1;
+  const auto annLine = readAll(ann, annExit);
+  const auto bobLine = readAll(bob, bobExit);
+  ASSERT_EQ(annExit, 0) << annLine.dump();
+  ASSERT_EQ(bobExit, 0) << bobLine.dump();
+  EXPECT_EQ(annLine["players"], 2);
+  EXPECT_EQ(annLine["other"], "Bob");
+  EXPECT_EQ(annLine["received"], "hello from Bob");
+  EXPECT_EQ(bobLine["other"], "Ann");
+  EXPECT_EQ(bobLine["received"], "hello from Ann");
+  // Exactly one of them hosted the server the other found.
+  EXPECT_NE(annLine["hosting"].get<bool>(), bobLine["hosting"].get<bool>());
 }
 
 }  // namespace

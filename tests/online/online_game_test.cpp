@@ -181,8 +181,8 @@ TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
 
 TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCounts) {
   const std::filesystem::path folder = FreshFolder();
-  GameProcess a(folder / "a", OnlineArguments(server.Port(), server.PublicKey(), "", "Alice", 11, 20));
-  GameProcess b(folder / "b", OnlineArguments(server.Port(), server.PublicKey(), "", "Bob", 12, 20));
+  GameProcess a(folder / "a", OnlineArguments(server.Port(), server.PublicKey(), "", "Alice", 11, 10));
+  GameProcess b(folder / "b", OnlineArguments(server.Port(), server.PublicKey(), "", "Bob", 12, 10));
   // Kill Alice a few frames into the game.
   auto shotsLogged = [&a] {
     const std::string log = a.Log();
@@ -193,7 +193,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
   for (int i = 0; i < 6000 && shotsLogged() < 8; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_GE(shotsLogged(), 8) << a.Log();
   a.Kill();
-  ASSERT_EQ(b.Wait(GameWallSecondsLimit(20)), 0) << b.Log();
+  ASSERT_EQ(b.Wait(GameWallSecondsLimit(10)), 0) << b.Log();
   const auto games = b.Games();
   ASSERT_EQ(games.size(), 1u);
   const nlohmann::json& online = games[0]["online"];
@@ -205,7 +205,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
 }
 
 TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponentGoesOn) {
-  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 20, "--stop-bowling-from-frame 3", ""});
+  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 10, "--stop-bowling-from-frame 3", ""});
   ASSERT_TRUE(r.A.is_object() && r.B.is_object());
   EXPECT_EQ(r.A["online"]["result_counts"], false);
   EXPECT_EQ(r.B["online"]["result_counts"], true);

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 
-.PHONY: play test bench fuzz soak deps release asan clean
+.PHONY: play test bench fuzz soak online-soak deps release asan clean
 
 deps:
 	@scripts/install-deps
@@ -51,3 +51,10 @@ soak: release
 
 clean:
 	rm -rf build
+
+# Twenty whole online games between two headless processes through sixtyfeet-rooms, lossless
+# and through a relay that loses 10 % of datagrams and delays them 150 ± 30 ms (make test plays
+# two lossless ones). Figures on standard output.
+ONLINE_GAMES ?= 20
+online-soak: asan
+	cd $(TEST_DIR) && SIXTYFEET_ONLINE_GAMES=$(ONLINE_GAMES) ./test_online --gtest_filter='OnlineGames.PrivateAndPublic*:OnlineGames.Through*'

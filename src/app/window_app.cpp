@@ -15,6 +15,7 @@
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 #include "session/outside_services_hooks.h"
+#include "online/online_versus_session.h"
 
 namespace sixtyfeet {
 namespace {
@@ -56,7 +57,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), nullptr});
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);

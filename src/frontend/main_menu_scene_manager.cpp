@@ -404,6 +404,14 @@ void MainMenuSceneManager::OnConnectedToOnlineVersusMasterServer() {
   }
 }
 
+void MainMenuSceneManager::OnOnlineVersusServiceUnreachable() {
+  for (engine::GameObject* page : {TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage,
+                                   TenPinGameOnlineVersusPublicMatchWaitingPage,
+                                   TenPinGameOnlineVersusPrivateMatchWaitingPage}) {
+    if (IsShown(page)) ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
+  }
+}
+
 void MainMenuSceneManager::ShowTenPinGameOnlineVersusPrivateMatchPage() {
   Show(TenPinGameOnlineVersusPrivateMatchPage, true);
   roomName.clear();

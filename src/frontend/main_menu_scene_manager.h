@@ -196,6 +196,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
+  // The room service could not be reached (or dropped the connection) while the menu waited.
+  void OnOnlineVersusServiceUnreachable();
   void OnJoinOnlineVersusPublicRoomFailed();
   void OnJoinOnlineVersusPrivateRoomFailed();
   void OnStartTenPinOnlineVersusGame();

@@ -1,5 +1,7 @@
 #include "scenes/bowling_scene_builder.h"
 
+#include "online/online_versus_play.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -287,6 +289,9 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   controller.PinResetDelay = tuning.PinResetDelay;
   if (std::unique_ptr<AITurn> computer = MakeComputerOpponent(controller)) {
     controller.AIManager = &scene.Own(std::move(computer));
+  }
+  if (gm.GameMode() == GameMode::OnlineVersus && gm.OnlineVersus != nullptr) {
+    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(*gm.OnlineVersus, controller);
   }
   BowlingHudOptions hud;
   hud.ScoreboardCount = tuning.ScoreboardCount;

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 
-.PHONY: play test bench fuzz deps release asan clean
+.PHONY: play test bench fuzz soak online-soak deps release asan clean
 
 deps:
 	@scripts/install-deps
@@ -35,15 +35,32 @@ bench: release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# Runs every fuzz target for FUZZ_SECONDS (default 60) on a working copy of its corpus; new
-# inputs stay in build/fuzz/corpus, the committed seeds in fuzz/corpus are only read.
+# Runs every fuzz target for FUZZ_SECONDS (default 60), FUZZ_JOBS of them at once, on a working
+# copy of its corpus; new inputs stay in build/fuzz/corpus, the committed seeds in fuzz/corpus
+# are only read.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 FUZZ_DIR := build/fuzz
 fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSIXTYFEET_FUZZ=ON -DSIXTYFEET_TESTS=OFF -DSIXTYFEET_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Plays SOAK_GAMES headless games (default 10,000) across every mode in SOAK_PROCESSES processes
+# (at most 8) on the release build, re-scores every game apart from the game's own scoring and
+# prints games by mode, stalls, NaN, mismatches and each process's memory.
+SOAK_GAMES ?= 10000
+SOAK_PROCESSES ?= 8
+soak: release
+	scripts/soak --games $(SOAK_GAMES) --processes $(SOAK_PROCESSES) --binary $(RELEASE_DIR)/sixtyfeet --out build/soak
 
 clean:
 	rm -rf build
+
+# Twenty whole online games between two headless processes through sixtyfeet-rooms, lossless
+# and through a relay that loses 10 % of datagrams and delays them 150 ± 30 ms (make test plays
+# two lossless ones). Figures on standard output.
+ONLINE_GAMES ?= 20
+online-soak: asan
+	cd $(TEST_DIR) && SIXTYFEET_ONLINE_GAMES=$(ONLINE_GAMES) ./test_online --gtest_filter='OnlineGames.PrivateAndPublic*:OnlineGames.Through*'

@@ -181,7 +181,7 @@ int RunDump(const std::vector<std::string>& args) {
     return 1;
   }
   AIBowlAttributeTable table;
-  bool complete = DecodeAITable(*bytes, table);
+  bool complete = DecodeAITable(*bytes, table) == AITableDecodeResult::Complete;
   Json out;
   out["file"] = args[1];
   std::uint32_t version = 0;
@@ -249,7 +249,7 @@ int RunStrength(const std::vector<std::string>& args) {
   if (tableFile) {
     std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(*tableFile);
     AIBowlAttributeTable entries;
-    if (!bytes || !DecodeAITable(*bytes, entries)) {
+    if (!bytes || DecodeAITable(*bytes, entries) != AITableDecodeResult::Complete) {
       std::fprintf(stderr, "sixtyfeet-tool: cannot read the table %s\n", tableFile->c_str());
       return 1;
     }
@@ -276,6 +276,21 @@ int RunStrength(const std::vector<std::string>& args) {
     out["mean_score"] = r.MeanScore;
     out["min_score"] = r.MinScore;
     out["max_score"] = r.MaxScore;
+    out["perfect_games"] = r.PerfectGames;
+    out["split_first_balls"] = r.FirstBalls > 0 ? static_cast<double>(r.SplitFirstBalls) / r.FirstBalls : 0;
+    // Single pins and the 3-10 split, as the sport's statistics count them.
+    int singles = 0, singlesMade = 0;
+    for (const auto& [key, counts] : r.Leaves) {
+      if (StandingPinsOfKey(key).size() != 1) continue;
+      singles += counts.first;
+      singlesMade += counts.second;
+    }
+    out["single_pin_rate"] = singles > 0 ? static_cast<double>(singlesMade) / singles : 0;
+    out["single_pins"] = singles;
+    const int threeTen = RackKeyFromDisabledPins({0, 1, 3, 4, 5, 6, 7, 8});  // the 3 and 10 standing
+    auto split = r.Leaves.find(threeTen);
+    out["three_ten"] = split == r.Leaves.end() ? "0/0"
+                                               : std::to_string(split->second.second) + "/" + std::to_string(split->second.first);
     // The leaves missed most often, as standing pin numbers.
     std::vector<std::pair<int, int>> missed;
     for (const auto& [key, counts] : r.Leaves) missed.push_back({counts.first - counts.second, key});

@@ -21,6 +21,9 @@
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
 #include "lane/oil_map.h"
+#include "lane/pin_carry.h"
+#include "lane_carry.h"
+#include "rules/bowl_limits.h"
 #include "tool_command.h"
 
 namespace {
@@ -31,9 +34,12 @@ namespace geo = lane_geometry;
 const char* const Usage =
     "lane shot [--pattern NAME|INDEX] [--pins 10|100] [--stance X|Nb] [--aim DEG|Nb] [--speed M/S]\n"
     "            [--spin DEG | --revs RPM [--axis DEG]] [--hook-rating H] [--weight LB] [--left]\n"
+    "            [--rg INCHES] [--differential INCHES]\n"
     "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
     "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
-    "            one release on a simulated lane, printed as JSON";
+    "            one release on a simulated lane, printed as JSON\n"
+    "  lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N] [--png FILE] ...\n"
+    "            strike percentage by board and entry angle (a pin-carry study)";
 
 const char* const Help =
     "usage: sixtyfeet-tool lane shot [options]\n"
@@ -62,6 +68,8 @@ const char* const Help =
     "                        from pure forward roll towards the direction of travel\n"
     "  --hook-rating H       the ball's hook rating, 1-10 (default 8)\n"
     "  --weight LB           ball weight in pounds (default 15)\n"
+    "  --rg INCHES           the ball's radius of gyration about its low axis (default 2.5)\n"
+    "  --differential INCHES how much higher the other two axes' radius of gyration is (default 0.05)\n"
     "  --left                a left-hander: stance, aim, spin and boards mirrored\n"
     "  --attribute LIST      the raw release: position, rotation (x,y,z,w), velocity and spin\n"
     "                        (angular velocity change, rad/s), 13 numbers in world axes; overrides\n"
@@ -88,6 +96,8 @@ struct Options {
   float Axis = 45;
   float HookRating = 8;
   float Weight = 15;
+  std::optional<float> RgInches;
+  std::optional<float> DifferentialInches;
   bool Left = false;
   std::optional<LaneRelease> Attribute;
   std::optional<float> TargetBoard;
@@ -198,7 +208,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     } else if (a == "--speed") {
       error = number(0.5f, 30, o.Speed);
     } else if (a == "--spin") {
-      error = number(-45, 45, o.Spin);
+      error = number(-MaxSpinDegrees, MaxSpinDegrees, o.Spin);
     } else if (a == "--revs") {
       float revs = 0;
       error = number(0, 1000, revs);
@@ -209,6 +219,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       error = number(0, 20, o.HookRating);
     } else if (a == "--weight") {
       error = number(6, 16, o.Weight);
+    } else if (a == "--rg") {
+      float rg = 0;
+      error = number(2.0f, 3.0f, rg);
+      o.RgInches = rg;
+    } else if (a == "--differential") {
+      float differential = 0;
+      error = number(0, 0.2f, differential);
+      o.DifferentialInches = differential;
     } else if (a == "--left") {
       o.Left = true;
     } else if (a == "--attribute") {
@@ -323,17 +341,6 @@ Json ChecksJson(const std::vector<LaneShotResult>& results) {
               {"max_settle_after_last_contact", Rounded(maxSettle)}};
 }
 
-// The pins left standing as bowlers name them ("7-10"); "X" for a strike.
-std::string LeaveName(const LaneShotResult& r, int pinCount) {
-  if (r.Strike) return "X";
-  std::string name;
-  for (int i = 0; i < pinCount; ++i) {
-    if (std::find(r.Fallen.begin(), r.Fallen.end(), i) != r.Fallen.end()) continue;
-    if (!name.empty()) name += "-";
-    name += std::to_string(i + 1);
-  }
-  return name;
-}
 
 void ShowProgress(int done, int total) {
   constexpr int Width = 30;
@@ -355,6 +362,8 @@ int RunShot(const std::vector<std::string>& args) {
   setup.OilPatternIndex = o.PatternIndex;
   setup.HookRating = o.HookRating;
   setup.BallWeightInPounds = o.Weight;
+  if (o.RgInches) setup.BallRadiusOfGyration = *o.RgInches * 0.0254f;
+  if (o.DifferentialInches) setup.BallRadiusOfGyrationDifferential = *o.DifferentialInches * 0.0254f;
   setup.LeftHanded = o.Left;
 
   BowlerRelease bowler = BowlerFrom(o, alley);
@@ -433,7 +442,7 @@ int RunShot(const std::vector<std::string>& args) {
         rollSum += *r.RollFeet;
         ++rollCount;
       }
-      ++leaves[LeaveName(r, o.Pins)];
+      ++leaves[LeaveName(r.Fallen, o.Pins, r.Strike)];
     }
     const double n = o.Trials;
     const char* keys[11] = {"time_to_pins", "speed_release", "speed_at_pins", "board_at_arrows", "breakpoint_ft",
@@ -466,19 +475,20 @@ int RunShot(const std::vector<std::string>& args) {
 }
 
 int RunLane(const std::vector<std::string>& args) {
-  if (args.empty()) return ToolUsageError("lane needs a subcommand: lane shot");
+  if (args.empty()) return ToolUsageError("lane needs a subcommand: lane shot or lane carry");
   if (args[0] == "--help" || args[0] == "-h") {
     std::printf("%s", Help);
     return 0;
   }
-  if (args[0] != "shot") return ToolUsageError("unknown lane subcommand '" + args[0] + "'");
+  if (args[0] != "shot" && args[0] != "carry") return ToolUsageError("unknown lane subcommand '" + args[0] + "'");
+  const bool carry = args[0] == "carry";
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
       std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
-    std::printf("%s", Help);
+    std::printf("%s", carry ? LaneCarryHelp : Help);
     return 0;
   }
-  return RunShot(rest);
+  return carry ? RunLaneCarry(rest) : RunShot(rest);
 }
 
 ToolCommand laneCommand{"lane", Usage, RunLane};

@@ -3,6 +3,7 @@
 //   stages solve --game AngryBowl [--stage N] [--jobs N] [--trials N] [--out FILE]
 //   stages still --game AngryBowl [--stage N] [--seconds S]
 //   stages settle --game AngryBowl --out DIR   (rewrites the files with the poses they settle in)
+//   stages solve --game SplitsChallenge [--stage N] [--leaves 3-10,7-10] [--jobs N] [--trials N] [--out FILE]
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -19,12 +20,14 @@
 #include "minigames/stage_file.h"
 #include "minigames/stage_rig.h"
 #include "minigames/stage_solver.h"
+#include "minigames/splits_solver.h"
 #include "tool_command.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "stages solve|still|settle --game AngryBowl [--stage N] [--jobs N] [--trials N] [--out FILE] [--seconds S]";
+    "stages solve|still|settle --game AngryBowl [--stage N] [--jobs N] [--trials N] [--out FILE] [--seconds S]\n"
+    "       stages solve --game SplitsChallenge [--stage N | --leaves 3-10,7-10,...] [--jobs N] [--trials N] [--out FILE]";
 
 struct StagesOptions {
   std::string Action;
@@ -32,7 +35,10 @@ struct StagesOptions {
   int Jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   int Trials = 24;
   float Seconds = 10;
-  std::string Out = "angrybowl_solutions.json";
+  std::optional<int> TrialsGiven;
+  std::string Out;
+  std::string Game;
+  std::string Leaves;  // SplitsChallenge: leaves to solve instead of the game's stages
 };
 
 std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::string& error) {
@@ -47,17 +53,18 @@ std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::st
     const std::string& name = args[i];
     if (i + 1 >= args.size()) {
       error = name == "--game" || name == "--stage" || name == "--jobs" || name == "--trials" || name == "--out" ||
-                      name == "--seconds"
+                      name == "--seconds" || name == "--leaves"
                   ? name + " needs a value"
                   : "unknown argument to stages: " + name;
       return std::nullopt;
     }
     const std::string& value = args[++i];
     if (name == "--game") {
-      if (value != "AngryBowl") {
-        error = "stages knows only --game AngryBowl";
+      if (value != "AngryBowl" && value != "SplitsChallenge") {
+        error = "stages knows --game AngryBowl and --game SplitsChallenge";
         return std::nullopt;
       }
+      o.Game = value;
       hasGame = true;
     } else if (name == "--stage" || name == "--jobs" || name == "--trials") {
       std::optional<long> n = ParseInt(value);
@@ -68,7 +75,7 @@ std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::st
       }
       if (name == "--stage") o.Stage = static_cast<int>(*n);
       if (name == "--jobs") o.Jobs = static_cast<int>(*n);
-      if (name == "--trials") o.Trials = static_cast<int>(*n);
+      if (name == "--trials") o.TrialsGiven = static_cast<int>(*n);
     } else if (name == "--seconds") {
       std::optional<float> s = ParseFloat(value);
       if (!s || *s <= 0 || *s > 600) {
@@ -78,15 +85,28 @@ std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::st
       o.Seconds = *s;
     } else if (name == "--out") {
       o.Out = value;
+    } else if (name == "--leaves") {
+      o.Leaves = value;
     } else {
       error = "unknown argument to stages: " + name;
       return std::nullopt;
     }
   }
   if (!hasGame) {
-    error = "stages " + o.Action + " needs --game AngryBowl";
+    error = "stages " + o.Action + " needs --game AngryBowl or --game SplitsChallenge";
     return std::nullopt;
   }
+  const bool isSplits = o.Game == "SplitsChallenge";
+  if (isSplits && o.Action != "solve") {
+    error = "stages " + o.Action + " is for AngryBowl only (a leave stands on its spots)";
+    return std::nullopt;
+  }
+  if (!isSplits && !o.Leaves.empty()) {
+    error = "--leaves is for SplitsChallenge";
+    return std::nullopt;
+  }
+  o.Trials = o.TrialsGiven.value_or(isSplits ? 200 : 24);
+  if (o.Out.empty()) o.Out = isSplits ? "splits_solutions.json" : "angrybowl_solutions.json";
   return o;
 }
 
@@ -208,10 +228,90 @@ int RunSolve(const StagesOptions& o, const AngryBowl::GameData& game, const std:
   return failures == 0 ? 0 : 1;
 }
 
+// "3-10,7-10" as leaves.
+std::optional<std::vector<SplitsChallenge::LeaveData>> ParseLeaves(const std::string& text, std::string& error) {
+  std::string json = "{\"stages\": [";
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string leave = text.substr(start, comma - start);
+    std::string pins;
+    for (char& ch : leave) {
+      if (ch == '-') ch = ',';
+      else if (ch < '0' || ch > '9') {
+        error = "--leaves takes pin numbers joined by - and leaves by , (3-10,7-10): " + text;
+        return std::nullopt;
+      }
+    }
+    json += std::string(first ? "" : ",") + "{\"pins\": [" + leave + "]}";
+    first = false;
+    start = comma + 1;
+  }
+  json += "]}";
+  std::optional<SplitsChallenge::GameData> game = SplitsChallenge::ParseGameData(json, error);
+  if (!game || game->Stages.empty()) {
+    if (error.empty()) error = "--leaves names no leave: " + text;
+    return std::nullopt;
+  }
+  return game->Stages;
+}
+
+int RunSplitsSolve(const StagesOptions& o) {
+  std::vector<SplitsChallenge::LeaveData> leaves;
+  if (!o.Leaves.empty()) {
+    std::string error;
+    auto parsed = ParseLeaves(o.Leaves, error);
+    if (!parsed) return ToolUsageError(error);
+    leaves = *parsed;
+  } else {
+    std::optional<SplitsChallenge::GameData> game = SplitsChallenge::LoadGameData();
+    if (!game || game->Stages.empty()) {
+      std::fprintf(stderr, "sixtyfeet-tool: the SplitsChallenge stages could not be loaded\n");
+      return 1;
+    }
+    leaves = game->Stages;
+    if (o.Stage) {
+      if (*o.Stage > static_cast<int>(leaves.size())) {
+        return ToolUsageError("--stage must be 1 to " + std::to_string(leaves.size()));
+      }
+      leaves = {leaves[static_cast<std::size_t>(*o.Stage - 1)]};
+    }
+  }
+  engine::SetLogToStderr(false);  // the progress owns standard error
+  std::vector<SplitsChallenge::LeaveSolution> solutions(leaves.size());
+  ProgressMeter progress("leaves", static_cast<int>(leaves.size()));
+  WorkerPool(o.Jobs).ParallelFor(static_cast<int>(leaves.size()), [&](int k) {
+    SplitsChallenge::LeaveSolverOptions options;
+    options.Trials = o.Trials;
+    options.Seed = NameSeed(leaves[static_cast<std::size_t>(k)].Name);
+    solutions[static_cast<std::size_t>(k)] = SplitsChallenge::SolveLeave(leaves[static_cast<std::size_t>(k)], options);
+    progress.Advance();
+  });
+  progress.Finish();
+  std::printf("| stage | leave | converting clean lines | WorldClass | Professional | Amateur | release (stance, aim, spin, speed) |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const auto& s = solutions[k];
+    std::printf("| %zu | %s | %d of %d | %.1f %% | %.1f %% | %.1f %% | %.3f m, %.3f°, %.0f°, %.1f m/s |\n", k + 1,
+                s.Name.c_str(), s.ConvertingLines, s.CandidateCount, 100 * s.WorldClass, 100 * s.Professional,
+                100 * s.Amateur, s.Shot.StanceX, s.Shot.AimDegrees, s.Shot.SpinDegrees, s.Shot.Speed);
+  }
+  std::ofstream out(o.Out, std::ios::binary);
+  out << SplitsChallenge::LeaveSolutionsToJson(solutions) << "\n";
+  if (!out) {
+    std::fprintf(stderr, "sixtyfeet-tool: the solutions could not be written to %s\n", o.Out.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "solutions written to %s\n", o.Out.c_str());
+  return 0;
+}
+
 int RunStages(const std::vector<std::string>& args) {
   std::string error;
   std::optional<StagesOptions> o = Parse(args, error);
   if (!o) return ToolUsageError(error);
+  if (o->Game == "SplitsChallenge") return RunSplitsSolve(*o);
   std::optional<AngryBowl::GameData> game = AngryBowl::LoadGameData();
   if (!game || game->Stages.empty()) {
     std::fprintf(stderr, "sixtyfeet-tool: the AngryBowl stages could not be loaded\n");

@@ -21,6 +21,7 @@
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
 #include "lane/oil_map.h"
+#include "rules/bowl_limits.h"
 #include "tool_command.h"
 
 namespace {
@@ -149,13 +150,13 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     } else if (a == "--board") {
       if (!(o.Board = number(-5, 45))) return "--board needs a board number at the arrows";
     } else if (a == "--aim") {
-      if (!(o.Aim = number(-7, 7))) return "--aim needs degrees from -7 to 7";
+      if (!(o.Aim = number(-MaxAimDegrees, MaxAimDegrees))) return "--aim needs degrees from -7 to 7";
     } else if (a == "--speed") {
       auto value = number(1, 30);
       if (!value) return "--speed needs metres per second (the controls release between 5 and 14)";
       o.Speed = *value;
     } else if (a == "--spin") {
-      auto value = number(-45, 45);
+      auto value = number(-MaxSpinDegrees, MaxSpinDegrees);
       if (!value) return "--spin needs degrees from -45 to 45";
       o.Spin = *value;
     } else if (a == "--pocket") {

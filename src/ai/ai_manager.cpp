@@ -67,8 +67,24 @@ void AIManager::Load() {
   std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::LoadResource(resource);
   if (!bytes) return;
   bowlAttributeTable.clear();
-  if (!DecodeAITable(*bytes, bowlAttributeTable)) {
-    engine::LogError("Load " + engine::Storage::ResourcePath(resource).string() + " failed.");
+  const std::string path = engine::Storage::ResourcePath(resource).string();
+  switch (DecodeAITable(*bytes, bowlAttributeTable)) {
+    case AITableDecodeResult::Complete: break;
+    case AITableDecodeResult::Damaged: engine::LogError("Load " + path + " failed."); break;
+    case AITableDecodeResult::UnknownVersion:
+      engine::LogError("Load " + path + " failed. Its format version is newer than this game reads; the computer " +
+                       "bowls without the table.");
+      break;
+  }
+  // An entry that cannot be bowled is dropped, so its rack gets the fallback release.
+  for (auto it = bowlAttributeTable.begin(); it != bowlAttributeTable.end();) {
+    if (std::optional<std::string> fault = AITableEntryFault(it->second)) {
+      engine::LogError("AI table " + saveFileAssetName + ": the entry for key " + std::to_string(it->first) +
+                       " is skipped (" + *fault + ").");
+      it = bowlAttributeTable.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 

@@ -1,6 +1,11 @@
 #include "ai/ai_table_file.h"
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "control/bowl_release.h"
+#include "lane/lane_geometry.h"
 
 namespace {
 
@@ -55,16 +60,18 @@ std::vector<std::uint8_t> EncodeAITable(const AIBowlAttributeTable& table) {
   return out;
 }
 
-bool DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table) {
+AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table) {
+  using enum AITableDecodeResult;
   Reader in(bytes);
   std::int32_t version = 0;
-  if (!in.Int(version)) return false;
-  if (version < 1) return true;
+  if (!in.Int(version)) return Damaged;
+  if (version < 1) return Complete;
+  if (version > AITableFileVersion) return UnknownVersion;
   std::int32_t count = 0;
-  if (!in.Int(count)) return false;
+  if (!in.Int(count)) return Damaged;
   // The count is only a promise: entries are read one by one while the bytes last.
   for (std::int32_t k = 0; k < count; ++k) {
-    if (in.Remaining() < AITableEntryBytes) return false;
+    if (in.Remaining() < AITableEntryBytes) return Damaged;
     std::int32_t key = 0;
     BowlAttribute a;
     in.Int(key);
@@ -72,7 +79,49 @@ bool DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& ta
                        &a.Rotation.z, &a.Rotation.w, &a.Velocity.x, &a.Velocity.y, &a.Velocity.z,
                        &a.Torque.x,   &a.Torque.y,   &a.Torque.z};
     for (float* field : fields) in.Float(*field);
-    if (!table.emplace(key, a).second) return false;
+    if (!table.emplace(key, a).second) return Damaged;
   }
-  return true;
+  return Complete;
+}
+
+namespace {
+
+// A release starts on the approach, at most a foot past the foul line (a ball let go late rolls
+// on a little before it touches the lane), with the ball no higher than a metre.
+constexpr float ReleaseHalfWidth = lane_geometry::LaneWidth / 2;
+constexpr float ReleaseLatestZ = lane_geometry::Foot;
+constexpr float ReleaseHighestY = 1.0f;
+// A ball turned further than this from the lane's length leaves it long before the pins.
+constexpr float MaxReleaseDegreesOffLane = 10.0f;
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> AITableEntryFault(const BowlAttribute& e) {
+  for (float v : {e.Position.x, e.Position.y, e.Position.z, e.Rotation.x, e.Rotation.y, e.Rotation.z, e.Rotation.w,
+                  e.Velocity.x, e.Velocity.y, e.Velocity.z, e.Torque.x, e.Torque.y, e.Torque.z}) {
+    if (!std::isfinite(v)) return "a value is not a finite number";
+  }
+  const double speed = std::hypot(static_cast<double>(e.Velocity.x), static_cast<double>(e.Velocity.y),
+                                  static_cast<double>(e.Velocity.z));
+  if (speed < MinReleaseSpeed || speed > MaxReleaseSpeed) {
+    return "release speed " + Number(static_cast<float>(speed)) + " m/s is outside " + Number(MinReleaseSpeed) + " to " +
+           Number(MaxReleaseSpeed) + " m/s";
+  }
+  if (std::fabs(e.Position.x) > ReleaseHalfWidth || e.Position.z < lane_geometry::ApproachStartZ ||
+      e.Position.z > ReleaseLatestZ || e.Position.y < 0 || e.Position.y > ReleaseHighestY) {
+    return "release position (" + Number(e.Position.x) + ", " + Number(e.Position.y) + ", " + Number(e.Position.z) +
+           ") is off the approach";
+  }
+  const double cosOffLane = std::cos(static_cast<double>(MaxReleaseDegreesOffLane) * 3.14159265358979 / 180.0);
+  if (e.Velocity.z < speed * cosOffLane) {
+    return "velocity (" + Number(e.Velocity.x) + ", " + Number(e.Velocity.y) + ", " + Number(e.Velocity.z) +
+           ") does not point down the lane";
+  }
+  return std::nullopt;
 }

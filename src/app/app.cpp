@@ -3,20 +3,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/outside_services_hooks.h"
 #include "app/window_app.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
-#include "frontend/outside_services_hooks.h"
 #include "gameplay/ai_turn.h"
+#include "online/online_versus_session.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
@@ -37,6 +40,10 @@ void StartConfiguredGame(const AppOptions& o) {
   GameManager& gm = GameManager::Instance();
   if (o.Scene == "AngryBowl") {
     gm.StartAngryBowlGame();
+    return;
+  }
+  if (o.Scene == "SplitsChallenge") {
+    gm.StartSplitsChallengeGame();
     return;
   }
   if (o.Scene == "HundredPin") {
@@ -113,6 +120,84 @@ bool EnterDailyEventHeadless(const AppOptions& o, int gamesPlayed) {
   return state.IsEntryAllowed;
 }
 
+// Holds a headless online game to the real clock (sped up by --speed): the other device and the
+// network run in real time, so the simulation must not race ahead of them.
+class RealClockPacer {
+public:
+  explicit RealClockPacer(int speed) : speed(speed), wallStart(std::chrono::steady_clock::now()) {}
+  void AfterFrame(double simulatedSeconds) {
+    simulated += simulatedSeconds;
+    const auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(simulated / speed));
+    std::this_thread::sleep_until(due);
+  }
+
+private:
+  int speed;
+  std::chrono::steady_clock::time_point wallStart;
+  double simulated = 0;
+};
+
+constexpr float HeadlessFrameSeconds = 1.0f / 60.0f;
+// Wall-clock limits of the meeting in a headless online game.
+constexpr double OnlineConnectWallSeconds = 15;
+constexpr double OnlineMeetWallSeconds = 120;
+// After the last shot, the result still on its way to the other device gets this long
+// (simulated) before this device quits the game and disconnects.
+constexpr double OnlineQuitDelaySeconds = 1;
+
+// Runs paced frames until done() or the wall-clock limit; false on the limit.
+bool RunOnlineFramesUntil(RealClockPacer& pacer, double wallLimitSeconds, const std::function<bool()>& done) {
+  engine::Engine& engine = engine::Engine::Instance();
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > wallLimitSeconds) return false;
+    engine.RunFrame(HeadlessFrameSeconds);
+    pacer.AfterFrame(HeadlessFrameSeconds);
+  }
+  return true;
+}
+
+// Connects, meets the other player in the game's room and completes the game-start exchange.
+bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& pacer) {
+  GameManager& gm = GameManager::Instance();
+  if (gm.OnlineVersus == nullptr) {
+    engine::LogError("Online play is not available in this build.");
+    return false;
+  }
+  OnlineVersusSession& session = *gm.OnlineVersus;
+  session.ConnectOnlineVersusMasterServer();
+  if (!RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] { return session.IsConnectedAndReady(); })) {
+    engine::LogError("The room service did not answer within " + std::to_string(int(OnlineConnectWallSeconds)) + " s.");
+    return false;
+  }
+  bool isStarted = false;
+  bool isJoinFailed = false;
+  session.OnGameStartExchangeCompletedWithoutMenu = [&] { isStarted = true; };
+  session.OnJoinFailedWithoutMenu = [&] { isJoinFailed = true; };
+  // Each game of a series meets in a room of its own, so a room left over from the last game
+  // (still holding the slower player) is never in the way.
+  const std::string room = game == 1 ? o.RoomName : o.RoomName + "-" + std::to_string(game);
+  auto join = [&] {
+    isJoinFailed = false;
+    if (o.IsPublicRoom) session.ConnectOnlineVersusPublicRoom();
+    else session.ConnectOnlineVersusPrivateRoom(room);
+  };
+  join();
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = RunOnlineFramesUntil(pacer, OnlineMeetWallSeconds, [&] {
+    if (isJoinFailed && std::chrono::steady_clock::now() - start < std::chrono::seconds(int(OnlineMeetWallSeconds))) {
+      engine::LogInfo("Joining the room failed; trying again.");
+      join();
+    }
+    return isStarted;
+  });
+  session.OnGameStartExchangeCompletedWithoutMenu = nullptr;
+  session.OnJoinFailedWithoutMenu = nullptr;
+  if (!ok) engine::LogError("No opponent completed the game-start exchange within " + std::to_string(int(OnlineMeetWallSeconds)) + " s.");
+  return ok;
+}
+
 int RunHeadless(const AppOptions& o) {
   const bool needsComputer = o.Mode == GameMode::VersusAI || o.Mode == GameMode::AIVersusAI ||
                              o.Mode == GameMode::DailyTournament;
@@ -132,6 +217,7 @@ int RunHeadless(const AppOptions& o) {
   GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
   GameManager& gm = GameManager::Instance();
   gm.IsAutoplay = o.Autoplay;
+  gm.AutoplayStopsFromFrame = o.StopBowlingFromFrame;
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);
@@ -161,6 +247,8 @@ int RunHeadless(const AppOptions& o) {
     std::fflush(stdout);
   };
 
+  const bool isOnline = o.Mode == GameMode::OnlineVersus;
+  RealClockPacer pacer(o.Speed);
   for (int game = 1; game <= o.Games; ++game) {
     if (isDaily && !EnterDailyEventHeadless(o, game - 1)) {
       GameManager::DestroyInstance();
@@ -168,11 +256,17 @@ int RunHeadless(const AppOptions& o) {
       return 1;
     }
     engine::LogInfo("Headless game " + std::to_string(game) + " of " + std::to_string(o.Games));
+    if (isOnline && !MeetOnlineOpponentHeadless(o, game, pacer)) {
+      GameManager::DestroyInstance();
+      engine.Reset();
+      return 1;
+    }
     gameStartSim = engine.GetTime().RealTimeSinceStartup;
     wallStart = std::chrono::steady_clock::now();
     StartConfiguredGame(o);
     while (finished < game && !engine.IsQuitting()) {
-      engine.RunFrame(1.0f / 60.0f);
+      engine.RunFrame(HeadlessFrameSeconds);
+      if (isOnline) pacer.AfterFrame(HeadlessFrameSeconds);
       if (engine.GetTime().RealTimeSinceStartup - gameStartSim > MaxSimulatedSecondsPerGame) {
         engine::LogError("Game " + std::to_string(game) + " did not end within " +
                          std::to_string(static_cast<int>(MaxSimulatedSecondsPerGame)) + " simulated seconds.");
@@ -186,6 +280,14 @@ int RunHeadless(const AppOptions& o) {
       GameManager::DestroyInstance();
       engine.Reset();
       return 1;
+    }
+    if (isOnline) {
+      // As the game-end quit button does: disconnect once the last result has gone out.
+      const double quitAt = engine.GetTime().RealTimeSinceStartup + OnlineQuitDelaySeconds;
+      RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds,
+                           [&] { return engine.GetTime().RealTimeSinceStartup >= quitAt; });
+      gm.OnlineVersus->DisconnectOnlineVersusMasterServer();
+      gm.IsOnlineVersusRemotePlayerConnected = false;
     }
   }
   GameManager::DestroyInstance();

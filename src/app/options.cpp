@@ -21,6 +21,7 @@ std::optional<GameMode> ParseMode(const std::string& s) {
   if (s == "AIVersusAI") return GameMode::AIVersusAI;
   if (s == "DailyTournament") return GameMode::DailyTournament;
   if (s == "DailySeries") return GameMode::DailySeries;
+  if (s == "OnlineVersus") return GameMode::OnlineVersus;
   return std::nullopt;
 }
 
@@ -33,13 +34,16 @@ std::optional<AIDifficulty> ParseDifficulty(const std::string& s) {
 }  // namespace
 
 const char* AppUsage() {
-  return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin|AngryBowl --mode MODE [--difficulty D]]\n"
+  return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin|AngryBowl|SplitsChallenge --mode MODE [--difficulty D]]\n"
          "                 [--screenshot FILE.png [--at SECONDS]] [--autoplay]\n"
-         "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl\n"
+         "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl|SplitsChallenge\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
          "       online play: [--rooms-server ADDR:PORT --rooms-key HEX]\n"
+         "       sixtyfeet --headless --scene TenPin --mode OnlineVersus (--room NAME | --public)\n"
+         "                 --sign-in NICK --autoplay [--games N] [--seed N] [--speed N]\n"
+         "                 [--stop-bowling-from-frame F]\n"
          "\n"
          "Without --headless the game opens its window on the start-up screen, or with --scene\n"
          "straight into that game; --screenshot saves the window as a PNG and quits, --at\n"
@@ -52,7 +56,10 @@ const char* AppUsage() {
          "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR); --sign-in signs a\n"
          "local games-service profile in, so achievements and leaderboards are recorded.\n"
          "Online play meets on a room server hosted by the game itself on this machine (the\n"
-         "shipped setting); --rooms-server names another, with its public key in --rooms-key.\n";
+         "shipped setting); --rooms-server names another, with its public key in --rooms-key.\n"
+         "A headless online game runs on the real clock, --speed N times faster (both players\n"
+         "must use the same N); --stop-bowling-from-frame makes the local bowler stop bowling\n"
+         "from that frame on, so its shot clock runs out.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -75,8 +82,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     } else if (a == "--scene") {
       const std::string* v = value("--scene");
       if (!v) return std::nullopt;
-      if (*v != "TenPin" && *v != "HundredPin" && *v != "AngryBowl") {
-        error = "--scene must be TenPin, HundredPin or AngryBowl, not '" + *v + "'";
+      if (*v != "TenPin" && *v != "HundredPin" && *v != "AngryBowl" && *v != "SplitsChallenge") {
+        error = "--scene must be TenPin, HundredPin, AngryBowl or SplitsChallenge, not '" + *v + "'";
         return std::nullopt;
       }
       o.Scene = *v;
@@ -157,6 +164,34 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.RoomsKey = *v;
+    } else if (a == "--room") {
+      const std::string* v = value("--room");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--room must name a room";
+        return std::nullopt;
+      }
+      o.RoomName = *v;
+    } else if (a == "--public") {
+      o.IsPublicRoom = true;
+    } else if (a == "--speed") {
+      const std::string* v = value("--speed");
+      long long n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 1, 100, n)) {
+        error = "--speed must be a whole number from 1 to 100, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.Speed = static_cast<int>(n);
+    } else if (a == "--stop-bowling-from-frame") {
+      const std::string* v = value("--stop-bowling-from-frame");
+      long long n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 1, 10, n)) {
+        error = "--stop-bowling-from-frame must be a frame from 1 to 10, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.StopBowlingFromFrame = static_cast<int>(n);
     } else if (a == "--sign-in") {
       const std::string* v = value("--sign-in");
       if (!v) return std::nullopt;
@@ -179,9 +214,19 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
-  if (o.Scene == "AngryBowl" && o.Mode != GameMode::SinglePlayer) {
-    error = "the AngryBowl scene is played only as SinglePlayer";
+  if ((o.Scene == "AngryBowl" || o.Scene == "SplitsChallenge") && o.Mode != GameMode::SinglePlayer) {
+    error = "the " + o.Scene + " scene is played only as SinglePlayer";
     return std::nullopt;
+  }
+  if (o.Headless && o.Mode == GameMode::OnlineVersus) {
+    if (o.RoomName.empty() == !o.IsPublicRoom) {
+      error = "a headless OnlineVersus game needs either --room NAME or --public";
+      return std::nullopt;
+    }
+    if (o.SignInName.empty()) {
+      error = "a headless OnlineVersus game needs --sign-in NICK (the nickname the opponent sees)";
+      return std::nullopt;
+    }
   }
   if (o.Scene == "HundredPin" && o.Mode != GameMode::SinglePlayer && o.Mode != GameMode::DailySeries) {
     error = "the HundredPin scene is played only as SinglePlayer or DailySeries";

@@ -25,6 +25,10 @@ struct AppOptions {
   std::optional<engine::Date> Date;  // plays as if today were this local date
   std::string RoomsServer;  // "HOST:PORT" of a room server in place of the configured one
   std::string RoomsKey;     // that server's public key, 64 hex digits
+  std::string RoomName;     // headless online: the private room to meet in
+  bool IsPublicRoom = false;  // headless online: random matchmaking
+  int Speed = 1;              // headless online: how many times faster than the real clock
+  int StopBowlingFromFrame = 0;  // headless online test option: the bot stops bowling (0: never)
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to a one-line message.

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "app/outside_services_hooks.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/engine.h"
@@ -10,9 +11,9 @@
 #include "engine/ui/overlay.h"
 #include "engine/window/sdl_window.h"
 #include "frontend/main_menu_outside_services.h"
-#include "frontend/outside_services_hooks.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
+#include "online/online_versus_session.h"
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
@@ -49,7 +50,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), nullptr});
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);

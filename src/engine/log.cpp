@@ -10,7 +10,24 @@ namespace {
 // Any thread may log (the tools' workers, the services' threads): one line at a time.
 std::mutex logMutex;
 std::ofstream logFile;
+std::filesystem::path logFilePath;
+std::uintmax_t logFileMaxBytes = DefaultLogFileMaxBytes;
+std::uintmax_t logFileBytes = 0;
 bool logToStderr = true;
+
+// Moves a full log aside and opens a fresh one; a failure leaves the line only on stderr.
+void OpenLogFile() {
+  std::error_code error;
+  logFileBytes = std::filesystem::file_size(logFilePath, error);
+  if (error) logFileBytes = 0;
+  if (logFileBytes >= logFileMaxBytes) {
+    std::filesystem::path older = logFilePath;
+    older += ".1";
+    std::filesystem::rename(logFilePath, older, error);
+    logFileBytes = 0;
+  }
+  logFile.open(logFilePath, std::ios::app);
+}
 LogCapture* activeCapture = nullptr;
 }  // namespace
 
@@ -23,6 +40,11 @@ void WriteLogLine(LogLevel level, std::string_view text) {
   if (logFile.is_open()) {
     logFile << prefix << text << '\n';
     logFile.flush();
+    logFileBytes += std::char_traits<char>::length(prefix) + text.size() + 1;
+    if (logFileBytes >= logFileMaxBytes) {
+      logFile.close();
+      OpenLogFile();
+    }
   }
   if (activeCapture != nullptr) {
     activeCapture->lines.push_back({level, std::string(text)});
@@ -32,17 +54,19 @@ void WriteLogLine(LogLevel level, std::string_view text) {
 void LogInfo(std::string_view text) { WriteLogLine(LogLevel::Info, text); }
 void LogError(std::string_view text) { WriteLogLine(LogLevel::Error, text); }
 
-void SetLogFile(const std::filesystem::path& path) {
+void SetLogFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   bool opened = true;
   {
     std::lock_guard lock(logMutex);
     if (logFile.is_open()) {
       logFile.close();
     }
+    logFilePath = path;
+    logFileMaxBytes = maxBytes;
     if (path.empty()) {
       return;
     }
-    logFile.open(path, std::ios::app);
+    OpenLogFile();
     opened = logFile.is_open();
   }
   if (!opened) {

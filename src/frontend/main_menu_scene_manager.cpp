@@ -331,7 +331,7 @@ void MainMenuSceneManager::OnAngryBowlButtonClicked() {
   if (BeginStartGame()) scene.StartSequence(StartAngryBowlGameSequence());
 }
 void MainMenuSceneManager::OnSplitsChallengeButtonClicked() {
-  SetText(MiniGamesPageStatusText, "Splits Challenge is not available yet.");
+  if (BeginStartGame()) scene.StartSequence(StartSplitsChallengeGameSequence());
 }
 
 // ---- services ----
@@ -401,6 +401,14 @@ void MainMenuSceneManager::OnTenPinGamePageOnlineVersusButtonClicked() {
 void MainMenuSceneManager::OnConnectedToOnlineVersusMasterServer() {
   if (IsShown(TenPinGameOnlineVersusWaitingPage)) {
     ShowPage(TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage);
+  }
+}
+
+void MainMenuSceneManager::OnOnlineVersusServiceUnreachable() {
+  for (engine::GameObject* page : {TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage,
+                                   TenPinGameOnlineVersusPublicMatchWaitingPage,
+                                   TenPinGameOnlineVersusPrivateMatchWaitingPage}) {
+    if (IsShown(page)) ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
   }
 }
 

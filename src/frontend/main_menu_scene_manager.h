@@ -82,7 +82,6 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // One line over the main page when saves cannot be written; optional.
   engine::TextWidget* MainPageSaveWarningText = nullptr;
   // Says that a mini-game is not in this version yet; optional.
-  engine::TextWidget* MiniGamesPageStatusText = nullptr;
   // Before the store page opens on a desktop: where it goes, with Open and Cancel; optional.
   engine::GameObject* RateThisGameConfirmationPage = nullptr;
   engine::TextWidget* RateThisGameConfirmationPageAddressText = nullptr;
@@ -197,6 +196,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
+  // The room service could not be reached (or dropped the connection) while the menu waited.
+  void OnOnlineVersusServiceUnreachable();
   void OnJoinOnlineVersusPublicRoomFailed();
   void OnJoinOnlineVersusPrivateRoomFailed();
   void OnStartTenPinOnlineVersusGame();

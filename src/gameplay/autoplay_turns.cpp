@@ -11,6 +11,7 @@
 #include "lane/oil_map.h"
 #include "lane/pins_manager.h"
 #include "scoring/players_manager.h"
+#include "session/game_manager.h"
 
 namespace {
 // A person looks at the lane a moment before the swing.
@@ -72,6 +73,13 @@ PocketShotRequest AutoplayTurns::PocketRequest() const {
 
 bool AutoplayTurns::IsWaitingForHuman() const {
   const GamePlaySceneManager& c = *controller;
+  const int stopFrame = GameManager::Instance().AutoplayStopsFromFrame;
+  const PlayersManager::Player* player = c.PlayersManager != nullptr ? c.PlayersManager->CurrentPlayer() : nullptr;
+  // It bowls again once its shot clock has run out, so the game still ends.
+  if (stopFrame > 0 && player != nullptr && player->CurrentFrameIndex() + 1 >= stopFrame &&
+      c.IsOnlineVersusGameResultCounts()) {
+    return false;
+  }
   return c.State() == GamePlaySceneManagerState::ReadyToBowl && c.BowlCamera != nullptr && c.AreControlsUsable() &&
          c.BowlCamera->IsActiveInHierarchy();
 }

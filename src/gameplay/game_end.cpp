@@ -103,7 +103,9 @@ void GamePlaySceneManager::ReportGameSummary() {
     oilPattern = gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)]->FakeName;
   }
   // The callback may load another scene; that happens after this frame.
-  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager));
+  const std::string online =
+      Mode() == GameMode::OnlineVersus && OnlineVersus != nullptr ? OnlineVersus->OnlineSummaryJson() : "";
+  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager, online));
 }
 
 void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {

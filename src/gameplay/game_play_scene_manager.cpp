@@ -14,6 +14,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/oil_pattern_look.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "lane/oil_map_choice.h"
@@ -211,14 +212,7 @@ void GamePlaySceneManager::SetUpOilPattern() {
   }
   // The caption and the painted lane belong to the ten-pin alley.
   if (SceneGameType() != GameType::TenPin) return;
-  const bool isKnownPattern = oilPatternIndex >= 0 && oilPatternIndex < static_cast<int>(gm.OilMaps.size());
-  if (!isKnownPattern) return;
-  const OilMap& map = *gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)];
-  if (OilPatternText != nullptr) OilPatternText->Text = map.FakeName + " Oil Pattern";
-  if (setting.IsVisualizeTenPinAlleyOilPattern && LaneRenderer != nullptr &&
-      oilPatternIndex < static_cast<int>(gm.LaneOilPatternVisualizedMaterials.size())) {
-    LaneRenderer->Material = gm.LaneOilPatternVisualizedMaterials[static_cast<std::size_t>(oilPatternIndex)];
-  }
+  ShowOilPatternLook(OilPatternText, LaneRenderer, oilPatternIndex, setting.IsVisualizeTenPinAlleyOilPattern);
 }
 
 void GamePlaySceneManager::OnFirstActivated() {
@@ -315,6 +309,7 @@ void GamePlaySceneManager::ClearOnlineVersusQueues() {
   nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
   isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
   lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
+  if (OnlineVersus != nullptr) OnlineVersus->ClearQueues();
 }
 
 void GamePlaySceneManager::DisconnectOnlineVersus() {
@@ -324,6 +319,13 @@ void GamePlaySceneManager::DisconnectOnlineVersus() {
     engine::LogInfo("Online play is not part of this game; the remote player is marked disconnected.");
   }
   GameManager::Instance().IsOnlineVersusRemotePlayerConnected = false;
+}
+
+void GamePlaySceneManager::SetOnlineStatusText(engine::TextWidget* text, const std::string& value) {
+  if (text == nullptr || text->Text == value) return;
+  text->Text = value;
+  // The log shows what the player saw, also in headless games.
+  engine::LogInfo(std::string(text == OpponentStatusText ? "Opponent status: " : "Game status: ") + value);
 }
 
 bool GamePlaySceneManager::IsOnlineVersus() const { return Mode() == GameMode::OnlineVersus; }
@@ -347,6 +349,7 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
   isSplit = false;
   ClearOnlineVersusQueues();
   isOnlineVersusGameResultCounts = true;
+  if (OnlineVersus != nullptr) OnlineVersus->OnGameStarted();
 
   const GameMode mode = Mode();
   DailySeriesStatus& series = SceneGameType() == GameType::HundredPin
@@ -467,21 +470,19 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
     co_await engine::WaitSeconds{1};
     if (!isThisTurnWaiting()) break;
     ++secondsWaited;
-    if (secondsWaited >= ShotClockShownFromSeconds && OpponentStatusText != nullptr) {
-      OpponentStatusText->Text = "Shot Clock: " + std::to_string(ShotClockSeconds - secondsWaited);
+    if (secondsWaited >= ShotClockShownFromSeconds) {
+      SetOnlineStatusText(OpponentStatusText, "Shot Clock: " + std::to_string(ShotClockSeconds - secondsWaited));
     }
     if (secondsWaited >= ShotClockSeconds) {
       DisconnectOnlineVersus();
       if (CurrentPlayerType() == PlayerType::Human) {
         isOnlineVersusGameResultCounts = false;
-        if (OnlineVersusGameStatusText != nullptr) {
-          OnlineVersusGameStatusText->Text = "Your shot clock expired. Result will not be counted.";
-        }
+        SetOnlineStatusText(OnlineVersusGameStatusText, "Your shot clock expired. Result will not be counted.");
       }
       co_return;
     }
   }
-  if (OpponentStatusText != nullptr) OpponentStatusText->Text.clear();
+  SetOnlineStatusText(OpponentStatusText, "");
 }
 
 void GamePlaySceneManager::OnBallBowled() {
@@ -577,9 +578,8 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
 
   if (Mode() != GameMode::OnlineVersus) return;
   GameManager& gm = GameManager::Instance();
-  if (OpponentStatusText != nullptr && !gm.IsOnlineVersusRemotePlayerConnected && PlayersManager != nullptr &&
-      !PlayersManager->IsGameEnded()) {
-    OpponentStatusText->Text = "Disconnected";
+  if (!gm.IsOnlineVersusRemotePlayerConnected && PlayersManager != nullptr && !PlayersManager->IsGameEnded()) {
+    SetOnlineStatusText(OpponentStatusText, "Disconnected");
   }
   if (state == GamePlaySceneManagerState::ReadyToBowl && CurrentPlayerType() == PlayerType::Remote &&
       !ReceivedOnlineVersusChangeBallIndices.empty()) {

@@ -236,6 +236,8 @@ private:
   void HideShotEffects();
   void ClearOnlineVersusQueues();
   void DisconnectOnlineVersus();
+  // Sets one of the online status texts, with a log line when it changes.
+  void SetOnlineStatusText(engine::TextWidget* text, const std::string& value);
   void SetUpOpponentName();
   void SetUpScoreboardNames();
   void SetUpOilPattern();

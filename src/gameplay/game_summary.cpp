@@ -25,7 +25,8 @@ const char* PlayerTypeName(PlayerType type) {
   return "Human";
 }
 
-std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players) {
+std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
+                            const std::string& onlineJson) {
   nlohmann::ordered_json summary = {{"mode", GameModeName(mode)}};
   if (!oilPatternName.empty()) summary["oil_pattern"] = oilPatternName;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -35,6 +36,7 @@ std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, co
     list.push_back({{"type", PlayerTypeName(player.Type())}, {"total", player.GetFramesTotalScore()}, {"frames", frames}});
   }
   summary["players"] = list;
+  if (!onlineJson.empty()) summary["online"] = nlohmann::ordered_json::parse(onlineJson, nullptr, false);
   return summary.dump();
 }
 

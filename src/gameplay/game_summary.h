@@ -13,7 +13,9 @@ const char* GameModeName(GameMode mode);
 const char* PlayerTypeName(PlayerType type);
 
 // oilPatternName is the name the player sees; empty for a game without one shown (hundred-pin).
-std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players);
+// onlineJson, when not empty, is an online game's own object, added as "online".
+std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
+                            const std::string& onlineJson = {});
 
 // What the game-end screen sums up for one player.
 struct GameStats {

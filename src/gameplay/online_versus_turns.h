@@ -2,12 +2,14 @@
 // device, the remote player's turn and the physics corrections. Online play implements it; a
 // scene without one plays no remote turns over the network (see GamePlaySceneManager).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "control/bowl_attribute.h"
 #include "engine/sequence.h"
 
 class GamePlaySceneManager;
+class OnlineVersusPhysicsCorrectionMessage;
 
 // A shot result received from the other device: the pins its bowler's ball felled.
 struct OnlineVersusShotResult {
@@ -25,6 +27,18 @@ public:
   virtual void SendBowlNotify(const BowlAttribute& attribute) = 0;
   virtual void SendShotResult(const OnlineVersusShotResult& result) = 0;
   virtual void SendChangeBall(int ballIndex) = 0;
+
+  // Received from the other device while this scene is active.
+  virtual void OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) = 0;
+  virtual void OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) = 0;
+  // Start of every game: the received bowl notices and corrections are emptied.
+  virtual void ClearQueues() = 0;
+  // The game has started (its queues are empty): messages that came early may now be delivered.
+  virtual void OnGameStarted() = 0;
+  // A remote shot: the pins this device's own simulation felled against the sender's result.
+  virtual void OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) = 0;
+  // The game's online figures for its summary line, as a JSON object.
+  virtual std::string OnlineSummaryJson() const = 0;
 
   // The remote player's turn: glides the ball to the received release and bowls it.
   virtual engine::Sequence BowlWithRemoteBowlAttributeSequence(GamePlaySceneManager& sceneManager) = 0;

@@ -125,12 +125,21 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
           co_return;
         }
       }
-      if (gm.IsOnlineVersusRemotePlayerConnected && !ReceivedOnlineVersusShotResults.empty()) {
-        fallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
+      // A result that arrived is the bowler's own reading, even when the bowler left right
+      // after sending it (the leave follows the result on the wire).
+      if (!ReceivedOnlineVersusShotResults.empty()) {
+        std::vector<int> senderFallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
         ReceivedOnlineVersusShotResults.pop_front();
+        if (OnlineVersus != nullptr) OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);
+        fallenPinIndices = std::move(senderFallenPinIndices);
       }
       isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
     }
+    std::string pins;
+    for (int pin : fallenPinIndices) pins += (pins.empty() ? "" : ",") + std::to_string(pin);
+    engine::LogInfo(std::string("Online shot: frame ") + std::to_string(player->CurrentFrameIndex() + 1) + " ball " +
+                    std::to_string(player->CurrentShotIndex() + 1) + " of the " +
+                    (player->Type() == PlayerType::Human ? "local" : "remote") + " player felled [" + pins + "]");
   }
 
   // 6.

@@ -22,7 +22,9 @@ Ball::Ball(engine::PhysicsWorld& world, const BallSettings& settings, const engi
       BallHitRearCushionAudioClip(settings.BallHitRearCushionAudioClip),
       weightInPounds(settings.WeightInPounds) {
   float mass = UnitConversionHelper::PoundToKilogram(settings.WeightInPounds);
-  float moment = mass * settings.RadiusOfGyration * settings.RadiusOfGyration;
+  // RadiusOfGyration is the low (x) axis's; the other two are higher by the differential.
+  const float lowRg = settings.RadiusOfGyration;
+  const float highRg = settings.RadiusOfGyration + std::max(settings.RadiusOfGyrationDifferential, 0.0f);
   engine::RigidBodyDef def;
   def.Name = "Ball";
   def.Type = engine::BodyType::Kinematic;
@@ -34,7 +36,7 @@ Ball::Ball(engine::PhysicsWorld& world, const BallSettings& settings, const engi
   def.Position = position;
   def.Mass = mass;
   def.CenterOfMass = def.BodyShape->CenterOfMass() + settings.CenterOfMassOffset;
-  def.Inertia = engine::Vec3{moment, moment, moment};
+  def.Inertia = engine::Vec3{mass * lowRg * lowRg, mass * highRg * highRg, mass * highRg * highRg};
   def.LinearSleepThreshold = settings.LinearSleepThreshold;
   def.AngularSleepThreshold = settings.AngularSleepThreshold;
   def.MaxAngularVelocity = settings.MaxAngularVelocity;

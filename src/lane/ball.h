@@ -17,6 +17,10 @@ struct BallSettings {
   float WeightInPounds = lane_geometry::DefaultBallWeightInPounds;
   engine::Vec3 CenterOfMassOffset;  // metres, from the sphere's centre
   float RadiusOfGyration = lane_geometry::BallRadiusOfGyration;
+  // A real ball's core makes one axis (the ball's own x, the axis of a plain forward roll) lighter
+  // to turn about than the other two: their radii of gyration differ by this much (metres).
+  // Spun about any other axis, the spin axis wanders (flare).
+  float RadiusOfGyrationDifferential = lane_geometry::BallRadiusOfGyrationDifferential;
   float LinearSleepThreshold = 0.01f;   // m/s; low, so a slow ball never stops on the lane
   float AngularSleepThreshold = 0.01f;  // rad/s
   // Well above any rev rate a bowler gives (600 rpm is about 63 rad/s).

@@ -85,10 +85,15 @@ constexpr float PinCenterOfMassHeight = 5.75f * Inch;
 // Rack spacing: 12 in between neighbouring spots, 10.375 in between rows.
 constexpr float PinSpacing = 12 * Inch;
 constexpr float PinRowSpacing = 10.375f * Inch;
+// A pinsetter's spotting tolerance: each pin stands up to this far from its spot.
+constexpr float PinSpottingTolerance = 0;
 
 // Ball: 8.5 in across; a real ball's radius of gyration is about 2.5 in.
 constexpr float BallRadius = 4.25f * Inch;
 constexpr float BallRadiusOfGyration = 2.5f * Inch;
+// The game's balls turn alike about every axis: the computer's tables were searched on such a
+// ball. `lane shot --differential` tries a reactive ball's (up to 0.06 in between the axes).
+constexpr float BallRadiusOfGyrationDifferential = 0;
 constexpr float DefaultBallWeightInPounds = 15;
 
 // The hundred-pin rack stands closer than the ten-pin one (7.2 in between spots).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "lane/lane_world.h"
 #include "lane/oil_friction.h"
@@ -54,6 +55,21 @@ bool RackStayedPut(const PinsManager& pins, const std::vector<PinPose>& poses) {
   return true;
 }
 
+// FNV-1a over the release's bytes: a seed that follows the release and nothing else.
+std::uint32_t SeedFromRelease(const LaneRelease& release) {
+  const float values[13] = {release.Position.x, release.Position.y, release.Position.z, release.Rotation.x,
+                            release.Rotation.y, release.Rotation.z, release.Rotation.w, release.Velocity.x,
+                            release.Velocity.y, release.Velocity.z, release.Torque.x,  release.Torque.y,
+                            release.Torque.z};
+  std::uint32_t hash = 2166136261u;
+  for (float value : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int b = 0; b < 4; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xffu)) * 16777619u;
+  }
+  return hash;
+}
+
 struct PinWatch {
   bool Touched = false;  // by anything but the deck
 };
@@ -93,7 +109,12 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   LaneWorldOptions options;
   options.PinCount = setup.PinCount;
   options.Ball.WeightInPounds = setup.BallWeightInPounds;
+  if (setup.BallRadiusOfGyration) options.Ball.RadiusOfGyration = *setup.BallRadiusOfGyration;
+  if (setup.BallRadiusOfGyrationDifferential) {
+    options.Ball.RadiusOfGyrationDifferential = *setup.BallRadiusOfGyrationDifferential;
+  }
   options.HasSweep = setup.WithSweep;
+  if (setup.PinSpottingTolerance) options.PinSpottingTolerance = *setup.PinSpottingTolerance;
   auto lane = LaneWorld::Build(world, options);
   const geo::AlleyDimensions& alley = lane->Dimensions();
   Ball& ball = lane->GetBall();
@@ -105,6 +126,7 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   ball.OilMapChoice.PreferredOilPatternIndex = setup.OilPatternIndex;
   ball.ChooseOilMap();
 
+  pins.SeedSpotting(setup.PinSpottingSeed.value_or(SeedFromRelease(setup.Release)));
   if (setup.WithoutPins) {
     std::vector<int> all(static_cast<std::size_t>(pins.PinCount()));
     for (int i = 0; i < pins.PinCount(); ++i) all[static_cast<std::size_t>(i)] = i;

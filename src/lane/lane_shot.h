@@ -2,6 +2,7 @@
 // shot by (speed, boards, breakpoint, entry angle) and checks that the physics stayed sound.
 // Used by sixtyfeet-tool lane shot, the benchmarks and the tests.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LaneShotSetup {
   int OilPatternIndex = 0;
   float HookRating = 8;          // turned into the ball's friction by GetBallFriction
   float BallWeightInPounds = 15;
+  // The ball's radius of gyration and its differential (metres); unset, the ball's own.
+  std::optional<float> BallRadiusOfGyration;
+  std::optional<float> BallRadiusOfGyrationDifferential;
   LaneRelease Release;
   bool LeftHanded = false;       // boards counted from the left gutter
   // Pins left out of the rack (already down), e.g. to try a spare.
@@ -49,6 +53,11 @@ struct LaneShotSetup {
   bool WithoutPins = false;
   // The sweep bar lifted over the deck, dropping half a second after the ball passes it.
   bool WithSweep = true;
+  // Seed of the pinsetter's small misses when it sets the pins; unset, one drawn from the release,
+  // so different releases meet slightly different racks and the same release the same rack.
+  std::optional<std::uint32_t> PinSpottingSeed;
+  // The pinsetter's tolerance in metres; unset, the rack's own.
+  std::optional<float> PinSpottingTolerance;
   float FixedStep = 1.0f / 120.0f;
   float MaxSeconds = 20;
 };

@@ -207,6 +207,7 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
   rack.OneShotAudioSource = options.OneShotAudioSource;
   rack.LaneCollider = self->lane;
   rack.PitStartZ = alley.PitStartZ;
+  rack.SpottingTolerance = options.PinSpottingTolerance;
   self->pins = &self->AddChild<PinsManager>(world, rack);
 
   // The ball waits on the approach until the bowl controls take it.

@@ -29,6 +29,7 @@ struct LaneWorldOptions {
   // The masking unit and the pinsetter's frame over the deck; without them the deck is open to
   // the ceiling (tall structures stand there).
   bool HasPinsetter = true;
+  float PinSpottingTolerance = lane_geometry::PinSpottingTolerance;  // metres
   // Sounds of the ball and the pins; absent means silent. Clips left empty in Pin and Ball are
   // the lane's own (LaneSoundClips); the roll source should loop LaneSoundClips::BallRoll.
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;

@@ -1,6 +1,7 @@
 #include "lane/pins_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "lane/pin_rack_layout.h"
@@ -11,7 +12,9 @@ PinsManager::PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings&
     : engine::GameObject("PinsManager"),
       pinCount(std::max(settings.PinCount, 0)),
       pin1Position(settings.Pin1Position),
-      pinsRackScale(settings.PinsRackScale) {
+      pinsRackScale(settings.PinsRackScale),
+      spottingTolerance(std::max(settings.SpottingTolerance, 0.0f)),
+      spottingRandom(settings.SpottingSeed) {
   pinPositions = ComputePinPositions(pinCount, pin1Position, pinsRackScale);
   pins.reserve(pinPositions.size());
   for (std::size_t i = 0; i < pinPositions.size(); ++i) {
@@ -24,8 +27,17 @@ PinsManager::PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings&
   }
 }
 
+engine::Vec3 PinsManager::SpottedPosition(std::size_t index) {
+  const engine::Vec3& spot = pinPositions[index];
+  if (spottingTolerance <= 0) return spot;
+  // Uniform over the disc: the square root keeps the outer ring as likely as its area.
+  float radius = spottingTolerance * std::sqrt(spottingRandom.Value());
+  float angle = spottingRandom.Range(0.0f, 2 * engine::Pi);
+  return {spot.x + radius * std::cos(angle), spot.y, spot.z + radius * std::sin(angle)};
+}
+
 void PinsManager::ResetPins() {
-  for (std::size_t i = 0; i < pins.size(); ++i) pins[i]->PutBack(pinPositions[i]);
+  for (std::size_t i = 0; i < pins.size(); ++i) pins[i]->PutBack(SpottedPosition(i));
 }
 
 void PinsManager::SetPinsForSpare(const std::vector<int>& fallenPinIndices) {
@@ -35,7 +47,7 @@ void PinsManager::SetPinsForSpare(const std::vector<int>& fallenPinIndices) {
     if (listed) {
       pins[i]->SetEnabled(false);
     } else {
-      pins[i]->PutBack(pinPositions[i]);
+      pins[i]->PutBack(SpottedPosition(i));
     }
   }
 }

@@ -2,12 +2,14 @@
 // back on their spots, tells which have fallen, leaves the standing pins for a spare ball and
 // judges splits.
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/physics/physics.h"
+#include "engine/random.h"
 #include "lane/pin.h"
 #include "scoring/pin_rack.h"
 
@@ -20,6 +22,10 @@ struct PinsManagerSettings {
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;  // handed to every pin
   const engine::RigidBody* LaneCollider = nullptr;           // handed to every pin
   float PitStartZ = std::numeric_limits<float>::infinity();  // handed to every pin
+  // A pinsetter sets each pin down within a fraction of an inch of its spot, never exactly on
+  // it: how far (metres, a uniform disc) and the seed of those small misses.
+  float SpottingTolerance = lane_geometry::PinSpottingTolerance;
+  std::uint32_t SpottingSeed = 1;
 };
 
 class PinsManager : public engine::GameObject, public PinRack {
@@ -33,7 +39,7 @@ public:
   const std::vector<engine::Vec3>& PinPositions() const { return pinPositions; }
   const std::vector<Pin*>& Pins() const { return pins; }
 
-  // Full rack: every pin enabled, on its spot, upright, at rest.
+  // Full rack: every pin enabled, on its spot (within the spotting tolerance), upright, at rest.
   void ResetPins();
   // Leave for the second ball: the listed pins leave the lane, every other pin goes back on its
   // spot upright and at rest. Indices outside the rack are ignored.
@@ -49,6 +55,9 @@ public:
   // Split test for a first ball: only a ten-pin rack with the head pin down can show one.
   bool IsSplit(const std::vector<int>& fallenPinIndices) const override;
 
+  // Restarts the pinsetter's small misses from seed (tools and tests that repeat a shot).
+  void SeedSpotting(std::uint32_t seed) { spottingRandom.Seed(seed); }
+
   // The player's pin look: a valid index into the pin materials marks every pin's visible part
   // with it; an index out of range leaves the template's look.
   void ApplyPinAppearance(int pinAppearanceIndex, int pinMaterialCount);
@@ -58,10 +67,14 @@ public:
   void SetEffectsSoundsEnabled(std::function<bool()> isEnabled);
 
 private:
+  engine::Vec3 SpottedPosition(std::size_t index);
+
   int pinCount;
   engine::Vec3 pin1Position;
   float pinsRackScale;
   std::vector<engine::Vec3> pinPositions;
   std::vector<Pin*> pins;  // children of this object
+  float spottingTolerance;
+  engine::Random spottingRandom;
   int pinMaterialIndex = -1;
 };

@@ -9,7 +9,8 @@
 
 namespace AngryBowl {
 
-SceneManager::SceneManager(engine::Scheduler& sequences) : MiniGameSceneManager(sequences, "AngryBowlSceneManager") {}
+SceneManager::SceneManager(engine::Scheduler& sequences)
+    : StagedMiniGameSceneManager(sequences, "AngryBowlSceneManager") {}
 
 SceneManagerState SceneManager::State() const {
   switch (CurrentPhase()) {
@@ -21,21 +22,8 @@ SceneManagerState SceneManager::State() const {
   return SceneManagerState::ReadyToBowl;
 }
 
-bool SceneManager::IsStageCleared(int stageIndex) const {
-  if (stageIndex < 0 || stageIndex >= StageCount()) return false;
-  return Stages[static_cast<std::size_t>(stageIndex)]->IsAllPinsFallen();
-}
-
-void SceneManager::InitializeStages() {
-  for (Stage* stage : Stages) stage->Initialize();
-}
-
-void SceneManager::ResetStage(int stageIndex) {
-  if (stageIndex >= 0 && stageIndex < StageCount()) Stages[static_cast<std::size_t>(stageIndex)]->Reset();
-}
-
 void SceneManager::ShowStage(int stageIndex, bool shown) {
-  if (stageIndex < 0 || stageIndex >= StageCount()) return;
+  if (!IsStageIndex(stageIndex)) return;
   Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
   stage.SetActive(shown);
   // A hidden stage takes no part in the physics: every stage stands on the same deck.
@@ -79,9 +67,7 @@ engine::Sequence SceneManager::BallBowledSequence() {
   while (true) {
     if (!IsCurrentGame(generation) || CurrentPhase() != Phase::Bowled) co_return;
     if (IsCurrentStageCleared()) {
-      co_await StageClearedSequence();
-      if (!IsCurrentGame(generation)) co_return;
-      SetupForNextBall(true);
+      co_await StageClearedThenNextSequence();
       co_return;
     }
     if (isSkipToNextBall || isGiveUp) {

@@ -11,7 +11,7 @@ namespace AngryBowl {
 
 enum class SceneManagerState { ReadyToBowl = 0, Bowled = 1, GameEnded = 2 };
 
-class SceneManager : public MiniGameSceneManager {
+class SceneManager : public StagedMiniGameSceneManager<Stage> {
 public:
   // Seconds after a release until the skip (or give-up) button is offered, and until the next
   // ball is set up without a press.
@@ -23,7 +23,6 @@ public:
   // ---- scene values ----
   engine::GameObject* SkipToNextBallButton = nullptr;
   engine::GameObject* GiveUpButton = nullptr;
-  std::vector<Stage*> Stages;
 
   SceneManagerState State() const;
 
@@ -33,10 +32,6 @@ public:
   engine::Sequence BallBowledSequence() override;
 
 protected:
-  int StageCount() const override { return static_cast<int>(Stages.size()); }
-  bool IsStageCleared(int stageIndex) const override;
-  void InitializeStages() override;
-  void ResetStage(int stageIndex) override;
   void ShowStage(int stageIndex, bool shown) override;
   void ApplyAlleyLook() override;
   void RecordStagesCleared(int stagesCleared) override;

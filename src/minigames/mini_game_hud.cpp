@@ -59,6 +59,10 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
   c.BallsLeftValueText = &AddText(status, "BallsLeftValueText", "0", TopRight, {-24, 10}, {120, 100}, 56, Gold, true,
                                   engine::TextAnchor::MiddleRight);
 
+  if (options.HasOilPatternText) {
+    parts.OilPatternText = &AddText(canvas, "OilPatternText", "", TopCenter, {0, 150}, {700, 50}, 34, Sky);
+  }
+
   // The in-play controls, kept to the edges so the ball's column stays free for the swing.
   c.PauseButton = &AddButton(canvas, "PauseButton", "II", TopRight, {-24, 156}, {130, 96},
                              [&c] { c.OnPauseButtonClicked(); }, 48);

@@ -7,12 +7,14 @@
 
 namespace engine {
 class GameObject;
-}
+class TextWidget;
+}  // namespace engine
 class MiniGameSceneManager;
 
 struct MiniGameHudParts {
   engine::GameObject* SkipToNextBallButton = nullptr;
   engine::GameObject* GiveUpButton = nullptr;
+  engine::TextWidget* OilPatternText = nullptr;
 };
 
 struct MiniGameHudOptions {
@@ -20,6 +22,8 @@ struct MiniGameHudOptions {
   // Skip and give-up buttons, bound to these handlers; none when empty.
   std::function<void()> OnSkipToNextBall;
   std::function<void()> OnGiveUp;
+  // The caption with the oil pattern's name, under the status bar.
+  bool HasOilPatternText = false;
 };
 
 MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManager& controller,

@@ -150,13 +150,17 @@ engine::Sequence MiniGameSceneManager::ReadyToBowlSequence() {
     if (!IsCurrentGame(generation) || phase != Phase::ReadyToBowl) co_return;
     // A piece that settled late may topple the last pin while the player aims.
     if (IsCurrentStageCleared()) {
-      co_await StageClearedSequence();
-      if (!IsCurrentGame(generation)) co_return;
-      SetupForNextBall(true);
+      co_await StageClearedThenNextSequence();
       co_return;
     }
     co_await engine::NextFrame{};
   }
+}
+
+engine::Sequence MiniGameSceneManager::StageClearedThenNextSequence() {
+  const int generation = gameGeneration;
+  co_await StageClearedSequence();
+  if (IsCurrentGame(generation)) SetupForNextBall(true);
 }
 
 void MiniGameSceneManager::OnBallBowled() {

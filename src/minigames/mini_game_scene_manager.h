@@ -97,6 +97,8 @@ public:
   engine::Sequence ReadyToBowlSequence();
   void OnBallBowled() override;
   engine::Sequence StageClearedSequence();
+  // The stage-clear celebration, then the next stage (unless the game was restarted meanwhile).
+  engine::Sequence StageClearedThenNextSequence();
   engine::Sequence GameEndSequence(bool isWin);
   bool IsCurrentStageCleared() const { return IsStageCleared(currentStageIndex); }
   // Puts a stage on the deck for the next ball as if the ones before it had been cleared, with
@@ -178,4 +180,26 @@ private:
   bool isExtraBallsOfferUsed = false;
   int gameGeneration = 0;
   std::vector<int> ballsPerStage;
+};
+
+// The part of a mini-game's controller that only needs its stages: a stage type with
+// Initialize(), IsAllPinsFallen() and Reset().
+template <class StageType>
+class StagedMiniGameSceneManager : public MiniGameSceneManager {
+public:
+  std::vector<StageType*> Stages;  // scene value
+
+protected:
+  using MiniGameSceneManager::MiniGameSceneManager;
+  bool IsStageIndex(int stageIndex) const { return stageIndex >= 0 && stageIndex < StageCount(); }
+  int StageCount() const override { return static_cast<int>(Stages.size()); }
+  bool IsStageCleared(int stageIndex) const override {
+    return IsStageIndex(stageIndex) && Stages[static_cast<std::size_t>(stageIndex)]->IsAllPinsFallen();
+  }
+  void InitializeStages() override {
+    for (StageType* stage : Stages) stage->Initialize();
+  }
+  void ResetStage(int stageIndex) override {
+    if (IsStageIndex(stageIndex)) Stages[static_cast<std::size_t>(stageIndex)]->Reset();
+  }
 };

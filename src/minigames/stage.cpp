@@ -8,6 +8,20 @@
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_renderer.h"
 
+std::vector<Pose> PinPoses(const std::vector<Pin*>& pins) {
+  std::vector<Pose> poses;
+  for (const Pin* pin : pins) poses.push_back({pin->Body().Position(), pin->Body().Rotation()});
+  return poses;
+}
+
+void ResetPinPoses(const std::vector<Pin*>& pins, const std::vector<Pose>& poses) {
+  for (std::size_t i = 0; i < pins.size() && i < poses.size(); ++i) {
+    pins[i]->Body().ResetPose(poses[i].Position, poses[i].Rotation);
+    pins[i]->LocalPosition = poses[i].Position;
+    pins[i]->LocalRotation = poses[i].Rotation;
+  }
+}
+
 namespace AngryBowl {
 namespace {
 
@@ -109,9 +123,8 @@ float UpTiltDegrees(const engine::Quat& rotation) {
 }
 
 void Stage::Initialize() {
-  pinsOriginalPoses.clear();
+  pinsOriginalPoses = PinPoses(Pins);
   buildingBlocksOriginalPoses.clear();
-  for (const Pin* pin : Pins) pinsOriginalPoses.push_back({pin->Body().Position(), pin->Body().Rotation()});
   for (const BuildingBlock* block : BuildingBlocks) {
     buildingBlocksOriginalPoses.push_back({block->Body().Position(), block->Body().Rotation()});
   }
@@ -125,12 +138,7 @@ bool Stage::IsAllPinsFallen() const {
 }
 
 void Stage::Reset() {
-  for (std::size_t i = 0; i < Pins.size() && i < pinsOriginalPoses.size(); ++i) {
-    const Pose& pose = pinsOriginalPoses[i];
-    Pins[i]->Body().ResetPose(pose.Position, pose.Rotation);
-    Pins[i]->LocalPosition = pose.Position;
-    Pins[i]->LocalRotation = pose.Rotation;
-  }
+  ResetPinPoses(Pins, pinsOriginalPoses);
   for (std::size_t i = 0; i < BuildingBlocks.size() && i < buildingBlocksOriginalPoses.size(); ++i) {
     const Pose& pose = buildingBlocksOriginalPoses[i];
     BuildingBlock& block = *BuildingBlocks[i];

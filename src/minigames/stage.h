@@ -21,6 +21,11 @@ struct Pose {
   engine::Quat Rotation;
 };
 
+// The pins' poses now, in order; and every pin put back to its pose (displayed and body pose),
+// at rest.
+std::vector<Pose> PinPoses(const std::vector<Pin*>& pins);
+void ResetPinPoses(const std::vector<Pin*>& pins, const std::vector<Pose>& poses);
+
 namespace AngryBowl {
 
 // A pin counts as down once its own up axis leans this far from the world's up.

@@ -22,6 +22,7 @@
 #include "minigames/stage_rig.h"
 #include "records/player_setting.h"
 #include "scenes/bowling_scene_builder.h"
+#include "scenes/mini_game_scene_parts.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
 
@@ -29,8 +30,6 @@ namespace {
 
 using engine::Vec3;
 namespace geo = lane_geometry;
-
-constexpr const char* StrikeCheersClip = "sounds/crowd_cheer_0.wav";
 
 // The observe camera stands high in front of the deck and looks down on the whole structure,
 // from one side of the deck to the other even on a portrait screen.
@@ -111,16 +110,9 @@ void BuildAngryBowlScene(engine::Scene& scene) {
   if (controller.Stages.empty()) engine::LogError("The AngryBowl scene has no stages to play.");
 
   // Cameras: the bowl controls with their camera, and the observe camera.
-  auto camera = std::make_unique<engine::Camera>("BowlCameraView");
-  camera->FieldOfView = AngryBowl::AngryBowlCameraFieldOfView;
-  auto controls = std::make_unique<MiniGameBowlCamera>(controller, AngryBowl::AngryBowlTargetPosition(), *camera, world,
-                                                       ball, AngryBowl::AngryBowlBowlCameraSettings());
-  controls->AdoptChild(std::move(camera));
-  controller.BowlCamera = static_cast<MiniGameBowlCamera*>(&root.AdoptChild(std::move(controls)));
-  controller.ObserveCamera = &AddObserveCamera(root);
-  controller.Ball = &ball;
-  controller.OneShotAudioSource = &oneShot;
-  controller.StrikeCheersAudioClip = engine::Audio::LoadClip(StrikeCheersClip);
+  AddMiniGameCamerasAndBall(root, controller, world, ball, oneShot, AngryBowl::AngryBowlTargetPosition(),
+                            AngryBowl::AngryBowlCameraFieldOfView, AngryBowl::AngryBowlBowlCameraSettings(),
+                            AddObserveCamera(root));
 
   MiniGameHudOptions hud;
   hud.StartText = "Topple Every Pin!";

@@ -1,5 +1,7 @@
 #include "scenes/bowling_scene_builder.h"
 
+#include "online/online_versus_play.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -64,16 +66,7 @@ void ReadString(const nlohmann::json& config, const char* key, std::string& valu
 // The visible parts that move with the bodies: the pins, the ball, the sweep bar, and the two
 // signal lights over the masking unit.
 void AddMovingLooks(LaneWorld& lane, GamePlaySceneManager& controller, const std::string& pinMaterial) {
-  for (Pin* pin : lane.Pins().Pins()) {
-    engine::GameObject* visible = pin->FindChild("Pin");
-    engine::GameObject& holder = visible != nullptr ? *visible : static_cast<engine::GameObject&>(*pin);
-    holder.AddChild<engine::MeshRenderer>("PinRenderer", "Pin", pinMaterial);
-  }
-  controller.BallRenderer = &lane.GetBall().AddChild<engine::MeshRenderer>("BallRenderer", "Ball", "BallOceanSwirl");
-  if (Sweep* sweep = lane.GetSweep()) {
-    auto& bar = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
-    bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), geo::SweepBarLength, geo::SweepBarThickness};
-  }
+  controller.BallRenderer = AddRackBallAndSweepLooks(lane, pinMaterial);
   if (!engine::Engine::Instance().Materials().Has(SignalLightMaterial)) {
     engine::MaterialDescription light;
     light.Colour = {1.0f, 0.55f, 0.1f};
@@ -119,6 +112,40 @@ ReplayCamera& AddReplayCamera(engine::GameObject& root, const PinsManager& pins,
 }
 
 }  // namespace
+
+LaneWorld& BuildPlayersLane(engine::GameObject& root, engine::PhysicsWorld& world, LaneWorldOptions options,
+                            engine::OneShotAudioSource& oneShot, engine::LoopingAudioSource& ballRoll,
+                            std::string& pinMaterial) {
+  GameManager& gm = GameManager::Instance();
+  const PlayerSetting& setting = gm.PlayerSetting();
+  options.OneShotAudioSource = &oneShot;
+  options.BallRollAudioSource = &ballRoll;
+  options.Ball.BallHitLaneAudioClip = engine::Audio::LoadClip(LaneSoundClips::BallHitLane);
+  options.Ball.BallHitRearCushionAudioClip = engine::Audio::LoadClip(LaneSoundClips::BallHitRearCushion);
+  for (const engine::AudioClip& clip : LaneSoundClips::HitSinglePin()) {
+    options.Pin.HitSinglePinAudioClips.push_back(engine::Audio::LoadClip(clip.Name));
+  }
+  LaneWorld& lane = static_cast<LaneWorld&>(root.AdoptChild(LaneWorld::Build(world, options)));
+  lane.SetEffectsSoundsEnabled([] { return GameManager::Instance().PlayerSetting().IsEffectsSoundsEnabled; });
+  lane.Pins().ApplyPinAppearance(setting.PinAppearanceIndex, static_cast<int>(gm.PinMaterials.size()));
+  const int pinLook = std::max(lane.Pins().PinMaterialIndex(), 0);
+  pinMaterial =
+      pinLook < static_cast<int>(gm.PinMaterials.size()) ? gm.PinMaterials[static_cast<std::size_t>(pinLook)] : "PinClassic";
+  return lane;
+}
+
+engine::MeshRenderer* AddRackBallAndSweepLooks(LaneWorld& lane, const std::string& pinMaterial) {
+  for (Pin* pin : lane.Pins().Pins()) {
+    engine::GameObject* visible = pin->FindChild("Pin");
+    engine::GameObject& holder = visible != nullptr ? *visible : static_cast<engine::GameObject&>(*pin);
+    holder.AddChild<engine::MeshRenderer>("PinRenderer", "Pin", pinMaterial);
+  }
+  if (Sweep* sweep = lane.GetSweep()) {
+    auto& bar = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
+    bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), geo::SweepBarLength, geo::SweepBarThickness};
+  }
+  return &lane.GetBall().AddChild<engine::MeshRenderer>("BallRenderer", "Ball", "BallOceanSwirl");
+}
 
 looks::AlleyGeometry VisibleAlleyFor(const geo::AlleyDimensions& alley) {
   looks::AlleyGeometry g;
@@ -192,7 +219,6 @@ BowlingSceneTuning LoadBowlingSceneTuning(GameType type) {
 GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
-  const PlayerSetting& setting = gm.PlayerSetting();
   const BowlingSceneTuning tuning = LoadBowlingSceneTuning(type);
   const bool isHundredPin = type == GameType::HundredPin;
   engine::GameObject& root = scene.Root();
@@ -212,19 +238,8 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   LaneWorldOptions options;
   options.PinCount = isHundredPin ? 100 : 10;
   options.HasSweep = !isHundredPin || tuning.HundredPinHasSweep;
-  options.OneShotAudioSource = &oneShot;
-  options.BallRollAudioSource = &ballRoll;
-  options.Ball.BallHitLaneAudioClip = engine::Audio::LoadClip(LaneSoundClips::BallHitLane);
-  options.Ball.BallHitRearCushionAudioClip = engine::Audio::LoadClip(LaneSoundClips::BallHitRearCushion);
-  for (const engine::AudioClip& clip : LaneSoundClips::HitSinglePin()) {
-    options.Pin.HitSinglePinAudioClips.push_back(engine::Audio::LoadClip(clip.Name));
-  }
-  LaneWorld& lane = static_cast<LaneWorld&>(root.AdoptChild(LaneWorld::Build(world, options)));
-  lane.SetEffectsSoundsEnabled([] { return GameManager::Instance().PlayerSetting().IsEffectsSoundsEnabled; });
-  lane.Pins().ApplyPinAppearance(setting.PinAppearanceIndex, static_cast<int>(gm.PinMaterials.size()));
-  const int pinLook = std::max(lane.Pins().PinMaterialIndex(), 0);
-  const std::string pinMaterial =
-      pinLook < static_cast<int>(gm.PinMaterials.size()) ? gm.PinMaterials[static_cast<std::size_t>(pinLook)] : "PinClassic";
+  std::string pinMaterial;
+  LaneWorld& lane = BuildPlayersLane(root, world, options, oneShot, ballRoll, pinMaterial);
 
   // What the player sees of the alley.
   looks::Alley alley = looks::BuildAlley(root, VisibleAlleyFor(lane.Dimensions()));
@@ -274,6 +289,9 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   controller.PinResetDelay = tuning.PinResetDelay;
   if (std::unique_ptr<AITurn> computer = MakeComputerOpponent(controller)) {
     controller.AIManager = &scene.Own(std::move(computer));
+  }
+  if (gm.GameMode() == GameMode::OnlineVersus && gm.OnlineVersus != nullptr) {
+    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(*gm.OnlineVersus, controller);
   }
   BowlingHudOptions hud;
   hud.ScoreboardCount = tuning.ScoreboardCount;

@@ -5,14 +5,23 @@
 #pragma once
 #include <string>
 
-#include "lane/lane_geometry.h"
 #include "looks/alley.h"
+#include "lane/lane_geometry.h"
 #include "rules/game_types.h"
 
 namespace engine {
 class Scene;
 }
 class GamePlaySceneManager;
+class LaneWorld;
+struct LaneWorldOptions;
+namespace engine {
+class GameObject;
+class LoopingAudioSource;
+class MeshRenderer;
+class OneShotAudioSource;
+class PhysicsWorld;
+}  // namespace engine
 
 // The scene values read from the tuning file.
 struct BowlingSceneTuning {
@@ -44,3 +53,13 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type);
 // The alley's look, drawn from the same dimensions as its physics (the scenes and the renderer's
 // tests both use it, so what is drawn is what is simulated).
 looks::AlleyGeometry VisibleAlleyFor(const lane_geometry::AlleyDimensions& alley);
+
+// The alley in world as a child of root, with the lane's sounds on these sources, the player's
+// effects-sounds setting and pin look; pinMaterial is set to the pins' material.
+LaneWorld& BuildPlayersLane(engine::GameObject& root, engine::PhysicsWorld& world, LaneWorldOptions options,
+                            engine::OneShotAudioSource& oneShot, engine::LoopingAudioSource& ballRoll,
+                            std::string& pinMaterial);
+
+// The renderers of the rack's pins (in pinMaterial), the sweep bar and the ball; returns the
+// ball's renderer.
+engine::MeshRenderer* AddRackBallAndSweepLooks(LaneWorld& lane, const std::string& pinMaterial);

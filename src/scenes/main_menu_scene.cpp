@@ -333,7 +333,6 @@ void BuildHundredPinAndMiniGamePages(GameObject& canvas, Menu& m) {
   AddButtonAt(mini, "SplitsChallengeButton", "Splits Challenge", 420, [&m] { m.OnSplitsChallengeButtonClicked(); });
   m.SplitsChallengeStagesClearedValueText =
       &AddInlineRecord(mini, "SplitsChallengeStagesClearedValueText", "Stages Cleared", 0, 540);
-  m.MiniGamesPageStatusText = &AddText(mini, "MiniGamesPageStatusText", "", TopCenter, {0, 650}, {900, 50}, 34, Gold);
   AddBackButton(mini, "MiniGamesPageBackButton", [&m] { m.OnMiniGamesPageBackButtonClicked(); });
   m.MiniGamesPage = &mini;
 }

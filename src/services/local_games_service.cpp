@@ -30,13 +30,27 @@ void InsertTopScore(std::vector<LeaderboardScore>& top, const LeaderboardScore& 
 }  // namespace
 
 LocalGamesService::LocalGamesService(GamesServiceConfig config_, std::filesystem::path databasePath_,
-                                     MainThreadQueue& mainThread_)
-    : config(std::move(config_)), databasePath(std::move(databasePath_)), mainThread(mainThread_) {
+                                     MainThreadQueue& mainThread_, GamesStoreLimits limits_)
+    : config(std::move(config_)), databasePath(std::move(databasePath_)), mainThread(mainThread_),
+      limits(limits_) {
   SetSignInPrompt(nullptr);
   SetScreenPresenter(nullptr);
 }
 
-LocalGamesService::~LocalGamesService() = default;
+LocalGamesService::~LocalGamesService() {
+  if (database == nullptr) {
+    return;
+  }
+  // One last round of attempts for writes still waiting for the lock; then the run ends.
+  isClosing = true;
+  worker.Post([this] { FlushOnWorker(); });
+  worker.WaitUntilIdle();
+  if (lostWrites > 0) {
+    engine::LogError("The games-service database " + databasePath.string() + " stayed locked: " +
+                     std::to_string(lostWrites.load()) +
+                     " changes could not be written and are lost when the game closes.");
+  }
+}
 
 void LocalGamesService::Activate() {
   if (isActivated) {
@@ -48,13 +62,17 @@ void LocalGamesService::Activate() {
   }
   GamesServiceDatabase::Contents contents;
   std::string error;
-  database = GamesServiceDatabase::Open(databasePath, TopScoreCount, contents, error);
+  database = GamesServiceDatabase::Open(databasePath, TopScoreCount, limits, contents, error);
   if (database == nullptr) {
     // The file is left as it is: it may still be readable by a later version or by hand.
     engine::LogError("The games-service database " + databasePath.string() +
                      " cannot be used (" + error +
                      "); achievements and scores are kept in memory for this run.");
     return;
+  }
+  if (!contents.Repaired.empty()) {
+    engine::LogError("The games-service database " + databasePath.string() + " was damaged and " +
+                     contents.Repaired + ".");
   }
   LoadContents(contents);
 }
@@ -234,29 +252,77 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
         std::move(onDone));
 }
 
-void LocalGamesService::Write(std::function<bool(GamesServiceDatabase&, std::string&)> write,
-                              ResultCallback onDone) {
+void LocalGamesService::Write(DatabaseWrite write, ResultCallback onDone) {
   if (database == nullptr) {
     Reply(std::move(onDone), true);  // kept in memory, which is all this run has
     return;
   }
-  GamesServiceDatabase* db = database.get();
-  MainThreadQueue* queue = &mainThread;
-  std::filesystem::path path = databasePath;
-  worker.Post([db, queue, path, write = std::move(write), onDone = std::move(onDone)]() mutable {
+  worker.Post([this, queued = QueuedWrite{std::move(write), std::move(onDone)}]() mutable {
+    EnqueueOnWorker(std::move(queued));
+  });
+}
+
+void LocalGamesService::EnqueueOnWorker(QueuedWrite write) {
+  if (waitingWrites.size() >= limits.MaxQueuedWrites) {
+    mainThread.Post([path = databasePath, onDone = std::move(write.OnDone)] {
+      engine::LogError("The games-service database " + path.string() +
+                       " has been locked too long to queue more; this change is kept in memory "
+                       "for this run only.");
+      if (onDone) onDone(false);
+    });
+    return;
+  }
+  waitingWrites.push_back(std::move(write));
+  if (waitingWrites.size() == 1) {
+    FlushOnWorker();  // otherwise a retry is already on its way
+  }
+}
+
+void LocalGamesService::FlushOnWorker() {
+  while (!waitingWrites.empty()) {
+    QueuedWrite& write = waitingWrites.front();
     std::string error;
-    bool ok = write(*db, error);
+    bool ok = false;
+    for (int attempt = 0; attempt < std::max(1, limits.WriteAttempts) && !ok; ++attempt) {
+      ok = write.Apply(*database, error);
+      if (!ok && !database->WasBusy()) break;
+    }
+    if (!ok && database->WasBusy()) {
+      if (isClosing) {
+        lostWrites += waitingWrites.size();
+        waitingWrites.clear();
+        return;
+      }
+      if (!isLockLogged) {
+        isLockLogged = true;
+        mainThread.Post([path = databasePath, error, waiting = waitingWrites.size()] {
+          engine::LogError("The games-service database " + path.string() + " is locked (" + error +
+                           "); " + std::to_string(waiting) +
+                           " changes wait and are written when it is free.");
+        });
+      }
+      // Each retry waits in SQLite's busy handler, so this does not spin.
+      worker.Post([this] { FlushOnWorker(); });
+      return;
+    }
     if (!ok) {
       // The log belongs to the main thread.
-      queue->Post([path, error] {
+      mainThread.Post([path = databasePath, error] {
         engine::LogError("Writing to the games-service database " + path.string() + " failed (" +
                          error + "); the change is kept in memory for this run.");
       });
+    } else if (isLockLogged && waitingWrites.size() == 1) {
+      isLockLogged = false;
+      mainThread.Post([path = databasePath] {
+        engine::LogInfo("The games-service database " + path.string() +
+                        " is free again; the waiting changes are written.");
+      });
     }
-    if (onDone) {
-      queue->Post([onDone = std::move(onDone), ok] { onDone(ok); });
+    if (write.OnDone) {
+      mainThread.Post([onDone = std::move(write.OnDone), ok] { onDone(ok); });
     }
-  });
+    waitingWrites.pop_front();
+  }
 }
 
 void LocalGamesService::Reply(ResultCallback onDone, bool success) {

@@ -1,9 +1,12 @@
 // The games service of this device: a local profile signs in, and its achievements and
 // leaderboard scores are kept in "GamesService.sqlite" in the data folder. State lives in memory
 // on the main thread; every change is also queued for a worker thread that writes it, and
-// completion callbacks come back through the main-thread queue. A database that cannot be used
-// leaves the service working in memory for the run.
+// completion callbacks come back through the main-thread queue. A write that finds the file
+// locked by another copy of the game waits in a bounded queue and is retried, in order, until it
+// lands. A database that cannot be used leaves the service working in memory for the run.
 #pragma once
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,7 +30,8 @@ public:
   // An empty databasePath means DatabaseFileName in the data folder, found at activation.
   explicit LocalGamesService(GamesServiceConfig config = ServicesConfig::Shipped().GamesService,
                              std::filesystem::path databasePath = {},
-                             MainThreadQueue& mainThread = MainThreadQueue::Shared());
+                             MainThreadQueue& mainThread = MainThreadQueue::Shared(),
+                             GamesStoreLimits limits = {});
   ~LocalGamesService() override;
 
   void Activate() override;
@@ -50,7 +54,8 @@ public:
 
   // False when the service keeps its state in memory only (no usable database).
   bool IsUsingDatabase() const { return database != nullptr; }
-  // Blocks until every queued write has reached the database (tests, shutdown).
+  // Blocks until every queued write has reached the database (tests). While another connection
+  // keeps the file locked this waits for it.
   void WaitForPendingWrites();
 
 private:
@@ -67,13 +72,22 @@ private:
   void FinishSignIn(std::optional<std::string> name);
   std::string OfferedName() const;
   PlayerProgress& SignedInProgress();
+  using DatabaseWrite = std::function<bool(GamesServiceDatabase&, std::string&)>;
+  struct QueuedWrite {
+    DatabaseWrite Apply;
+    ResultCallback OnDone;
+  };
   // Queues a write; its result (true in memory) goes to onDone on the main thread.
-  void Write(std::function<bool(GamesServiceDatabase&, std::string&)> write, ResultCallback onDone);
+  void Write(DatabaseWrite write, ResultCallback onDone);
   void Reply(ResultCallback onDone, bool success);
+  // Worker thread only: queue a write behind any that wait for the lock, and write what can be.
+  void EnqueueOnWorker(QueuedWrite write);
+  void FlushOnWorker();
 
   GamesServiceConfig config;
   std::filesystem::path databasePath;
   MainThreadQueue& mainThread;
+  GamesStoreLimits limits;
   SignInPrompt signInPrompt;
   ScreenPresenter screenPresenter;
 
@@ -88,6 +102,12 @@ private:
 
   // Declared before the worker so the worker finishes its writes before the file closes.
   std::unique_ptr<GamesServiceDatabase> database;
+  // Worker thread only: the writes waiting for another connection's lock, oldest first.
+  std::deque<QueuedWrite> waitingWrites;
+  bool isLockLogged = false;
+  // Set by the destructor: the last retry gives up instead of waiting on.
+  std::atomic<bool> isClosing{false};
+  std::atomic<std::size_t> lostWrites{0};
   WorkerThread worker;
 };
 

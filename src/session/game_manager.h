@@ -19,6 +19,7 @@ class DailyTournamentStatus;
 class TenPinGameDailySeriesStatus;
 class HundredPinGameDailySeriesStatus;
 class SplashScreenSceneManager;
+class OnlineVersusSession;
 
 // Scene names the game manager loads.
 namespace SceneNames {
@@ -115,9 +116,14 @@ public:
   bool IsOnlineVersusRemotePlayerConnected = false;
   bool IsOnlineVersusMatchPublic = false;
   std::string OnlineVersusConnectedAudioClip;  // template of the opponent-connected sound
+  // The connection and matchmaking; null when the build's services offer no room service.
+  ::OnlineVersusSession* OnlineVersus = nullptr;
 
   // Headless runs with --autoplay: the built-in bowler plays the human's turns.
   bool IsAutoplay = false;
+  // A test of the shot clock: from this frame (from 1) on the built-in bowler bowls no more,
+  // until the local shot clock has run out.
+  int AutoplayStopsFromFrame = 0;
 
   // Told when a bowling game has ended, with the game's summary (the headless runner prints it).
   std::function<void(const std::string& summaryJson)> OnGameSummary;

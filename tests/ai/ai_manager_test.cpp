@@ -5,14 +5,20 @@
 #include "ai/ai_table_file.h"
 #include "ai_test_support.h"
 #include "engine/log.h"
+#include "lane/lane_geometry.h"
 #include "lane/oil_map.h"
+#include "lane/pin_rack_layout.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
 const std::string HouseTable = "TenPinHouseOilPatternAIManager";
 
+// A bowlable release that differs with base.
 BowlAttribute Sample(float base) {
-  return {{base, base + 1, base + 2}, {0.1f, 0.2f, 0.3f, base}, {base * 2, 0, 8.5f}, {20, base, -3}};
+  return {{base / 5000, 0.108f, 0.03f}, {0.1f, 0.2f, 0.3f, base}, {base / 1000, 0, 8.5f}, {20, base, -3}};
 }
 
 }  // namespace
@@ -75,10 +81,18 @@ TEST(AITableFile, EmptyAndDamagedFilesKeepWhatWasReadAndLog) {
   PutInt(hugeCount, 1);
   PutInt(hugeCount, 0x7fffffff);
   PutEntry(hugeCount, 3, 1);
+  // Versions this game does not know are refused whole, not read as version 1.
+  std::vector<std::uint8_t> versionTwo, versionMax;
+  for (auto [bytes, version] : {std::pair{&versionTwo, 2}, std::pair{&versionMax, 0x7fffffff}}) {
+    PutInt(*bytes, version);
+    PutInt(*bytes, 1);
+    PutEntry(*bytes, 0, 1);
+  }
   const Case cases[] = {
       {"version 0", version0, 0, false},       {"negative count", negativeCount, 0, false},
       {"count 3, 2 entries", short3, 2, true}, {"repeated key", repeated, 1, true},
       {"header cut short", cutHeader, 0, true}, {"huge count", hugeCount, 1, true},
+      {"version 2", versionTwo, 0, true},      {"version 2147483647", versionMax, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -98,6 +112,57 @@ TEST(AITableFile, EmptyAndDamagedFilesKeepWhatWasReadAndLog) {
   }
 }
 
+TEST(AITableFile, UnbowlableEntriesAreSkippedWithALineAndGetTheFallback) {
+  struct Case {
+    const char* Name;
+    BowlAttribute Entry;
+    const char* Reason;
+  };
+  const BowlAttribute good = Sample(1);
+  auto with = [&](auto change) {
+    BowlAttribute e = good;
+    change(e);
+    return e;
+  };
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"zero velocity", with([](BowlAttribute& e) { e.Velocity = {0, 0, 0}; }), "release speed 0 m/s"},
+      {"backwards", with([](BowlAttribute& e) { e.Velocity = {0, 0, -8}; }), "does not point down the lane"},
+      {"across the lane", with([](BowlAttribute& e) { e.Velocity = {6, 0, 6}; }), "does not point down the lane"},
+      {"10^30 m/s", with([](BowlAttribute& e) { e.Velocity = {0, 0, 1e30f}; }), "release speed 1e+30 m/s"},
+      {"just under the clamp", with([](BowlAttribute& e) { e.Velocity = {0, 0, 4.9f}; }), "outside 5 to 14 m/s"},
+      {"infinite torque", with([](BowlAttribute& e) { e.Torque.y = INFINITY; }), "not a finite number"},
+      {"NaN rotation", with([nan](BowlAttribute& e) { e.Rotation.w = nan; }), "not a finite number"},
+      {"beside the lane", with([](BowlAttribute& e) { e.Position.x = 0.8f; }), "off the approach"},
+      {"down at the pins", with([](BowlAttribute& e) { e.Position.z = 18; }), "off the approach"},
+      {"under the floor", with([](BowlAttribute& e) { e.Position.y = -1; }), "off the approach"},
+  };
+  const std::vector<engine::Vec3> spots = ComputePinPositions(10, {0, 0, lane_geometry::HeadPinZ});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TemporaryAssets assets("unbowlable");
+    AIManager written;
+    written.SelectOilMap(0);
+    written.SetBowlAttribute(0, c.Entry.Position, c.Entry.Rotation, c.Entry.Velocity, c.Entry.Torque);
+    written.SetBowlAttribute(75, good.Position, good.Rotation, good.Velocity, good.Torque);
+    ASSERT_TRUE(written.Save(assets.Path() / "ai" / (HouseTable + ".bytes")));
+
+    AIManager manager;
+    manager.SelectOilMap(0);
+    engine::LogCapture log;
+    manager.Load();
+    EXPECT_FALSE(manager.GetBowlAttribute(0).has_value());
+    EXPECT_EQ(manager.GetBowlAttribute(75), good) << "the sound entry stays";
+    EXPECT_TRUE(log.Contains("the entry for key 0 is skipped")) << (log.Lines().empty() ? "" : log.Lines()[0].Text);
+    EXPECT_TRUE(log.Contains(c.Reason));
+
+    // The full rack is bowled by the fallback: a ball that goes down the lane.
+    BowlAttribute served = manager.BowlAttributeForRack(0, spots);
+    EXPECT_EQ(AITableEntryFault(served), std::nullopt);
+  }
+  EXPECT_EQ(AITableEntryFault(good), std::nullopt);
+}
+
 TEST(AITableFile, RepeatedEntryKeepsTheFirstFromFileAndTheLastFromSet) {
   TemporaryAssets assets("repeat");
   std::vector<std::uint8_t> bytes;
@@ -110,7 +175,7 @@ TEST(AITableFile, RepeatedEntryKeepsTheFirstFromFileAndTheLastFromSet) {
   manager.SelectOilMap(0);
   manager.Load();
   ASSERT_TRUE(manager.GetBowlAttribute(4));
-  EXPECT_EQ(manager.GetBowlAttribute(4)->Position.x, 1.0f);
+  EXPECT_EQ(manager.GetBowlAttribute(4)->Torque.x, 11.0f);
 
   BowlAttribute a = Sample(10), b = Sample(20);
   manager.SetBowlAttribute(7, a.Position, a.Rotation, a.Velocity, a.Torque);

@@ -39,10 +39,12 @@ private:
 inline void PutInt(std::vector<std::uint8_t>& out, std::int32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
 }
+// A bowlable entry (a straight ball from the middle of the approach) whose torque is fill + 10,
+// fill + 11 and fill + 12, so entries can be told apart.
 inline void PutEntry(std::vector<std::uint8_t>& out, std::int32_t key, float fill) {
   PutInt(out, key);
-  for (int i = 0; i < 13; ++i) {
-    float v = fill + static_cast<float>(i);
+  const float values[13] = {0, 0.108f, 0.03f, 0, 0, 0, 1, 0, 0, 8, fill + 10, fill + 11, fill + 12};
+  for (float v : values) {
     std::uint32_t bits;
     std::memcpy(&bits, &v, 4);
     PutInt(out, static_cast<std::int32_t>(bits));

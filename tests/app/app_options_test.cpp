@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArguments{{"--bowl"}, "unknown argument '--bowl'"},
         BadArguments{{"--scene"}, "--scene needs a value"},
-        BadArguments{{"--scene", "Duckpin"}, "--scene must be TenPin, HundredPin or AngryBowl, not 'Duckpin'"},
+        BadArguments{{"--scene", "Duckpin"}, "--scene must be TenPin, HundredPin, AngryBowl or SplitsChallenge, not 'Duckpin'"},
         BadArguments{{"--rooms-server", "localhost"}, "--rooms-server must be ADDR:PORT, not 'localhost'"},
         BadArguments{{"--rooms-key", "abc"}, "--rooms-key must be the server's public key in 64 hex digits"},
         BadArguments{{"--mode", "Solo"}, "unknown --mode 'Solo'"},

@@ -296,6 +296,11 @@ TEST_F(MainMenuRecordsTest, EachGameButtonStartsItsGame) {
        GameType::AngryBowl,
        GameMode::SinglePlayer,
        AIDifficulty::WorldClass},
+      {{"MiniGamesButton", "SplitsChallengeButton"},
+       SceneNames::SplitsChallenge,
+       GameType::SplitsChallenge,
+       GameMode::SinglePlayer,
+       AIDifficulty::WorldClass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Taps.back());
@@ -312,22 +317,6 @@ TEST_F(MainMenuRecordsTest, EachGameButtonStartsItsGame) {
       EXPECT_EQ(gm.AIDifficulty, c.Difficulty);
     }
   }
-}
-
-// Until a mini-game is in the game its button says so, and nothing is loaded.
-TEST_F(MainMenuRecordsTest, MiniGameButtonsSayTheGameIsNotAvailableYet) {
-  SignInFirst();
-  MainMenuSceneManager& menu = OpenMenu();
-  Tap("MiniGamesButton");
-  for (const auto& [button, text] : {std::pair{"SplitsChallengeButton", "Splits Challenge is not available yet."}}) {
-    Tap(button);
-    ASSERT_NE(menu.MiniGamesPageStatusText, nullptr);
-    EXPECT_EQ(menu.MiniGamesPageStatusText->Text, text);
-    EXPECT_TRUE(IsShown("MiniGamesPage"));
-  }
-  RunSeconds(MainMenuSceneManager::FadeInSeconds + 0.1);
-  EXPECT_TRUE(loadedGames.empty());
-  EXPECT_FALSE(menu.IsStartingGame());
 }
 
 // Escape (or a phone's back button) goes back a page as the page's own back button does, and

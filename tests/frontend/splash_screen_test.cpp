@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/outside_services_hooks.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
-#include "frontend/outside_services_hooks.h"
 #include "frontend/splash_screen_scene_manager.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"

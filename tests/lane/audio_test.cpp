@@ -29,6 +29,24 @@ TEST(Audio, NullBackendRecordsOneShotsWithClampedVolumes) {
   EXPECT_FLOAT_EQ(shots[3].Volume, 0);
 }
 
+// Headless runs play through the default silent backend for thousands of games: it must not keep
+// what it was asked to play (it once grew a headless run by about 0.5 MB a game).
+TEST(Audio, DefaultSilentBackendKeepsNothing) {
+  engine::Audio::SetBackend(nullptr);
+  auto* silent = dynamic_cast<engine::NullAudioBackend*>(&engine::Audio::Backend());
+  ASSERT_NE(silent, nullptr);
+  engine::OneShotAudioSource emitter;
+  engine::AudioClip hit = engine::Audio::LoadClip("sounds/pin_hit_1.wav");
+  engine::LoopingAudioSource roll(engine::AudioClip{"sounds/ball_roll.wav"});
+  roll.Play();
+  for (int i = 0; i < 100; ++i) {
+    emitter.PlayOneShot(&hit, 0.5f);
+    roll.SetVolume(static_cast<float>(i % 10) / 10);
+  }
+  roll.Stop();
+  EXPECT_TRUE(silent->Events().empty());
+}
+
 TEST(Audio, LoopingSourceStartsStopsAndChangesVolume) {
   engine::ScopedNullAudio audio;
   engine::LoopingAudioSource roll(engine::AudioClip{"sounds/ball_roll.wav"});

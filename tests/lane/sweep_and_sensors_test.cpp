@@ -96,9 +96,10 @@ TEST_F(Alley, SensorsReportTheBallOnceAndNothingDuringPlayback) {
   lane->GetSweepBallSensor().IsReplayPlayingBack = [&] { return playingBack; };
   lane->GetSweep()->SnapTo(SweepMode::Lifted);
 
-  // A pin sliding through the ball sensor is not the ball.
+  // A pin sliding through the ball sensor is not the ball (it slides beside the ball's path, where
+  // it comes to rest without blocking the ball).
   Pin& pin = *lane->Pins().Pins()[0];
-  pin.Body().ResetPose({0, 0.06f, lane_geometry::BallSensorZ - 0.5f}, engine::Quat::AxisAngle({1, 0, 0}, 1.5708f),
+  pin.Body().ResetPose({-0.35f, 0.06f, lane_geometry::BallSensorZ - 0.5f}, engine::Quat::AxisAngle({1, 0, 0}, 1.5708f),
                        {0, 0, 3});
   Run(0.5f);
   EXPECT_EQ(ballSensored, 0);

@@ -20,31 +20,14 @@
 #include "records/game_statistic.h"
 #include "scenes/scene_registry.h"
 #include "session/game_manager.h"
+#include "minigames/mini_game_flow_fixture.h"
 
 namespace {
 
 using AngryBowl::SceneManagerState;
-constexpr float FrameTime = 1.0f / 60.0f;
 
-class AngryBowlFlowTest : public ::testing::Test {
+class AngryBowlFlowTest : public MiniGameFlowTest {
 protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sixtyfeet_angrybowl_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    engine::Storage::SetDataFolder(dir);
-    engine::Input::Reset();
-    engine::Engine::Instance().Reset();
-    RegisterScenes(engine::Engine::Instance());
-  }
-  void TearDown() override {
-    GameManager::DestroyInstance();
-    engine::Engine::Instance().Reset();
-    engine::Input::Reset();
-    engine::Storage::ResetForTests();
-    std::filesystem::remove_all(dir);
-  }
 
   void Start(int recordedStagesCleared = 0) {
     GameManager& gm = GameManager::Instance();
@@ -58,16 +41,6 @@ protected:
   bool IsAiming() {
     return GameManager::Instance().ActiveSceneManager != nullptr && C().State() == SceneManagerState::ReadyToBowl &&
            !C().IsPaused() && !C().BowlCamera->IsBowled();
-  }
-  static bool IsShown(const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); }
-
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Instance().RunFrame(FrameTime);
-  }
-  void RunSeconds(double s) { RunFrames(static_cast<int>(s / FrameTime + 0.5)); }
-  bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    for (int i = 0; i < static_cast<int>(maxSeconds / FrameTime) && !done(); ++i) RunFrames(1);
-    return done();
   }
 
   // A ball let go from the right edge of the stance, straight: it rolls past every structure.
@@ -90,7 +63,6 @@ protected:
     }
   }
 
-  std::filesystem::path dir;
   std::vector<nlohmann::json> summaries;
 };
 

@@ -118,8 +118,8 @@ TEST(BuildingBlockTest, MassesOfTheRealThings) {
 // Hits are paced per kind: two boxes within 0.0333 s sound once, a box and a plank both; the
 // clip index runs on per kind, and the volume follows the kind's rule.
 TEST(BuildingBlockTest, HitSoundsArePacedPerKind) {
-  engine::Audio::SetBackend(std::make_unique<engine::NullAudioBackend>());
-  auto& backend = static_cast<engine::NullAudioBackend&>(engine::Audio::Backend());
+  engine::ScopedNullAudio audio;
+  auto& backend = audio.Backend();
   BuildingBlock::ResetSoundPacing();
   double now = 10;
   BuildingBlock::RealTimeSinceStartup = [&now] { return now; };

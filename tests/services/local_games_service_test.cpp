@@ -244,6 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     nullptr, nullptr);
                        sqlite3_close(db);
                      }},
+        // Another program's file with a table of the same name: refusing it must not leave the
+        // schema mark or new tables behind.
+        UnusableFile{"ForeignScoresTable",
+                     [](const std::filesystem::path& path) {
+                       sqlite3* db = nullptr;
+                       sqlite3_open(path.c_str(), &db);
+                       sqlite3_exec(db, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1);",
+                                    nullptr, nullptr, nullptr);
+                       sqlite3_close(db);
+                     }},
         UnusableFile{"FolderInTheWay",
                      [](const std::filesystem::path& path) {
                        std::filesystem::create_directory(path);

@@ -8,13 +8,14 @@
 #include "ai/ai_shot_trial.h"
 #include "lane/lane_geometry.h"
 #include "lane/pin_rack_layout.h"
+#include "lane/split_table.h"
 #include "scoring/players_manager.h"
 
 namespace {
 
 struct GameResult {
   int Score = 0;
-  int FirstBalls = 0, Strikes = 0, SpareChances = 0, Spares = 0;
+  int FirstBalls = 0, Strikes = 0, SpareChances = 0, Spares = 0, SplitFirstBalls = 0;
   std::map<int, std::pair<int, int>> Leaves;
 };
 
@@ -37,6 +38,7 @@ GameResult PlayGame(AIManager& table, std::mutex& tableMutex, const std::vector<
     if (key == 0) {
       ++result.FirstBalls;
       result.Strikes += outcome.Cleared ? 1 : 0;
+      result.SplitFirstBalls += IsSplitLeave(10, outcome.Fallen) ? 1 : 0;
     } else {
       ++result.SpareChances;
       result.Spares += outcome.Cleared ? 1 : 0;
@@ -71,6 +73,8 @@ StrengthReport MeasureStrength(AIManager& table, int oilPatternIndex, AIDifficul
     report.Strikes += r.Strikes;
     report.SpareChances += r.SpareChances;
     report.Spares += r.Spares;
+    report.SplitFirstBalls += r.SplitFirstBalls;
+    report.PerfectGames += r.Score == 300 ? 1 : 0;
     total += r.Score;
     for (const auto& [key, counts] : r.Leaves) {
       report.Leaves[key].first += counts.first;

@@ -16,6 +16,8 @@ struct StrengthReport {
   double MeanScore = 0;
   int MinScore = 0;
   int MaxScore = 0;
+  int PerfectGames = 0;
+  int SplitFirstBalls = 0;  // first balls that left a split
   // Second balls by leave (key): chances and conversions.
   std::map<int, std::pair<int, int>> Leaves;
 };

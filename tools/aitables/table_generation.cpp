@@ -83,7 +83,7 @@ TableGenerationSummary RegenerateStrike(const TableGenerationOptions& options, c
   const auto started = std::chrono::steady_clock::now();
   std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(summary.TablePath);
   AIBowlAttributeTable existing;
-  if (!bytes || !DecodeAITable(*bytes, existing)) {
+  if (!bytes || DecodeAITable(*bytes, existing) != AITableDecodeResult::Complete) {
     engine::LogError("Cannot read the table " + summary.TablePath.string() + " to replace its strike release.");
     return summary;
   }

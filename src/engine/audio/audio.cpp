@@ -22,6 +22,12 @@ AudioVoice AudioBackend::IssueVoice(int channel) {
   return {serial, channel, ++generations[index]};
 }
 
+int AudioBackend::FreeChannel() const {
+  std::size_t channel = 0;
+  while (channel < live.size() && live[channel]) ++channel;
+  return static_cast<int>(channel);
+}
+
 bool AudioBackend::IsCurrent(const AudioVoice& voice) const {
   if (voice.Backend != serial || voice.Channel < 0) return false;
   auto index = static_cast<std::size_t>(voice.Channel);
@@ -86,26 +92,30 @@ void LoopingAudioSource::SetVolume(float value) {
   if (playing && voice.IsSome()) Audio::Backend().SetLoopVolume(voice, volume);
 }
 
+void NullAudioBackend::Record(Event event) {
+  if (isRecording) events.push_back(std::move(event));
+}
+
 void NullAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
-  events.push_back({EventKind::OneShot, clip.Name, volume, {}});
+  Record({EventKind::OneShot, clip.Name, volume, {}});
 }
 
 AudioVoice NullAudioBackend::StartLoop(const AudioClip& clip, float volume) {
   std::lock_guard lock(mutex);
-  AudioVoice voice = IssueVoice(nextChannel++);
-  events.push_back({EventKind::LoopStart, clip.Name, volume, voice});
+  AudioVoice voice = IssueVoice(FreeChannel());
+  Record({EventKind::LoopStart, clip.Name, volume, voice});
   return voice;
 }
 
 void NullAudioBackend::StopLoop(const AudioVoice& voice) {
   std::lock_guard lock(mutex);
-  if (RetireVoice(voice)) events.push_back({EventKind::LoopStop, {}, 0, voice});
+  if (RetireVoice(voice)) Record({EventKind::LoopStop, {}, 0, voice});
 }
 
 void NullAudioBackend::SetLoopVolume(const AudioVoice& voice, float volume) {
   std::lock_guard lock(mutex);
-  if (IsCurrent(voice)) events.push_back({EventKind::LoopVolume, {}, volume, voice});
+  if (IsCurrent(voice)) Record({EventKind::LoopVolume, {}, volume, voice});
 }
 
 std::vector<NullAudioBackend::Event> NullAudioBackend::Events() const {
@@ -128,7 +138,7 @@ void NullAudioBackend::Clear() {
 }
 
 ScopedNullAudio::ScopedNullAudio() {
-  auto fresh = std::make_unique<NullAudioBackend>();
+  auto fresh = std::make_unique<NullAudioBackend>(true);
   backend = fresh.get();
   Audio::SetBackend(std::move(fresh));
 }

@@ -50,6 +50,8 @@ public:
 protected:
   // A new generation of the channel, handed out as a voice.
   AudioVoice IssueVoice(int channel);
+  // The lowest channel with no live voice, for a backend that numbers its own channels.
+  int FreeChannel() const;
   // Whether the voice is this backend's live one on its channel.
   bool IsCurrent(const AudioVoice& voice) const;
   // Ends the voice (its channel's next voice gets a new generation); false when it was stale.
@@ -114,6 +116,10 @@ public:
     AudioVoice Voice;
   };
 
+  // Only a recording backend (tests) keeps its events; the silent one of headless runs keeps
+  // none, so a long run does not grow by every sound it would have played.
+  explicit NullAudioBackend(bool isRecording = false) : isRecording(isRecording) {}
+
   void Preload(const AudioClip&) override {}
   void PlayOneShot(const AudioClip& clip, float volume) override;
   AudioVoice StartLoop(const AudioClip& clip, float volume) override;
@@ -126,12 +132,14 @@ public:
   void Clear();
 
 private:
+  void Record(Event event);
+
+  const bool isRecording;
   mutable std::mutex mutex;
   std::vector<Event> events;
-  int nextChannel = 0;
 };
 
-// Installs a fresh null backend for the life of a test and hands it out.
+// Installs a fresh recording null backend for the life of a test and hands it out.
 class ScopedNullAudio {
 public:
   ScopedNullAudio();

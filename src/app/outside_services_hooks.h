@@ -6,16 +6,21 @@
 #include "services/services.h"
 #include "session/game_manager.h"
 
+class OnlineVersusSession;
+
 class OutsideServicesHooks final : public GameServicesHooks {
 public:
   OutsideServicesHooks();
+  ~OutsideServicesHooks() override;
   void StartOutsideServices(GameManager& gameManager) override;
   void RegisterWithMultiplayerService(GameManager& gameManager, int networkObjectId) override;
   void OnFrame(GameManager& gameManager) override;
 
   services::Services& Services() { return *outsideServices; }
+  OnlineVersusSession& OnlineVersus() { return *onlineVersus; }
 
 private:
   std::unique_ptr<services::Services> outsideServices;
+  std::unique_ptr<OnlineVersusSession> onlineVersus;
   bool analyticsReported = false;
 };

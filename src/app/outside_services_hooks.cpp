@@ -1,9 +1,18 @@
-#include "frontend/outside_services_hooks.h"
+#include "app/outside_services_hooks.h"
 
 #include "engine/log.h"
 #include "frontend/splash_screen_scene_manager.h"
+#include "online/online_versus_session.h"
 
-OutsideServicesHooks::OutsideServicesHooks() : outsideServices(std::make_unique<services::Services>()) {}
+OutsideServicesHooks::OutsideServicesHooks()
+    : outsideServices(std::make_unique<services::Services>()),
+      onlineVersus(std::make_unique<OnlineVersusSession>(outsideServices->Multiplayer())) {}
+
+OutsideServicesHooks::~OutsideServicesHooks() {
+  if (GameManager::HasInstance() && GameManager::Instance().OnlineVersus == onlineVersus.get()) {
+    GameManager::Instance().OnlineVersus = nullptr;
+  }
+}
 
 void OutsideServicesHooks::StartOutsideServices(GameManager& gameManager) {
   GameManager* gm = &gameManager;
@@ -17,10 +26,9 @@ void OutsideServicesHooks::StartOutsideServices(GameManager& gameManager) {
   outsideServices->StartServices(std::move(reports));
 }
 
-void OutsideServicesHooks::RegisterWithMultiplayerService(GameManager&, int networkObjectId) {
-  // Online play registers its network object here once the multiplayer client exists.
-  engine::LogInfo("Online play is not available in this build (network object " +
-                  std::to_string(networkObjectId) + " not registered).");
+void OutsideServicesHooks::RegisterWithMultiplayerService(GameManager& gameManager, int networkObjectId) {
+  onlineVersus->RegisterWithMultiplayerService(networkObjectId);
+  gameManager.OnlineVersus = onlineVersus.get();
 }
 
 void OutsideServicesHooks::OnFrame(GameManager& gameManager) {

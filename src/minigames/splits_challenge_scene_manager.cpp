@@ -1,0 +1,122 @@
+#include "minigames/splits_challenge_scene_manager.h"
+
+#include "engine/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text_widget.h"
+#include "gameplay/oil_pattern_look.h"
+#include "lane/sweep.h"
+#include "minigames/mini_game_bowl_camera.h"
+#include "minigames/splits_rig.h"
+#include "records/game_statistic.h"
+#include "records/player_setting.h"
+#include "session/game_manager.h"
+
+namespace SplitsChallenge {
+
+SceneManager::SceneManager(engine::Scheduler& sequences)
+    : StagedMiniGameSceneManager(sequences, "SplitsChallengeSceneManager") {}
+
+SceneManagerState SceneManager::State() const {
+  switch (CurrentPhase()) {
+    case Phase::ReadyToBowl: return SceneManagerState::ReadyToBowl;
+    case Phase::Bowled: return SceneManagerState::Bowled;
+    case Phase::Judging: return SceneManagerState::BallSensored;
+    case Phase::GameEnded: return SceneManagerState::GameEnded;
+  }
+  return SceneManagerState::ReadyToBowl;
+}
+
+// The stages share the rack's pins: a shown stage stands its own pins back on their spots, a
+// hidden one takes them off the deck.
+void SceneManager::ShowStage(int stageIndex, bool shown) {
+  if (!IsStageIndex(stageIndex)) return;
+  Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
+  stage.SetActive(shown);
+  for (Pin* pin : stage.Pins) pin->SetEnabled(shown);
+  if (shown) stage.Reset();
+}
+
+void SceneManager::ApplyAlleyLook() {
+  GameManager& gm = GameManager::Instance();
+  const PlayerSetting& setting = gm.PlayerSetting();
+  const int wall = setting.TenPinAlleyAppearanceIndex;
+  if (CurtainWallRenderer != nullptr && wall >= 0 && wall < static_cast<int>(gm.TenPinAlleyCurtainWallMaterials.size())) {
+    CurtainWallRenderer->Material = gm.TenPinAlleyCurtainWallMaterials[static_cast<std::size_t>(wall)];
+  }
+  const int oil = setting.TenPinAlleyPreferredOilPatternIndex;
+  if (Ball != nullptr) {
+    Ball->OilMapChoice.Type = GameType::SplitsChallenge;
+    Ball->OilMapChoice.PreferredOilPatternIndex = oil;
+    Ball->ChooseOilMap();
+  }
+  ShowOilPatternLook(OilPatternText, LaneRenderer, oil, setting.IsVisualizeTenPinAlleyOilPattern);
+}
+
+void SceneManager::RecordStagesCleared(int stagesCleared) {
+  ::GameStatistic& statistic = GameManager::Instance().GameStatistic();
+  if (stagesCleared > statistic.SplitsChallengeStagesCleared) {
+    statistic.SplitsChallengeStagesCleared = stagesCleared;
+    statistic.Save();
+  }
+}
+
+// A miss: the same leave stands again.
+void SceneManager::OnStageNotCleared() { ResetStage(CurrentStageIndex()); }
+
+void SceneManager::OnNextBallReady() {
+  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Lifted);
+}
+
+engine::Sequence SceneManager::BallBowledSequence() {
+  const int generation = GameGeneration();
+  float elapsed = 0;
+  while (IsCurrentGame(generation) && CurrentPhase() == Phase::Bowled) {
+    co_await engine::WaitSeconds{0.1f};
+    elapsed += 0.1f;
+    if (elapsed >= SafetyNetSeconds) break;
+  }
+  if (IsCurrentGame(generation) && CurrentPhase() == Phase::Bowled) OnBallSensored();
+}
+
+void SceneManager::OnBallSensored() {
+  if (CurrentPhase() != Phase::Bowled) return;
+  SetPhase(Phase::Judging);
+  Run(BallSensoredSequence());
+}
+
+engine::Sequence SceneManager::BallSensoredSequence() {
+  const int generation = GameGeneration();
+  float elapsed = 0;
+  while (true) {
+    if (!IsCurrentGame(generation)) co_return;
+    if (IsCurrentStageCleared()) {
+      co_await StageClearedThenNextSequence();
+      co_return;
+    }
+    co_await engine::NextFrame{};
+    if (!IsCurrentGame(generation)) co_return;
+    elapsed += engine::Engine::Instance().GetTime().DeltaTime;
+    if (elapsed >= JudgingSeconds) {
+      SetupForNextBall(false);
+      co_return;
+    }
+  }
+}
+
+void SceneManager::OnSweepBallSensored() { Run(SweepBallSensoredSequence()); }
+
+engine::Sequence SceneManager::SweepBallSensoredSequence() {
+  const int generation = GameGeneration();
+  co_await engine::WaitSeconds{SweepDropDelaySeconds};
+  if (!IsCurrentGame(generation)) co_return;
+  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Dropped);
+}
+
+void SceneManager::OnFrame(float deltaTime) {
+  MiniGameSceneManager::OnFrame(deltaTime);
+  // The pattern's name stays up while the player drags the ball, and goes once it rolls.
+  const bool shown = !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled();
+  if (OilPatternText != nullptr && OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);
+}
+
+}  // namespace SplitsChallenge

@@ -1,0 +1,103 @@
+#include "minigames/splits_stage.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/storage.h"
+
+namespace SplitsChallenge {
+
+void Stage::Initialize() { pinsOriginalPoses = PinPoses(Pins); }
+
+bool Stage::IsAllPinsFallen() const {
+  for (std::size_t i = 0; i < Pins.size(); ++i) {
+    const engine::RigidBody& body = Pins[i]->Body();
+    const float tilt = AngryBowl::UpTiltDegrees(body.Rotation());
+    const float shift =
+        i < pinsOriginalPoses.size() ? (body.Position() - pinsOriginalPoses[i].Position).Length() : 0.0f;
+    if (tilt < StandingTiltDegrees && shift < StandingShiftMetres) return false;
+  }
+  return true;
+}
+
+void Stage::Reset() { ResetPinPoses(Pins, pinsOriginalPoses); }
+
+std::optional<GameData> ParseGameData(const std::string& text, std::string& error) {
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    error = "it is not a JSON object";
+    return std::nullopt;
+  }
+  GameData game;
+  for (auto [key, value] : {std::pair{"MaxBallCount", &game.MaxBallCount},
+                            std::pair{"StageClearBonusBallCount", &game.StageClearBonusBallCount}}) {
+    auto it = root.find(key);
+    if (it == root.end()) continue;
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000) {
+      error = std::string("\"") + key + "\" must be a whole number from 0 to 1000";
+      return std::nullopt;
+    }
+    *value = it->get<int>();
+  }
+  auto stages = root.find("stages");
+  if (stages == root.end() || !stages->is_array()) {
+    error = "it has no \"stages\" list";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < stages->size(); ++i) {
+    const nlohmann::json& s = (*stages)[i];
+    const std::string where = "stage " + std::to_string(i + 1);
+    if (game.Stages.size() >= MaxStages) {
+      engine::LogError("The splits game lists more than " + std::to_string(MaxStages) + " stages; the rest are left out.");
+      break;
+    }
+    if (!s.is_object() || !s.contains("pins") || !s["pins"].is_array() || s["pins"].empty() || s["pins"].size() > 10) {
+      engine::LogError("The splits game's " + where + " has no list of 1 to 10 pins; it is left out.");
+      continue;
+    }
+    LeaveData leave;
+    bool ok = true;
+    for (const auto& p : s["pins"]) {
+      if (!p.is_number_integer() || p.get<long long>() < 1 || p.get<long long>() > 10) {
+        ok = false;
+        break;
+      }
+      leave.PinNumbers.push_back(p.get<int>());
+    }
+    std::sort(leave.PinNumbers.begin(), leave.PinNumbers.end());
+    if (!ok || std::adjacent_find(leave.PinNumbers.begin(), leave.PinNumbers.end()) != leave.PinNumbers.end()) {
+      engine::LogError("The splits game's " + where + " names a pin outside 1 to 10, or one twice; it is left out.");
+      continue;
+    }
+    if (auto name = s.find("name"); name != s.end() && name->is_string() && name->get<std::string>().size() <= 60) {
+      leave.Name = name->get<std::string>();
+    }
+    if (leave.Name.empty()) {
+      for (int n : leave.PinNumbers) leave.Name += (leave.Name.empty() ? "" : "-") + std::to_string(n);
+    }
+    game.Stages.push_back(std::move(leave));
+  }
+  return game;
+}
+
+std::optional<GameData> LoadGameData(const std::string& resource) {
+  auto bytes = engine::Storage::LoadResource(resource);
+  if (!bytes) {
+    engine::LogError("The splits game " + resource + " was not found.");
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<GameData> game = ParseGameData(std::string(bytes->begin(), bytes->end()), error);
+  if (!game) engine::LogError("The splits game " + resource + " cannot be read: " + error + ".");
+  return game;
+}
+
+std::vector<int> PinIndices(const LeaveData& leave) {
+  std::vector<int> indices;
+  for (int n : leave.PinNumbers) indices.push_back(n - 1);
+  return indices;
+}
+
+}  // namespace SplitsChallenge

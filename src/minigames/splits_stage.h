@@ -1,0 +1,67 @@
+// One stage of the split-conversion mini-game: a leave of pins standing on their spots of the
+// ten-pin deck, the poses they were set in (to rebuild the leave after a miss) and the test of
+// a converted leave. The leaves are listed with the ball budget in "stages/splits/game.json":
+//
+//   {"MaxBallCount": 10, "StageClearBonusBallCount": 3,
+//    "stages": [{"name": "3-10", "pins": [3, 10]}, ...]}
+//
+// Pins are numbered as bowlers number them (1 the head pin … 10 the right corner). The file comes
+// from outside the program: every entry is checked and a bad one is reported and left out.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "lane/pin.h"
+#include "minigames/stage.h"
+
+namespace SplitsChallenge {
+
+// A pin stands while it leans less than this from upright and has moved less than this from
+// where the leave set it.
+inline constexpr float StandingTiltDegrees = 10;
+inline constexpr float StandingShiftMetres = 0.1f;
+
+class Stage : public engine::GameObject {
+public:
+  explicit Stage(std::string name) : engine::GameObject(std::move(name)) {}
+
+  // Set when the stage is built: the pins of the leave.
+  std::vector<Pin*> Pins;
+
+  // Records the pose of every pin (once, after building).
+  void Initialize();
+  // True when no pin stands (under 10° and under 0.1 m from its pose); no pins: cleared.
+  bool IsAllPinsFallen() const;
+  // Every pin back to its recorded pose, at rest.
+  void Reset();
+
+  const std::vector<Pose>& PinsOriginalPoses() const { return pinsOriginalPoses; }
+
+private:
+  std::vector<Pose> pinsOriginalPoses;
+};
+
+struct LeaveData {
+  std::string Name;
+  std::vector<int> PinNumbers;  // 1 … 10, ascending, no repeats
+};
+
+struct GameData {
+  int MaxBallCount = 10;
+  int StageClearBonusBallCount = 3;
+  std::vector<LeaveData> Stages;
+};
+
+inline constexpr std::size_t MaxStages = 100;
+
+// Parses the game file; a broken file gives nothing and error says why, a broken stage entry is
+// logged and skipped.
+std::optional<GameData> ParseGameData(const std::string& text, std::string& error);
+// The game from "stages/splits/game.json" among the resources.
+std::optional<GameData> LoadGameData(const std::string& resource = "stages/splits/game.json");
+// The leave's pin indices into a ten-pin rack (pin number − 1).
+std::vector<int> PinIndices(const LeaveData& leave);
+
+}  // namespace SplitsChallenge

@@ -1,0 +1,114 @@
+// Online versus in the game's window: the player meets an opponent from the main menu in a
+// private room, both bowl their first frame, the opponent stops bowling and the shot clock and
+// then "Disconnected" show. The opponent is a second game process (headless) on the same room
+// server; both run on the real clock. With SIXTYFEET_SCREENSHOT_DIR set, each moment is saved.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "gameplay/bowling_scene_fixture.h"
+#include "gameplay/game_play_scene_manager.h"
+#include "engine/ui/text_widget.h"
+#include "online/online_game_support.h"
+#include "services/services_config.h"
+#include "session/game_manager.h"
+#include "support/sparse_drawing_platform.h"
+#include "window_menu/menu_window_fixture.h"
+
+namespace {
+
+class OnlineWindowTest : public menu_window_test::MenuWindowTest {
+protected:
+  void SetUp() override {
+    MenuWindowTest::SetUp();
+    ASSERT_TRUE(server.IsRunning()) << server.Log();
+    services::ServicesConfig::OverrideRoomsServer("127.0.0.1:" + std::to_string(server.Port()),
+                                                  rooms::ToHex(server.PublicKey()));
+    auto games = std::make_unique<RecordingGamesService>();
+    games->SignedIn = true;  // as "Tester"
+    services::GamesService::SetInstance(std::move(games));
+  }
+  void TearDown() override {
+    MenuWindowTest::TearDown();
+    services::ServicesConfig::OverrideRoomsServer("embedded", "");
+  }
+
+  // Steps the game no faster than the real clock, as the opponent's process runs.
+  bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
+      if (done()) return true;
+      if (!Game().Step(FrameSeconds)) return done();
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<float>(t + FrameSeconds)));
+    }
+    return done();
+  }
+
+  GamePlaySceneManager* Controller() {
+    return dynamic_cast<GamePlaySceneManager*>(GameManager::Instance().ActiveSceneManager);
+  }
+  bool OpponentStatusIs(const std::string& text) {
+    GamePlaySceneManager* c = Controller();
+    return c != nullptr && c->OpponentStatusText != nullptr && c->OpponentStatusText->IsActiveInHierarchy() &&
+           c->OpponentStatusText->Text == text;
+  }
+
+  rooms_test::RoomsProgram server{""};
+  // Outlives the game, which TearDown closes.
+  std::unique_ptr<test_support::SparseDrawingPlatform> platform;
+};
+
+TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut) {
+  StartGame({}, 960, 540);
+  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
+  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  ClickText("Ten-Pin Bowling");
+  ClickNamed("TenPinGameOnlineVersusButton");
+  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
+  ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+  for (char key : std::string("LANE7")) ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + key);
+  ClickNamed("TenPinGameOnlineVersusPrivateMatchPageConfirmButton");
+  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchWaitingPage", 2));
+  EXPECT_NE(FindText("LANE7"), nullptr);
+  RunFor(0.5f);
+  SaveScreenshotIfAsked("online_waiting.png");
+
+  // From here the game must keep up with the real clock: draw only now and then.
+  platform = std::make_unique<test_support::SparseDrawingPlatform>(Game().Window());
+  engine::Engine::Instance().SetPlatform(platform.get());
+  auto savePicture = [&](const std::string& name) {
+    platform->DrawNextFrame();
+    RunFor(FrameSeconds);
+    SaveScreenshotIfAsked(name);
+  };
+  // The opponent bowls its first frame, then no more.
+  GameManager::Instance().IsAutoplay = true;  // this player's balls are bowled by the built-in bowler
+  const std::filesystem::path folder = dataFolder / "opponent";
+  online_test::GameProcess bob(folder, online_test::OnlineArguments(server.Port(), server.PublicKey(), "LANE7", "Bob",
+                                                                    5, 1, "--stop-bowling-from-frame 2"));
+  ASSERT_TRUE(RunOnRealClockUntil([&] { return IsOnScene("TenPin") && Controller() != nullptr; }, 30)) << bob.Log();
+  GamePlaySceneManager& c = *Controller();
+  EXPECT_EQ(c.OpponentNameText->Text, "Bob");
+
+  // Both first frames are bowled, then the opponent's clock counts down on this screen. On a
+  // loaded machine this window may fall behind the real clock, and the opponent then stops
+  // waiting for a result and leaves sooner: its turns go to the computer either way.
+  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Shot Clock: 10") || OpponentStatusIs("Disconnected"); },
+                                  150))
+      << bob.Log();
+  if (OpponentStatusIs("Shot Clock: 10")) {
+    savePicture("online_game_shot_clock.png");
+  } else {
+    std::printf("The opponent left before its shot clock ran out: %s\n", bob.Log().c_str());
+  }
+  const auto& players = c.PlayersManager->Players();
+  EXPECT_TRUE(players[0].Frames()[0].Shots()[0].has_value());
+  EXPECT_TRUE(RunOnRealClockUntil([&] { return players[1].Frames()[0].Shots()[0].has_value(); }, 60));
+
+  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 15));
+  savePicture("online_disconnected.png");
+  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
+}
+
+}  // namespace

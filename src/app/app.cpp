@@ -132,6 +132,7 @@ int RunHeadless(const AppOptions& o) {
   GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());
   GameManager& gm = GameManager::Instance();
   gm.IsAutoplay = o.Autoplay;
+  gm.IsShotsReported = o.Shots;
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);

@@ -100,7 +100,7 @@ void GamePlaySceneManager::ReportGameSummary() {
     oilPattern = gm.OilMaps[static_cast<std::size_t>(oilPatternIndex)]->FakeName;
   }
   // The callback may load another scene; that happens after this frame.
-  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager));
+  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager, gm.IsShotsReported ? &trackedShots : nullptr));
 }
 
 void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {

@@ -301,6 +301,7 @@ void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute
 
 engine::Sequence GamePlaySceneManager::StartSequence() {
   GameManager& gm = GameManager::Instance();
+  trackedShots.clear();
   gm.IsPaused = true;
   if (CurrentPlayerType() != PlayerType::Human) {
     ShowOpponentBall(0);
@@ -452,6 +453,7 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
+  if (Ball != nullptr) Ball->StartShotTracking();
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;
   const PlayerType bowler = CurrentPlayerType();

@@ -20,6 +20,7 @@
 #include "gameplay/ball_looks.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/online_versus_turns.h"
+#include "gameplay/tracked_shot.h"
 #include "scoring/scoring_types.h"
 #include "session/game_types.h"
 #include "session/gpgs_ids.h"
@@ -136,6 +137,8 @@ public:
   ActiveCameraType ActiveCamera() const { return activeCameraType; }
   bool IsSplitFrame() const { return isSplit; }
   bool IsOnlineVersusGameResultCounts() const { return isOnlineVersusGameResultCounts; }
+  // Every ball of this game as the lane tracked it, in the order bowled.
+  const std::vector<TrackedShot>& TrackedShots() const { return trackedShots; }
   // The oil pattern of this game (an index into OilMaps; may lie outside it).
   int OilPatternIndex() const { return oilPatternIndex; }
 
@@ -225,6 +228,7 @@ private:
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();
   void ReportGameSummary();
+  void RecordTrackedShot(const std::vector<int>& fallenPinIndices);
 
   // The computer's turn without a computer opponent: the turn ends with no ball rolled.
   engine::Sequence EndTurnWithoutBallSequence(const char* why);
@@ -237,6 +241,7 @@ private:
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
+  std::vector<TrackedShot> trackedShots;
   // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
   int turnSerial = 0;
 };

@@ -25,7 +25,8 @@ const char* PlayerTypeName(PlayerType type) {
   return "Human";
 }
 
-std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players) {
+std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
+                            const std::vector<TrackedShot>* shots) {
   nlohmann::ordered_json summary = {{"mode", GameModeName(mode)}};
   if (!oilPatternName.empty()) summary["oil_pattern"] = oilPatternName;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -35,5 +36,10 @@ std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, co
     list.push_back({{"type", PlayerTypeName(player.Type())}, {"total", player.GetFramesTotalScore()}, {"frames", frames}});
   }
   summary["players"] = list;
+  if (shots != nullptr) {
+    nlohmann::ordered_json tracked = nlohmann::ordered_json::array();
+    for (const TrackedShot& shot : *shots) tracked.push_back(TrackedShotJson(shot));
+    summary["shots"] = tracked;
+  }
   return summary.dump();
 }

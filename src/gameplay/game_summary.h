@@ -5,6 +5,9 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
+#include "gameplay/tracked_shot.h"
 #include "scoring/players_manager.h"
 #include "session/game_types.h"
 
@@ -12,4 +15,6 @@ const char* GameModeName(GameMode mode);
 const char* PlayerTypeName(PlayerType type);
 
 // oilPatternName is the name the player sees; empty for a game without one shown (hundred-pin).
-std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players);
+// With shots, a "shots" list follows: every ball's tracked record.
+std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
+                            const std::vector<TrackedShot>* shots = nullptr);

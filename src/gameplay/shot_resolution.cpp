@@ -133,6 +133,8 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
     }
   }
 
+  RecordTrackedShot(fallenPinIndices);
+
   // 6.
   if (Ball != nullptr) Ball->ResetAudio();
 
@@ -159,6 +161,21 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   } else {
     SetupForBowl(fallenPinIndices);
   }
+}
+
+void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIndices) {
+  const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
+  const ShotTracker* tracking = Ball != nullptr ? Ball->ShotTracking() : nullptr;
+  if (player == nullptr || tracking == nullptr) return;
+  TrackedShot shot;
+  shot.PlayerIndex = PlayersManager->CurrentPlayerIndex();
+  shot.Frame = player->CurrentFrameIndex() + 1;
+  shot.BallInFrame = player->CurrentShotIndex() + 1;
+  shot.FullRack = player->CurrentShotType() == ShotType::StrikeShot;
+  shot.Figures = tracking->Figures();
+  shot.Fallen = fallenPinIndices;
+  shot.Strike = shot.FullRack && static_cast<int>(fallenPinIndices.size()) == PinsManager->PinCount();
+  trackedShots.push_back(std::move(shot));
 }
 
 engine::Sequence GamePlaySceneManager::ReplaySequence(std::vector<int> fallenPinIndices) {

@@ -118,6 +118,8 @@ public:
 
   // Headless runs with --autoplay: the built-in bowler plays the human's turns.
   bool IsAutoplay = false;
+  // Headless runs with --shots: the summary carries the tracked figures of every ball.
+  bool IsShotsReported = false;
 
   // Told when a bowling game has ended, with the game's summary (the headless runner prints it).
   std::function<void(const std::string& summaryJson)> OnGameSummary;

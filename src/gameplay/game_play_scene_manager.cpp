@@ -5,6 +5,7 @@
 #include "control/replay_camera.h"
 #include "control/replay_manager.h"
 #include "engine/log.h"
+#include "engine/storage.h"
 #include "engine/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "lane/oil_map_choice.h"
@@ -69,6 +71,7 @@ void GamePlaySceneManager::OnCreated() {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
+  shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   PlayerSetting& setting = gm.PlayerSetting();
   const GameMode mode = Mode();
   const bool isComputerOpponent =
@@ -268,6 +271,7 @@ void GamePlaySceneManager::HideShotEffects() {
   for (engine::GameObject* effect : ConsecutiveStrikeEffects) ShowObject(effect, false);
   ShowObject(SpareEffect, false);
   ShowObject(SplitEffect, false);
+  ShowObject(ShotTrackingCard, false);
 }
 
 // ---- online play ----
@@ -454,6 +458,7 @@ void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
   if (Ball != nullptr) Ball->StartShotTracking();
+  if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;
   const PlayerType bowler = CurrentPlayerType();
@@ -484,6 +489,7 @@ void GamePlaySceneManager::OnBallSensored() {
   if (state != GamePlaySceneManagerState::Bowled) return;
   state = GamePlaySceneManagerState::BallSensored;
   if (ReplayManager != nullptr) ReplayManager->StartRecording();
+  Run(ShotTrackingCardSequence());
   if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
   Run(BallSensoredSequence());
 }

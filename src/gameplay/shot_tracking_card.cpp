@@ -24,6 +24,8 @@ constexpr float DrawnFeet = 60;  // foul line to the head pin
 constexpr float FontSize = 29;
 
 std::string Format(const char* format, double a, double b = 0) {
+  // A figure that rounds to zero reads "0.0", never "-0.0".
+  if (std::fabs(a) < 0.05) a = 0;
   char text[96];
   std::snprintf(text, sizeof text, format, a, b);
   return text;

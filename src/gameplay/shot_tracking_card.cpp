@@ -13,12 +13,12 @@ namespace {
 
 namespace geo = lane_geometry;
 
-// Reference units (the 1080 × 1920 layout): a narrow strip on the left, below the scoreboards and
-// clear of the rack in the middle of the screen.
+// Reference units (the 1080 × 1920 layout): a narrow strip low on the left, over the near lane,
+// below the rack in portrait and beside it in landscape, above the bottom row of buttons.
 constexpr float CardWidth = 430;
-constexpr float CardHeight = 620;
+constexpr float CardHeight = 540;
 constexpr float LaneWidthOnCard = 96;
-constexpr float LaneHeightOnCard = 580;
+constexpr float LaneHeightOnCard = 500;
 constexpr float Margin = 20;
 constexpr float DrawnFeet = 60;  // foul line to the head pin
 constexpr float FontSize = 29;
@@ -57,9 +57,7 @@ std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
 }
 
 ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(name)) {
-  Place(hud::TopLeft, {16, 0}, {CardWidth, CardHeight});
-  AnchorMin = AnchorMax = {0, 0.36f};
-  Pivot = {0, 0};
+  Place(hud::BottomLeft, {16, -160}, {CardWidth, CardHeight});
   Color = hud::Panel;
   Colors.HighlightedColor = Colors.NormalColor;
   OnClick.AddListener([this] {
@@ -85,7 +83,7 @@ ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(
                           hud::Gold, true, engine::TextAnchor::MiddleLeft);
   for (int i = 0; i < 6; ++i) {
     lines.push_back(&hud::AddText(*this, "ShotTrackingLine", "", hud::TopLeft,
-                                  {textLeft, Margin + 70 + static_cast<float>(i) * 86}, {textWidth, 80}, FontSize,
+                                  {textLeft, Margin + 62 + static_cast<float>(i) * 74}, {textWidth, 70}, FontSize,
                                   i == 3 ? hud::Crimson : hud::Cream, false, engine::TextAnchor::MiddleLeft));
   }
   for (engine::TextWidget* text : lines) text->RaycastTarget = false;

@@ -17,6 +17,7 @@
 #include "frontend/menu_button.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/hud_widgets.h"
+#include "gameplay/shot_tracking_card.h"
 #include "scoring/scoreboard.h"
 
 namespace {
@@ -273,6 +274,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                    {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
+
+  c.ShotTrackingCard = &canvas.AddChild<ShotTrackingCard>();
 
   AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);

@@ -215,6 +215,7 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
   Ball& ball = *self->ball;
   ball.OilLeftBound = -lw;
   ball.OilRightBound = lw;
+  ball.Alley = self->dimensions;
   ball.OneShotAudioSource = options.OneShotAudioSource;
   ball.BallRollAudioSource = options.BallRollAudioSource;
   ball.LaneCollider = self->lane;

@@ -305,21 +305,11 @@ Json Rounded(double value, int digits = 3) {
 Json ShotJson(const LaneShotResult& r) {
   Json fallen = Json::array();
   for (int index : r.Fallen) fallen.push_back(index);
-  return Json{{"fallen", fallen},
-              {"strike", r.Strike},
-              {"split", r.Split},
-              {"time_to_pins", Rounded(r.TimeToPins)},
-              {"speed_release", Rounded(r.SpeedRelease)},
-              {"speed_at_pins", Rounded(r.SpeedAtPins)},
-              {"board_at_arrows", Rounded(r.BoardAtArrows, 2)},
-              {"breakpoint_ft", Rounded(r.BreakpointFeet, 2)},
-              {"breakpoint_board", Rounded(r.BreakpointBoard, 2)},
-              {"entry_angle", Rounded(r.EntryAngle, 2)},
-              {"board_at_pins", Rounded(r.BoardAtPins, 2)},
-              {"roll_ft", r.RollFeet ? Rounded(*r.RollFeet, 2) : Json(nullptr)},
-              {"hook_boards", Rounded(r.HookBoards, 2)},
-              {"sim_seconds", Rounded(r.SimSeconds)},
-              {"wall_seconds", Rounded(r.WallSeconds)}};
+  Json shot = Json{{"fallen", fallen}, {"strike", r.Strike}, {"split", r.Split}};
+  shot.update(ShotFiguresJson(r));
+  shot["sim_seconds"] = Rounded(r.SimSeconds);
+  shot["wall_seconds"] = Rounded(r.WallSeconds);
+  return shot;
 }
 
 Json ChecksJson(const std::vector<LaneShotResult>& results) {

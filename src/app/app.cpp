@@ -218,6 +218,7 @@ int RunHeadless(const AppOptions& o) {
   GameManager& gm = GameManager::Instance();
   gm.IsAutoplay = o.Autoplay;
   gm.AutoplayStopsFromFrame = o.StopBowlingFromFrame;
+  gm.IsShotsReported = o.Shots;
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);

@@ -39,7 +39,7 @@ const char* AppUsage() {
          "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl|SplitsChallenge\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
-         "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME]\n"
+         "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME] [--shots]\n"
          "       online play: [--rooms-server ADDR:PORT --rooms-key HEX]\n"
          "       sixtyfeet --headless --scene TenPin --mode OnlineVersus (--room NAME | --public)\n"
          "                 --sign-in NICK --autoplay [--games N] [--seed N] [--speed N]\n"
@@ -52,7 +52,9 @@ const char* AppUsage() {
          "frames take longer to draw than 1/60 s. With\n"
          "--headless it plays N whole games without a window and prints one JSON line per\n"
          "finished game on standard output;\n"
-         "--autoplay lets the built-in bowler bowl the human's balls. The data folder holds the\n"
+         "--autoplay lets the built-in bowler bowl the human's balls; --shots adds every ball's tracked\n"
+         "figures (speed, boards, breakpoint, entry angle, fallen pins) to the line as \"shots\".\n"
+         "The data folder holds the\n"
          "saves (default: the platform's per-user folder, or SIXTYFEET_DATA_DIR); --sign-in signs a\n"
          "local games-service profile in, so achievements and leaderboards are recorded.\n"
          "Online play meets on a room server hosted by the game itself on this machine (the\n"
@@ -79,6 +81,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       o.Headless = true;
     } else if (a == "--autoplay") {
       o.Autoplay = true;
+    } else if (a == "--shots") {
+      o.Shots = true;
     } else if (a == "--scene") {
       const std::string* v = value("--scene");
       if (!v) return std::nullopt;

@@ -18,6 +18,7 @@ struct AppOptions {
   std::optional<std::uint32_t> Seed;
   std::string DataDir;
   bool Autoplay = false;
+  bool Shots = false;  // --shots: every ball's tracked record in the summary line
   std::string SignInName;     // headless: sign this local profile in to the games service
   bool SceneGiven = false;     // a window run with --scene starts that game at once
   std::string ScreenshotPath;  // window: save a PNG and quit

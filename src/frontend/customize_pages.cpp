@@ -12,8 +12,8 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
 #include "frontend/customize_look_names.h"
-#include "frontend/customize_oil_pattern_view.h"
 #include "frontend/main_menu_scene_manager.h"
+#include "looks/customize_oil_pattern_view.h"
 
 #include "engine/input/input.h"
 #include "frontend/main_menu_widgets.h"

@@ -17,6 +17,7 @@
 #include "engine/ui/widget.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/hud_widgets.h"
+#include "gameplay/shot_tracking_card.h"
 #include "looks/menu_button.h"
 #include "scoring/scoreboard.h"
 
@@ -274,6 +275,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                    {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
+
+  c.ShotTrackingCard = &canvas.AddChild<ShotTrackingCard>();
 
   AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);

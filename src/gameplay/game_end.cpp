@@ -105,7 +105,8 @@ void GamePlaySceneManager::ReportGameSummary() {
   // The callback may load another scene; that happens after this frame.
   const std::string online =
       Mode() == GameMode::OnlineVersus && OnlineVersus != nullptr ? OnlineVersus->OnlineSummaryJson() : "";
-  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager, online));
+  gm.OnGameSummary(GameSummaryJson(Mode(), oilPattern, *PlayersManager, online,
+                                   gm.IsShotsReported ? &trackedShots : nullptr));
 }
 
 void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {

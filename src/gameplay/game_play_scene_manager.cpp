@@ -6,6 +6,7 @@
 #include "control/replay_manager.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/storage.h"
 #include "engine/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
 #include "gameplay/oil_pattern_look.h"
+#include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "lane/oil_map_choice.h"
@@ -72,6 +74,7 @@ void GamePlaySceneManager::OnCreated() {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
+  shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   PlayerSetting& setting = gm.PlayerSetting();
   const GameMode mode = Mode();
   const bool isComputerOpponent =
@@ -297,6 +300,7 @@ void GamePlaySceneManager::HideShotEffects() {
   for (engine::GameObject* effect : ConsecutiveStrikeEffects) ShowObject(effect, false);
   ShowObject(SpareEffect, false);
   ShowObject(SplitEffect, false);
+  ShowObject(ShotTrackingCard, false);
 }
 
 // ---- online play ----
@@ -338,6 +342,7 @@ void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute
 
 engine::Sequence GamePlaySceneManager::StartSequence() {
   GameManager& gm = GameManager::Instance();
+  trackedShots.clear();
   gm.IsPaused = true;
   if (CurrentPlayerType() != PlayerType::Human) {
     ShowOpponentBall(0);
@@ -488,6 +493,8 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
+  if (Ball != nullptr) Ball->StartShotTracking();
+  if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;
   const PlayerType bowler = CurrentPlayerType();
@@ -518,6 +525,7 @@ void GamePlaySceneManager::OnBallSensored() {
   if (state != GamePlaySceneManagerState::Bowled) return;
   state = GamePlaySceneManagerState::BallSensored;
   if (ReplayManager != nullptr) ReplayManager->StartRecording();
+  Run(ShotTrackingCardSequence());
   if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
   Run(BallSensoredSequence());
 }

@@ -19,7 +19,9 @@
 #include "engine/sequence.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/online_versus_turns.h"
+#include "gameplay/tracked_shot.h"
 #include "looks/ball_looks.h"
+#include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "scoring/scoring_types.h"
 #include "session/gpgs_ids.h"
@@ -42,6 +44,7 @@ class PlayersManager;
 class ReplayCamera;
 class ReplayManager;
 class Scoreboard;
+class ShotTrackingCard;
 class Sweep;
 
 enum class GamePlaySceneManagerState { ReadyToBowl = 0, Bowled = 1, BallSensored = 2, Replay = 3, GameEnded = 4 };
@@ -134,6 +137,7 @@ public:
   engine::MeshRenderer* LaneRenderer = nullptr;  // optional
   engine::GameObject* TitleWonEffect = nullptr;
   engine::GameObject* EliminatedEffect = nullptr;
+  ::ShotTrackingCard* ShotTrackingCard = nullptr;  // optional
   // Online play's part of the scene; absent until online play is built.
   OnlineVersusTurns* OnlineVersus = nullptr;
 
@@ -148,6 +152,8 @@ public:
   ActiveCameraType ActiveCamera() const { return activeCameraType; }
   bool IsSplitFrame() const { return isSplit; }
   bool IsOnlineVersusGameResultCounts() const { return isOnlineVersusGameResultCounts; }
+  // Every ball of this game as the lane tracked it, in the order bowled.
+  const std::vector<TrackedShot>& TrackedShots() const { return trackedShots; }
   // The oil pattern of this game (an index into OilMaps; may lie outside it).
   int OilPatternIndex() const { return oilPatternIndex; }
 
@@ -244,6 +250,11 @@ private:
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();
   void ReportGameSummary();
+  void RecordTrackedShot(const std::vector<int>& fallenPinIndices);
+  // The tracking card for the ball just rolled; the heading waits for the pins' reading.
+  void ShowShotTrackingCard(const TrackedShot& shot, bool isPinsRead);
+  // Shows the card with the ball's figures once it has reached the pins.
+  engine::Sequence ShotTrackingCardSequence();
 
   // The computer's turn without a computer opponent: the turn ends with no ball rolled.
   engine::Sequence EndTurnWithoutBallSequence(const char* why);
@@ -258,6 +269,8 @@ private:
   int oilPatternIndex = 0;
   float swingHintSecondsLeft = 0;
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
+  std::vector<TrackedShot> trackedShots;
+  ShotTrackingSetting shotTrackingSetting;
   // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
   int turnSerial = 0;
 };

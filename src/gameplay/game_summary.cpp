@@ -26,7 +26,7 @@ const char* PlayerTypeName(PlayerType type) {
 }
 
 std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
-                            const std::string& onlineJson) {
+                            const std::string& onlineJson, const std::vector<TrackedShot>* shots) {
   nlohmann::ordered_json summary = {{"mode", GameModeName(mode)}};
   if (!oilPatternName.empty()) summary["oil_pattern"] = oilPatternName;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -37,6 +37,11 @@ std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, co
   }
   summary["players"] = list;
   if (!onlineJson.empty()) summary["online"] = nlohmann::ordered_json::parse(onlineJson, nullptr, false);
+  if (shots != nullptr) {
+    nlohmann::ordered_json tracked = nlohmann::ordered_json::array();
+    for (const TrackedShot& shot : *shots) tracked.push_back(TrackedShotJson(shot));
+    summary["shots"] = tracked;
+  }
   return summary.dump();
 }
 

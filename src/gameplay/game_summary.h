@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/tracked_shot.h"
 #include "rules/game_types.h"
 #include "scoring/players_manager.h"
 
@@ -13,9 +14,10 @@ const char* GameModeName(GameMode mode);
 const char* PlayerTypeName(PlayerType type);
 
 // oilPatternName is the name the player sees; empty for a game without one shown (hundred-pin).
-// onlineJson, when not empty, is an online game's own object, added as "online".
+// onlineJson, when not empty, is an online game's own object, added as "online"; with shots, a
+// "shots" list follows: every ball's tracked record.
 std::string GameSummaryJson(GameMode mode, const std::string& oilPatternName, const PlayersManager& players,
-                            const std::string& onlineJson = {});
+                            const std::string& onlineJson = {}, const std::vector<TrackedShot>* shots = nullptr);
 
 // What the game-end screen sums up for one player.
 struct GameStats {

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/show_object.h"
+#include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
@@ -142,6 +143,8 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
                     (player->Type() == PlayerType::Human ? "local" : "remote") + " player felled [" + pins + "]");
   }
 
+  RecordTrackedShot(fallenPinIndices);
+
   // 6.
   if (Ball != nullptr) Ball->ResetAudio();
 
@@ -168,6 +171,48 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   } else {
     SetupForBowl(fallenPinIndices);
   }
+}
+
+void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIndices) {
+  const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
+  const ShotTracker* tracking = Ball != nullptr ? Ball->ShotTracking() : nullptr;
+  if (player == nullptr || tracking == nullptr) return;
+  TrackedShot shot;
+  shot.PlayerIndex = PlayersManager->CurrentPlayerIndex();
+  shot.Frame = player->CurrentFrameIndex() + 1;
+  shot.BallInFrame = player->CurrentShotIndex() + 1;
+  shot.FullRack = player->CurrentShotType() == ShotType::StrikeShot;
+  shot.Figures = tracking->Figures();
+  shot.Fallen = fallenPinIndices;
+  shot.Strike = shot.FullRack && static_cast<int>(fallenPinIndices.size()) == PinsManager->PinCount();
+  trackedShots.push_back(std::move(shot));
+  ShowShotTrackingCard(trackedShots.back(), true);
+}
+
+engine::Sequence GamePlaySceneManager::ShotTrackingCardSequence() {
+  const int serial = turnSerial;
+  const std::size_t recorded = trackedShots.size();
+  // The ball reaches the pins within a few seconds of the sensor, or never (stopped, lost).
+  for (int frame = 0; frame < 600; ++frame) {
+    if (serial != turnSerial || trackedShots.size() != recorded) co_return;
+    const ShotTracker* tracking = Ball != nullptr ? Ball->ShotTracking() : nullptr;
+    if (tracking == nullptr) co_return;
+    if (tracking->ReachedPins()) {
+      TrackedShot shot;
+      shot.Figures = tracking->Figures();
+      ShowShotTrackingCard(shot, false);
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void GamePlaySceneManager::ShowShotTrackingCard(const TrackedShot& shot, bool isPinsRead) {
+  if (ShotTrackingCard == nullptr || Ball == nullptr || Ball->ShotTracking() == nullptr) return;
+  if (!shotTrackingSetting.IsCardShown) return;
+  ShotTrackingCard->Show(shot, Ball->ShotTracking()->Path(), Ball->Alley, Ball->ActiveOilMap(),
+                         shotTrackingSetting.Units, PinsManager != nullptr ? PinsManager->PinCount() : 10,
+                         isPinsRead);
 }
 
 engine::Sequence GamePlaySceneManager::ReplaySequence(std::vector<int> fallenPinIndices) {

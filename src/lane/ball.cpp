@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "lane/oil_friction.h"
+#include "lane/pin.h"
 #include "lane/unit_conversion_helper.h"
 
 SoundPacer Ball::laneHitPacer;
@@ -68,7 +69,20 @@ float Ball::OilFactor() const {
   return OilFactorAt(map, p.x, p.z, OilLeftBound, OilRightBound);
 }
 
-void Ball::OnFixedStep(float) {
+void Ball::StartShotTracking() {
+  const engine::Vec3 v = body->LinearVelocity();
+  const engine::Vec3 w = body->AngularVelocity();
+  shotTracker.emplace(Alley, ShotTracker::IsLeftHandedRelease(v, w), body->Position(), v, w);
+  touchedPinSinceStep = false;
+}
+
+void Ball::OnFixedStep(float fixedDeltaTime) {
+  // The state now is the one the last physics step left.
+  if (shotTracker && !body->IsKinematic()) {
+    shotTracker->Step(fixedDeltaTime, body->Position(), body->LinearVelocity(), body->AngularVelocity(),
+                      touchedPinSinceStep);
+    touchedPinSinceStep = false;
+  }
   if (!isOilMapChosen) ChooseOilMap();
   body->BodyShape().SetFriction(OilFactor() * Friction);
 
@@ -87,6 +101,10 @@ void Ball::ResetAudio() {
 }
 
 void Ball::OnContactBegin(const engine::ContactEvent& contact) {
+  if (contact.OtherBody != nullptr &&
+      dynamic_cast<Pin*>(static_cast<engine::GameObject*>(contact.OtherBody->UserData)) != nullptr) {
+    touchedPinSinceStep = true;
+  }
   if (!IsEffectsSoundsEnabled || !IsEffectsSoundsEnabled()) return;
   const engine::RigidBody* other = contact.OtherBody;
   if (other == nullptr) return;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
@@ -10,6 +11,7 @@
 #include "lane/lane_geometry.h"
 #include "lane/oil_map.h"
 #include "lane/oil_map_choice.h"
+#include "lane/shot_tracker.h"
 #include "lane/sound_pacing.h"
 
 // The ball's scene values.
@@ -47,6 +49,8 @@ public:
   // The base friction for the current ball (GetBallFriction of the bowler's hook rating); the
   // controller writes it before every ball and when the bowler changes ball.
   float Friction = 0.15f;
+  // The alley the ball rolls on (its boards for the shot tracking).
+  lane_geometry::AlleyDimensions Alley;
   // The x of the oiled width's left and right edge.
   float OilLeftBound = -lane_geometry::LaneWidth / 2;
   float OilRightBound = lane_geometry::LaneWidth / 2;
@@ -77,6 +81,11 @@ public:
   // Stops the roll sound.
   void ResetAudio();
 
+  // Shot tracking of every ball of every mode: started at the release (the body's state then),
+  // fed on every physics step until the pins, kept until the next release.
+  void StartShotTracking();
+  const ShotTracker* ShotTracking() const { return shotTracker ? &*shotTracker : nullptr; }
+
   void OnFixedStep(float fixedDeltaTime) override;
   void OnFrame(float deltaTime) override;
 
@@ -94,6 +103,8 @@ private:
   bool isOilMapChosen = false;
   const OilMap* activeOilMap = nullptr;
   engine::Vec3 prevVelocity;
+  std::optional<ShotTracker> shotTracker;
+  bool touchedPinSinceStep = false;
 
   static SoundPacer laneHitPacer;
   static SoundPacer rearCushionHitPacer;

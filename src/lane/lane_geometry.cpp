@@ -21,6 +21,7 @@ AlleyDimensions AlleyFor(int pinCount, float rackScale) {
   alley.PitStartZ = std::max(TenPinPitStartZ, lastRowZ + PitBehindLastRow);
   alley.RearCushionZ = alley.PitStartZ + PitLength;
   alley.PitEndZ = alley.RearCushionZ + RearCushionThickness;
+  if (pinCount > 10) alley.SweepPivotY = DeepRackSweepPivotY;
   return alley;
 }
 

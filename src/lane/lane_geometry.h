@@ -61,10 +61,14 @@ constexpr float MaskingUnitTop = 1.6f;
 constexpr float PinsetterCeilingY = 0.9f;
 
 // The sweep bar hangs from a hinge across the deck in front of the head pin: straight down when
-// dropped, swung up towards the bowler when lifted.
+// dropped, swung up towards the bowler when lifted. A deep rack hangs it from higher up, just
+// under the pinsetter's ceiling, so the lifted bar lies tucked behind the masking unit and the
+// whole rack can be seen under it; the dropped bar's bottom edge is the same for every rack.
 constexpr float SweepPivotY = 0.56f;
+constexpr float DeepRackSweepPivotY = 0.85f;
 constexpr float SweepPivotZ = HeadPinZ - 0.22f;
-constexpr float SweepBarLength = 0.5f;  // from the pivot down; the bottom edge clears the deck
+constexpr float SweepBarBottomY = 0.06f;  // the dropped bar's bottom edge, clear of the deck
+constexpr float SweepBarLength = SweepPivotY - SweepBarBottomY;  // from the pivot down
 constexpr float SweepBarThickness = 0.03f;
 constexpr float SweepBarMass = 5;
 constexpr float SweepLiftedDegrees = 90;
@@ -108,6 +112,8 @@ struct AlleyDimensions {
   float PitStartZ = TenPinPitStartZ;                  // end of the pin deck
   float RearCushionZ = TenPinPitStartZ + PitLength;    // its front face
   float PitEndZ = TenPinPitStartZ + PitLength + RearCushionThickness;
+  float SweepPivotY = lane_geometry::SweepPivotY;  // the sweep's hinge height
+  constexpr float SweepBarLength() const { return SweepPivotY - SweepBarBottomY; }
 
   // Board numbers as bowlers count them: from the right gutter for a right-hander (board 1 at
   // the right edge), from the left for a left-hander. Fractional: board b's centre is at b, its

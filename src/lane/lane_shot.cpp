@@ -7,6 +7,7 @@
 
 #include "lane/lane_world.h"
 #include "lane/oil_friction.h"
+#include "lane/shot_tracker.h"
 #include "rules/bowl_limits.h"
 
 namespace {
@@ -24,12 +25,6 @@ bool IsFinite(const engine::Quat& q) {
 constexpr float RestDistance = 0.005f;
 constexpr float RestDegrees = 3;
 constexpr float QuietSeconds = 0.5f;
-
-struct PathSample {
-  float Time;
-  Vec3 Position;
-  Vec3 Velocity;
-};
 
 struct PinPose {
   Vec3 Position;
@@ -181,24 +176,13 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   ballBody.SetKinematic(false);
   ballBody.ResetPose(setup.Release.Position, setup.Release.Rotation, setup.Release.Velocity);
   ballBody.AddAngularVelocityChange(setup.Release.Torque);
-  result.SpeedRelease = setup.Release.Velocity.Length();
+  ShotTracker tracker(alley, setup.LeftHanded, ballBody.Position(), ballBody.LinearVelocity(),
+                      ballBody.AngularVelocity());
 
-  const bool left = setup.LeftHanded;
-  auto board = [&](float x) { return alley.BoardAt(x, left); };
-  // Motion towards the pocket: to the left for a right-hander.
-  auto towardsPocket = [&](const Vec3& v) { return left ? v.x : -v.x; };
-
-  std::vector<PathSample> path;
-  bool atPins = false;
-  bool arrowsSeen = false;
   float quietSince = -1;
   std::vector<PinPose> restPoses;
-  const float R = geo::BallRadius;
 
   while (time < setup.MaxSeconds) {
-    Vec3 p0 = ballBody.Position();
-    Vec3 v0 = ballBody.LinearVelocity();
-    Vec3 w0 = ballBody.AngularVelocity();
     pinContactThisStep = false;
     lane->RunFixedStep(dt);
     time += dt;
@@ -208,31 +192,8 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
     Vec3 p = ballBody.Position();
     Vec3 v = ballBody.LinearVelocity();
     if (!IsFinite(p) || !IsFinite(v) || !IsFinite(ballBody.Rotation())) result.AnyNaN = true;
-
-    if (!atPins) {
-      path.push_back({time, p, v});
-      if (!arrowsSeen && p.z >= geo::ArrowsZ) {
-        arrowsSeen = true;
-        float f = (geo::ArrowsZ - p0.z) / std::max(p.z - p0.z, 1e-6f);
-        result.BoardAtArrows = board(p0.x + f * (p.x - p0.x));
-      }
-      // Skid ends where the contact point stops slipping on the lane.
-      if (!result.RollFeet && p0.y < R + 0.005f) {
-        Vec3 slip = v0 + engine::Cross(w0, Vec3{0, -R, 0});
-        if (slip.Length() < 0.1f) result.RollFeet = UnitConversionHelper::MeterToFoot(p0.z);
-      }
-      bool crossed = p.z >= geo::HeadPinZ;
-      if (pinContactThisStep || crossed) {
-        atPins = true;
-        result.HitPins = pinContactThisStep;
-        result.TimeToPins = time;
-        result.SpeedAtPins = v0.Length();
-        result.EntryAngle = engine::Rad2Deg(std::atan2(towardsPocket(v0), v0.z));
-        // Where the path before the impact meets the head pin's row.
-        float ahead = v0.z > 1e-3f ? (geo::HeadPinZ - p0.z) / v0.z : 0;
-        result.BoardAtPins = board(p0.x + v0.x * ahead);
-      }
-    }
+    tracker.Step(dt, p, v, ballBody.AngularVelocity(), pinContactThisStep);
+    const bool atPins = tracker.ReachedPins();
     if (pinContactThisStep) lastPinContact = time;
 
     // The pins: soundness and rest.
@@ -274,29 +235,7 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   result.SimSeconds = time;
   if (result.PinsSettled && lastPinContact >= 0) result.SettleAfterLastContact = quietSince - lastPinContact;
 
-  // Breakpoint: where the ball is furthest out towards its gutter before turning back; a ball
-  // that never turns back breaks where its hook is strongest.
-  if (!path.empty()) {
-    std::size_t outermost = 0;
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      if (board(path[i].Position.x) < board(path[outermost].Position.x)) outermost = i;
-    }
-    std::size_t breakpoint = outermost;
-    if (outermost == 0 || outermost + 1 >= path.size()) {
-      const std::size_t span = 12;
-      float strongest = -1e9f;
-      for (std::size_t i = span; i + span < path.size(); ++i) {
-        float hook = towardsPocket(path[i + span].Velocity) - towardsPocket(path[i - span].Velocity);
-        if (hook > strongest) {
-          strongest = hook;
-          breakpoint = i;
-        }
-      }
-    }
-    result.BreakpointFeet = UnitConversionHelper::MeterToFoot(path[breakpoint].Position.z);
-    result.BreakpointBoard = board(path[breakpoint].Position.x);
-    result.HookBoards = result.BoardAtPins - result.BreakpointBoard;
-  }
+  static_cast<ShotFigures&>(result) = tracker.Figures();
 
   if (!setup.WithoutPins) {
     result.Fallen = pins.GetFallenPinIndices();

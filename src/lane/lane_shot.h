@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/random.h"
+#include "lane/shot_tracker.h"
 
 // The ball's state at release (what the bowl controls record): position, rotation, velocity and
 // the spin added as an instant change of angular velocity (rad/s, world axes).
@@ -62,21 +63,11 @@ struct LaneShotSetup {
   float MaxSeconds = 20;
 };
 
-struct LaneShotResult {
+// The tracked figures of the ball, then what became of the pins and of the simulation.
+struct LaneShotResult : ShotFigures {
   std::vector<int> Fallen;
   bool Strike = false;
   bool Split = false;
-  bool HitPins = false;
-  float TimeToPins = 0;  // s from release to the first pin contact (or to the head pin's row)
-  float SpeedRelease = 0;
-  float SpeedAtPins = 0;
-  float BoardAtArrows = 0;
-  float BreakpointFeet = 0;
-  float BreakpointBoard = 0;
-  float EntryAngle = 0;     // degrees towards the pocket side at the pins
-  float BoardAtPins = 0;    // where the path meets the head pin's row
-  std::optional<float> RollFeet;  // where the skid ended (no slip at the contact)
-  float HookBoards = 0;     // boards from the breakpoint back to the pins
   float SimSeconds = 0;   // from the release until the pins rest
   float WallSeconds = 0;  // the same stretch in real time
 

@@ -215,6 +215,7 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
   Ball& ball = *self->ball;
   ball.OilLeftBound = -lw;
   ball.OilRightBound = lw;
+  ball.Alley = self->dimensions;
   ball.OneShotAudioSource = options.OneShotAudioSource;
   ball.BallRollAudioSource = options.BallRollAudioSource;
   ball.LaneCollider = self->lane;
@@ -225,14 +226,15 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
 
   // The sweep bar, hanging on its hinge.
   if (options.HasSweep) {
-    const Vec3 pivot{0, geo::SweepPivotY, geo::SweepPivotZ};
+    const float barLength = alley.SweepBarLength();
+    const Vec3 pivot{0, alley.SweepPivotY, geo::SweepPivotZ};
     engine::RigidBodyDef def;
     def.Name = "Sweep";
     def.BodyShape = engine::Shape::Box(
-        {aw - 0.02f, geo::SweepBarLength / 2, geo::SweepBarThickness / 2});
+        {aw - 0.02f, barLength / 2, geo::SweepBarThickness / 2});
     def.BodyShape->Name = "Sweep";
     def.BodyShape->SetMaterial(SweepMaterial);
-    def.Position = pivot - Vec3{0, geo::SweepBarLength / 2, 0};
+    def.Position = pivot - Vec3{0, barLength / 2, 0};
     def.Mass = geo::SweepBarMass;
     auto body = std::make_unique<engine::RigidBody>(world, std::move(def));
     engine::HingeJointDef hingeDef;

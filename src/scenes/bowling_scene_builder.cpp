@@ -142,7 +142,8 @@ engine::MeshRenderer* AddRackBallAndSweepLooks(LaneWorld& lane, const std::strin
   }
   if (Sweep* sweep = lane.GetSweep()) {
     auto& bar = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
-    bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), geo::SweepBarLength, geo::SweepBarThickness};
+    bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), lane.Dimensions().SweepBarLength(),
+                      geo::SweepBarThickness};
   }
   return &lane.GetBall().AddChild<engine::MeshRenderer>("BallRenderer", "Ball", "BallOceanSwirl");
 }
@@ -174,6 +175,8 @@ BowlingSceneTuning LoadBowlingSceneTuning(GameType type) {
   if (type == GameType::HundredPin) {
     tuning.FirstPinHitTimeLimit = 2.2f;
     tuning.PinResetDelay = 5.0f;
+    tuning.ReplayCameraDistance = 5.1f;
+    tuning.ReplayCameraVerticalAngle = 10.8f;
   }
   auto bytes = engine::Storage::LoadResource(TuningResource);
   if (!bytes) {
@@ -185,17 +188,20 @@ BowlingSceneTuning LoadBowlingSceneTuning(GameType type) {
     engine::LogError(std::string("The scene tuning ") + TuningResource + " is not a JSON object; built-in values are used.");
     return tuning;
   }
-  // The shot timings belong to each alley.
+  ReadPositive(config, "ReplayPlaySpeedRatio", tuning.ReplayPlaySpeedRatio);
+  ReadPositive(config, "ReplayCameraDistance", tuning.ReplayCameraDistance);
+  ReadPositive(config, "ReplayCameraVerticalAngle", tuning.ReplayCameraVerticalAngle);
+  // The shot timings belong to each alley, and so may the replay camera's orbit (the deep
+  // rack is seen from lower and nearer, under the masking unit).
   const char* alley = type == GameType::HundredPin ? "HundredPin" : "TenPin";
   if (auto it = config.find(alley); it != config.end() && it->is_object()) {
     ReadPositive(*it, "FirstPinHitTimeLimit", tuning.FirstPinHitTimeLimit);
     ReadPositive(*it, "PinResetDelay", tuning.PinResetDelay);
+    ReadPositive(*it, "ReplayCameraDistance", tuning.ReplayCameraDistance);
+    ReadPositive(*it, "ReplayCameraVerticalAngle", tuning.ReplayCameraVerticalAngle);
   } else {
     engine::LogError(std::string(TuningResource) + " has no \"" + alley + "\" timings; built-in values are used.");
   }
-  ReadPositive(config, "ReplayPlaySpeedRatio", tuning.ReplayPlaySpeedRatio);
-  ReadPositive(config, "ReplayCameraDistance", tuning.ReplayCameraDistance);
-  ReadPositive(config, "ReplayCameraVerticalAngle", tuning.ReplayCameraVerticalAngle);
   ReadPositive(config, "ReplayCameraHorizontalLimit", tuning.ReplayCameraHorizontalLimit);
   ReadString(config, "StrikeCheersAudioClip", tuning.StrikeCheersAudioClip);
   ReadString(config, "SpareClapsAudioClip", tuning.SpareClapsAudioClip);

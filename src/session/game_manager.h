@@ -124,6 +124,8 @@ public:
   // A test of the shot clock: from this frame (from 1) on the built-in bowler bowls no more,
   // until the local shot clock has run out.
   int AutoplayStopsFromFrame = 0;
+  // Headless runs with --shots: the summary carries the tracked figures of every ball.
+  bool IsShotsReported = false;
 
   // Told when a bowling game has ended, with the game's summary (the headless runner prints it).
   std::function<void(const std::string& summaryJson)> OnGameSummary;

@@ -156,6 +156,48 @@ TEST_F(HeadlessRunTest, SecondCopyOnOneDataFolderSavesNothing) {
   EXPECT_EQ(GameStatistic(folder).TenPinGameTodaysBestScoreDate, (engine::Date{2030, 1, 3}));
 }
 
+// --shots adds every ball's tracked record; the records follow the score sheet ball by ball.
+TEST_F(HeadlessRunTest, ShotsListEveryBallInTheOrderBowled) {
+  const HeadlessRun run = Play("--scene TenPin --mode VersusAI --games 1 --seed 7 --shots --date 2030-01-02 --data-dir '" +
+                               folder.string() + "'");
+  ASSERT_EQ(run.ExitCode, 0);
+  ASSERT_EQ(run.Games.size(), 1u);
+  const nlohmann::json& game = run.Games[0];
+  ASSERT_TRUE(game["shots"].is_array());
+  for (int player = 0; player < 2; ++player) {
+    SCOPED_TRACE(player);
+    // The player's own balls, and the marks the scoreboard shows for them.
+    std::vector<nlohmann::json> balls;
+    for (const auto& shot : game["shots"]) {
+      if (shot["player"] == player) balls.push_back(shot);
+    }
+    int marks = 0;
+    for (const auto& frame : game["players"][player]["frames"]) {
+      std::istringstream parts(frame.get<std::string>());
+      for (std::string mark; parts >> mark;) ++marks;
+    }
+    ASSERT_EQ(static_cast<int>(balls.size()), marks);
+    EXPECT_EQ(balls.front()["frame"], 1);
+    EXPECT_EQ(balls.front()["ball"], 1);
+    EXPECT_EQ(balls.back()["frame"], 10);
+    for (const auto& shot : balls) {
+      for (const char* key : {"speed_release", "speed_at_pins", "board_at_arrows", "breakpoint_ft", "breakpoint_board",
+                              "entry_angle", "board_at_pins", "fallen"}) {
+        EXPECT_TRUE(shot.contains(key)) << key << " in " << shot.dump();
+      }
+      EXPECT_GT(shot["speed_release"].get<double>(), 3) << shot.dump();
+      if (shot["strike"].get<bool>()) {
+        EXPECT_EQ(shot["fallen"].size(), 10u) << shot.dump();
+      }
+    }
+  }
+  // Without --shots the line is as it always was.
+  const HeadlessRun plain = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 7 --date 2030-01-02 --data-dir '" +
+                                 folder.string() + "'");
+  ASSERT_EQ(plain.Games.size(), 1u);
+  EXPECT_FALSE(plain.Games[0].contains("shots"));
+}
+
 TEST(AppOptionsTest, DatesAndNamesAreCheckedStrictly) {
   struct Case {
     std::vector<std::string> Args;

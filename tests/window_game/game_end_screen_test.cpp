@@ -2,6 +2,7 @@
 // the game-end panel with nothing over it, named versus boards, banners clear of the pins in a
 // replay, and the pin view without the aim hint. With SIXTYFEET_SCREENSHOT_DIR set each is saved.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -17,7 +18,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text_widget.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "lane/lane_geometry.h"
 #include "lane/pins_manager.h"
+#include "lane/sweep.h"
 #include "records/player_setting.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
@@ -48,6 +51,29 @@ bool IsWithin(const engine::GameObject& object, const engine::GameObject& ancest
     if (o == &ancestor) return true;
   }
   return false;
+}
+
+// Whether the straight segment from a to b passes through the box of half extents half at
+// centre with rotation turn (the slab test, in the box's own frame).
+bool SegmentHitsBox(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& centre,
+                    const engine::Quat& turn, const engine::Vec3& half) {
+  const engine::Quat back = turn.Conjugate();
+  const engine::Vec3 from = back.Rotate(a - centre), to = back.Rotate(b - centre);
+  const float start[3] = {from.x, from.y, from.z}, end[3] = {to.x, to.y, to.z}, size[3] = {half.x, half.y, half.z};
+  float enter = 0, leave = 1;
+  for (int i = 0; i < 3; ++i) {
+    const float d = end[i] - start[i];
+    if (std::abs(d) < 1e-7f) {
+      if (std::abs(start[i]) > size[i]) return false;
+      continue;
+    }
+    float t0 = (-size[i] - start[i]) / d, t1 = (size[i] - start[i]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
 }
 
 std::vector<int> Range(int from, int to) {
@@ -179,20 +205,36 @@ TEST_P(GameEndScreenTest, VersusGameEndAndBoardsCarryNames) {
 }
 
 // The pin view (the View button) of the hundred-pin rack: the aim hint, which belongs to the bowl
-// view, is gone, and every pin of the rack is in the picture.
+// view, is gone, and every pin of the rack is in the picture, its head not hidden behind the
+// lifted sweep bar.
 TEST_P(GameEndScreenTest, HundredPinPinViewShowsTheRackWithoutTheAimHint) {
   StartBowling("HundredPin", GameMode::SinglePlayer);
   ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
   Controller()->OnChangeViewButtonClicked();
-  RunFor(0.5f);
+  RunFor(1.0f);  // the sweep's lift is over too
   EXPECT_EQ(FindText("\xC2\xAB  Aim  \xC2\xBB"), nullptr);
   const engine::Camera* view = test_support::ChildCamera(*Controller()->ReplayCamera);
   ASSERT_NE(view, nullptr);
+  const engine::RigidBody* sweep = Controller()->SweepBody;
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_NE(Controller()->Sweep, nullptr);
+  EXPECT_EQ(Controller()->Sweep->Amount(), 1.0f);
+  const lane_geometry::AlleyDimensions alley = lane_geometry::AlleyFor(100, lane_geometry::HundredPinRackScale);
+  const engine::Vec3 sweepHalf{alley.AlleyHalfWidth - 0.02f, alley.SweepBarLength() / 2,
+                               lane_geometry::SweepBarThickness / 2};
+  const engine::Vec3 eye = view->WorldPosition();
   const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
-  for (const engine::Vec3& spot : Controller()->PinsManager->PinPositions()) {
-    std::optional<engine::Vec3> p = view->WorldToScreen(spot, w, h);
-    ASSERT_TRUE(p.has_value());
-    EXPECT_TRUE(p->x >= 0 && p->x < w && p->y >= 0 && p->y < h) << "a pin off the picture at " << p->x << ", " << p->y;
+  const std::vector<engine::Vec3>& spots = Controller()->PinsManager->PinPositions();
+  ASSERT_EQ(spots.size(), 100u);
+  for (const engine::Vec3& spot : spots) {
+    const engine::Vec3 head = spot + engine::Vec3{0, 0.9f * lane_geometry::PinHeight, 0};
+    for (const engine::Vec3& point : {spot, head}) {
+      std::optional<engine::Vec3> p = view->WorldToScreen(point, w, h);
+      ASSERT_TRUE(p.has_value());
+      EXPECT_TRUE(p->x >= 0 && p->x < w && p->y >= 0 && p->y < h) << "a pin off the picture at " << p->x << ", " << p->y;
+    }
+    EXPECT_FALSE(SegmentHitsBox(eye, head, sweep->Position(), sweep->Rotation(), sweepHalf))
+        << "the sweep bar hides the pin at " << spot.x << ", " << spot.z;
   }
   SavePicture("hundred_pin_pin_view");
   Controller()->OnChangeViewButtonClicked();

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/fade_animator.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/shot_tracking_card.h"
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
 #include "records/player_setting.h"
@@ -41,14 +42,14 @@ bool IsShown(const engine::GameObject* object) { return object != nullptr && obj
 
 class GameScreenTest : public GameWindowTest {
 protected:
-  void StartBowling(const std::string& scene, GameMode mode, bool autoplay = false) {
+  void StartBowling(const std::string& scene, GameMode mode, bool autoplay = false, int width = 1280, int height = 720) {
     AppOptions options;
     options.Scene = scene;
     options.Mode = mode;
     options.Difficulty = AIDifficulty::Amateur;
     options.SceneGiven = true;
     options.Autoplay = autoplay;
-    StartGame(options);
+    StartGame(options, width, height);
     ASSERT_NE(Controller(), nullptr) << "no bowling controller in the scene";
     platform = std::make_unique<test_support::SparseDrawingPlatform>(Game().Window());
     engine::Engine::Instance().SetPlatform(platform.get());
@@ -290,4 +291,37 @@ TEST_F(GameScreenTest, ScreenshotWithoutATimeWaitsForTheOpeningFade) {
   EXPECT_FALSE(fade->IsPlaying());
   EXPECT_TRUE(engine::Engine::Instance().IsQuitting());
   EXPECT_GT(std::filesystem::file_size(options.ScreenshotPath), 10000u);
+}
+
+// The tracking card after the built-in bowler's first ball, on a portrait and a landscape phone:
+// on screen, clear of the scoreboard and of the head pin as the bowl camera shows it.
+TEST_F(GameScreenTest, TrackingCardKeepsClearOfTheScoreboardAndThePins) {
+  struct Size {
+    int Width, Height;
+    const char* Picture;
+  };
+  for (const Size& size : {Size{720, 1280, "tracking_card_portrait.png"}, Size{1280, 720, "tracking_card_landscape.png"}}) {
+    SCOPED_TRACE(size.Picture);
+    StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true, size.Width, size.Height);
+    GamePlaySceneManager& c = *Controller();
+    ASSERT_NE(c.ShotTrackingCard, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return IsShown(c.ShotTrackingCard) && !c.ShotTrackingCard->Heading().Text.empty(); }, 30));
+    const engine::UiRect card = c.ShotTrackingCard->ScreenRect();
+    EXPECT_GE(card.X, 0);
+    EXPECT_GE(card.Y, 0);
+    EXPECT_LE(card.Right(), ScreenWidth());
+    EXPECT_LE(card.Bottom(), ScreenHeight());
+    const auto* board = dynamic_cast<const engine::Widget*>(c.Scoreboards[0]->Parent());
+    ASSERT_NE(board, nullptr);
+    EXPECT_GE(card.Y, board->ScreenRect().Bottom());
+    if (c.ActiveCamera() == GamePlaySceneManager::ActiveCameraType::Bowl) {
+      std::optional<engine::Vec3> head = Controls().Camera().WorldToScreen(
+          c.PinsManager->Pins()[0]->Body().Position(), ScreenWidth(), ScreenHeight());
+      ASSERT_TRUE(head.has_value());
+      EXPECT_FALSE(card.Contains({head->x, head->y}));
+    }
+    SavePicture(size.Picture);
+    TearDown();
+    SetUp();
+  }
 }

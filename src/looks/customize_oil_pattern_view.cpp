@@ -1,4 +1,4 @@
-#include "frontend/customize_oil_pattern_view.h"
+#include "looks/customize_oil_pattern_view.h"
 
 #include <algorithm>
 

@@ -1,0 +1,126 @@
+#include "gameplay/shot_tracking_card.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/ui/text_widget.h"
+#include "gameplay/hud_widgets.h"
+#include "lane/unit_conversion_helper.h"
+#include "looks/customize_oil_pattern_view.h"
+
+namespace {
+
+namespace geo = lane_geometry;
+
+// Reference units (the 1080 × 1920 layout): a narrow strip low on the left, over the near lane,
+// below the rack in portrait and beside it in landscape, above the bottom row of buttons.
+constexpr float CardWidth = 430;
+constexpr float CardHeight = 540;
+constexpr float LaneWidthOnCard = 96;
+constexpr float LaneHeightOnCard = 500;
+constexpr float Margin = 20;
+constexpr float DrawnFeet = 60;  // foul line to the head pin
+constexpr float FontSize = 29;
+
+std::string Format(const char* format, double a, double b = 0) {
+  // A figure that rounds to zero reads "0.0", never "-0.0".
+  if (std::fabs(a) < 0.05) a = 0;
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ShotCardLines(const ShotFigures& f, MeasureUnits units) {
+  const bool metric = units == MeasureUnits::Metric;
+  const double speedFactor = metric ? 3.6 : 3600.0 / 1609.344;
+  const char* speedUnit = metric ? "km/h" : "mph";
+  const double breakDistance = metric ? UnitConversionHelper::FootToMeter(f.BreakpointFeet) : f.BreakpointFeet;
+  std::vector<std::string> out;
+  out.push_back(Format("Speed %.1f ", f.SpeedRelease * speedFactor) + speedUnit);
+  out.push_back(Format("At pins %.1f ", f.SpeedAtPins * speedFactor) + speedUnit);
+  out.push_back(Format("Arrows bd %.1f", f.BoardAtArrows));
+  out.push_back(Format(metric ? "Break %.1f at %.1f m" : "Break %.1f at %.0f ft", f.BreakpointBoard, breakDistance));
+  out.push_back(Format("Entry %.1f\xC2\xB0", f.EntryAngle));
+  out.push_back(Format("Pins bd %.1f", f.BoardAtPins));
+  return out;
+}
+
+std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
+  if (shot.Strike) return "Strike";
+  const int fallen = static_cast<int>(shot.Fallen.size());
+  if (!shot.Figures.HitPins) return "Gutter";
+  if (shot.FullRack) return std::to_string(fallen) + (fallen == 1 ? " Pin" : " Pins");
+  return fallen == pinCount ? "Spare" : "Missed Spare";
+}
+
+ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(name)) {
+  Place(hud::BottomLeft, {16, -160}, {CardWidth, CardHeight});
+  Color = hud::Panel;
+  Colors.HighlightedColor = Colors.NormalColor;
+  OnClick.AddListener([this] {
+    isDismissed = true;
+    SetActive(false);
+  });
+
+  lanePicture = &AddChild<CustomizeOilPatternView>("ShotTrackingLane", 30, 8, DrawnFeet);
+  lanePicture->Place(hud::TopLeft, {Margin, Margin}, {LaneWidthOnCard, LaneHeightOnCard});
+  for (int i = 0; i < PathDots; ++i) {
+    auto& dot = lanePicture->AddChild<engine::ImageWidget>("ShotPathDot");
+    dot.Color = hud::Cream;
+    dot.RaycastTarget = false;
+    dots.push_back(&dot);
+  }
+  breakpoint = &lanePicture->AddChild<engine::ImageWidget>("ShotBreakpoint");
+  breakpoint->Color = hud::Crimson;
+  breakpoint->RaycastTarget = false;
+
+  const float textLeft = Margin * 2 + LaneWidthOnCard;
+  const float textWidth = CardWidth - textLeft - Margin / 2;
+  heading = &hud::AddText(*this, "ShotTrackingHeading", "", hud::TopLeft, {textLeft, Margin}, {textWidth, 48}, 38,
+                          hud::Gold, true, engine::TextAnchor::MiddleLeft);
+  for (int i = 0; i < 6; ++i) {
+    lines.push_back(&hud::AddText(*this, "ShotTrackingLine", "", hud::TopLeft,
+                                  {textLeft, Margin + 62 + static_cast<float>(i) * 74}, {textWidth, 70}, FontSize,
+                                  i == 3 ? hud::Crimson : hud::Cream, false, engine::TextAnchor::MiddleLeft));
+  }
+  for (engine::TextWidget* text : lines) text->RaycastTarget = false;
+  heading->RaycastTarget = false;
+  SetActive(false);
+}
+
+void ShotTrackingCard::Show(const TrackedShot& shot, const std::vector<ShotTracker::Sample>& path,
+                            const geo::AlleyDimensions& alley, const OilMap* oil, MeasureUnits units, int pinCount,
+                            bool isPinsRead) {
+  if (isDismissed) return;
+  lanePicture->ShowOilMap(oil);
+  // A spot on the lane as a point on the picture: the foul line at the bottom, the bowler's left
+  // on the left.
+  auto place = [&](engine::ImageWidget& mark, const engine::Vec3& p, float size) {
+    const float across = std::clamp((p.x + alley.LaneHalfWidth) / (2 * alley.LaneHalfWidth), 0.0f, 1.0f);
+    const float along = std::clamp(UnitConversionHelper::MeterToFoot(p.z) / DrawnFeet, 0.0f, 1.0f);
+    mark.Place(hud::BottomLeft, {across * LaneWidthOnCard, -along * LaneHeightOnCard}, {size, size});
+    mark.Pivot = {0.5f, 0.5f};
+    mark.SetActive(true);
+  };
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (path.empty()) {
+      dots[i]->SetActive(false);
+      continue;
+    }
+    const std::size_t at = i * (path.size() - 1) / (dots.size() - 1);
+    place(*dots[i], path[at].Position, 9);
+  }
+  const ShotFigures& f = shot.Figures;
+  engine::Vec3 breakSpot{alley.XAtBoard(f.BreakpointBoard, f.LeftHanded), 0,
+                         UnitConversionHelper::FootToMeter(f.BreakpointFeet)};
+  if (path.empty()) breakpoint->SetActive(false);
+  else place(*breakpoint, breakSpot, 22);
+
+  heading->Text = isPinsRead ? ShotCardHeading(shot, pinCount) : "";
+  const std::vector<std::string> text = ShotCardLines(f, units);
+  for (std::size_t i = 0; i < lines.size() && i < text.size(); ++i) lines[i]->Text = text[i];
+  SetActive(true);
+}

@@ -1,0 +1,9 @@
+#include "gameplay/tracked_shot.h"
+
+nlohmann::ordered_json TrackedShotJson(const TrackedShot& shot) {
+  nlohmann::ordered_json json = {{"player", shot.PlayerIndex}, {"frame", shot.Frame}, {"ball", shot.BallInFrame}};
+  json.update(ShotFiguresJson(shot.Figures));
+  json["fallen"] = shot.Fallen;
+  json["strike"] = shot.Strike;
+  return json;
+}

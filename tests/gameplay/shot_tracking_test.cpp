@@ -1,0 +1,151 @@
+// The live game tracks every ball as sixtyfeet-tool lane shot measures the same release on a
+// fresh lane: the figures a bowler reads on the card agree to a twentieth of a board, a tenth of
+// a degree and a hundredth of a metre per second.
+#include <cmath>
+#include <fstream>
+
+#include "bowling_scene_fixture.h"
+#include "lane/ball.h"
+#include "lane/lane_shot.h"
+#include "engine/ui/text_widget.h"
+#include "gameplay/shot_tracking_card.h"
+
+namespace {
+
+using State = GamePlaySceneManagerState;
+
+struct AgreementCase {
+  const char* Name;
+  bool HundredPin;
+  BowlerRelease Bowler;
+  bool LeftHanded;
+};
+
+class ShotTrackingTest : public BowlingSceneTest {};
+
+TEST_F(ShotTrackingTest, LiveBallAgreesWithTheLaneShotOfTheSameRelease) {
+  const AgreementCase cases[] = {
+      // A right-hander's hook into the pocket, a left-hander's mirror of it, a straight ball up
+      // the middle, and a hook into the hundred-pin rack.
+      {"right hook", false, {.StanceX = -0.25f, .AimDegrees = 1.2f, .Speed = 8.5f, .SpinSetting = 30, .RevRate = {}, .AxisRotationDegrees = 0}, false},
+      {"left hook", false, {.StanceX = 0.25f, .AimDegrees = -1.2f, .Speed = 8.5f, .SpinSetting = -30, .RevRate = {}, .AxisRotationDegrees = 0}, true},
+      {"straight", false, {.StanceX = 0, .AimDegrees = 0, .Speed = 7, .SpinSetting = 0, .RevRate = {}, .AxisRotationDegrees = 0}, false},
+      {"hundred-pin", true, {.StanceX = -0.2f, .AimDegrees = 0.8f, .Speed = 9, .SpinSetting = 20, .RevRate = {}, .AxisRotationDegrees = 0}, false},
+  };
+  for (const AgreementCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    Start([&](GameManager& gm) {
+      if (t.HundredPin) gm.StartHundredPinSinglePlayerGame();
+      else gm.StartTenPinSinglePlayerGame();
+    });
+    ASSERT_TRUE(RunUntilTurnWaits());
+    GamePlaySceneManager& c = Controller();
+    const LaneRelease release = MakeRelease(t.Bowler);
+    c.BowlCamera->Bowl(release.Position, release.Rotation, release.Velocity, release.Torque);
+    ASSERT_TRUE(RunUntil([&] { return !c.TrackedShots().empty(); }, 20));
+    const TrackedShot& live = c.TrackedShots().front();
+
+    LaneShotSetup setup;
+    setup.PinCount = t.HundredPin ? 100 : 10;
+    setup.OilPatternIndex = c.OilPatternIndex();
+    setup.HookRating = (*c.PlayerBallHookRatings)[0];
+    setup.BallWeightInPounds = c.Ball->WeightInPounds();
+    setup.Release = release;
+    setup.LeftHanded = t.LeftHanded;
+    const LaneShotResult tool = RunLaneShot(setup);
+
+    EXPECT_EQ(live.Figures.LeftHanded, t.LeftHanded);
+    EXPECT_EQ(live.Frame, 1);
+    EXPECT_EQ(live.BallInFrame, 1);
+    EXPECT_TRUE(live.Figures.ReachedPins);
+    EXPECT_NEAR(live.Figures.SpeedRelease, tool.SpeedRelease, 0.01f);
+    EXPECT_NEAR(live.Figures.SpeedAtPins, tool.SpeedAtPins, 0.01f);
+    EXPECT_NEAR(live.Figures.BoardAtArrows, tool.BoardAtArrows, 0.05f);
+    EXPECT_NEAR(live.Figures.BreakpointBoard, tool.BreakpointBoard, 0.05f);
+    EXPECT_NEAR(live.Figures.BreakpointFeet, tool.BreakpointFeet, 0.05f);
+    EXPECT_NEAR(live.Figures.EntryAngle, tool.EntryAngle, 0.1f);
+    EXPECT_NEAR(live.Figures.BoardAtPins, tool.BoardAtPins, 0.05f);
+    EXPECT_EQ(live.Figures.HitPins, tool.HitPins);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The card speaks the player's units; boards and degrees are the same in both.
+TEST(ShotCardLines, SpeedsAndDistancesInThePlayersUnits) {
+  ShotFigures f;
+  f.SpeedRelease = 8.5f;  // 19.0 mph, 30.6 km/h
+  f.SpeedAtPins = 7.5f;
+  f.BoardAtArrows = 12.34f;
+  f.BreakpointBoard = 7.06f;
+  f.BreakpointFeet = 41.0f;  // 12.5 m
+  f.EntryAngle = 5.86f;
+  f.BoardAtPins = 17.5f;
+  EXPECT_EQ(ShotCardLines(f, MeasureUnits::Imperial),
+            (std::vector<std::string>{"Speed 19.0 mph", "At pins 16.8 mph", "Arrows bd 12.3", "Break 7.1 at 41 ft",
+                                      "Entry 5.9\xC2\xB0", "Pins bd 17.5"}));
+  EXPECT_EQ(ShotCardLines(f, MeasureUnits::Metric),
+            (std::vector<std::string>{"Speed 30.6 km/h", "At pins 27.0 km/h", "Arrows bd 12.3", "Break 7.1 at 12.5 m",
+                                      "Entry 5.9\xC2\xB0", "Pins bd 17.5"}));
+}
+
+TEST(ShotTrackingSetting, UnitsComeFromTheLocaleUntilChosenAndADamagedFileFallsBack) {
+  struct Case {
+    const char* Locale;
+    MeasureUnits Units;
+  };
+  for (const Case& c : {Case{"en_US.UTF-8", MeasureUnits::Imperial}, Case{"en_GB", MeasureUnits::Imperial},
+                        Case{"de_DE.UTF-8", MeasureUnits::Metric}, Case{"ja_JP", MeasureUnits::Metric},
+                        Case{"C", MeasureUnits::Imperial}, Case{"", MeasureUnits::Imperial}}) {
+    EXPECT_EQ(ShotTrackingSetting::UnitsForLocale(c.Locale), c.Units) << c.Locale;
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("sixtyfeet_shot_setting_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ShotTrackingSetting chosen;
+  chosen.Units = ShotTrackingSetting::UnitsForLocale(ShotTrackingSetting::EnvironmentLocale()) == MeasureUnits::Metric
+                     ? MeasureUnits::Imperial
+                     : MeasureUnits::Metric;
+  chosen.IsCardShown = false;
+  ASSERT_TRUE(chosen.Save(folder));
+  const ShotTrackingSetting loaded = ShotTrackingSetting::Load(folder);
+  EXPECT_EQ(loaded.Units, chosen.Units);
+  EXPECT_FALSE(loaded.IsCardShown);
+  {
+    std::ofstream damaged(folder / ShotTrackingSetting::FileName, std::ios::trunc);
+    damaged << "{\"units\": ";
+  }
+  const ShotTrackingSetting fallback = ShotTrackingSetting::Load(folder);
+  EXPECT_TRUE(fallback.IsCardShown);
+  EXPECT_EQ(fallback.Units, ShotTrackingSetting::UnitsForLocale(ShotTrackingSetting::EnvironmentLocale()));
+  std::filesystem::remove_all(folder);
+}
+
+// The card comes up once the ball is at the pins, with the pins' reading as its heading, stays
+// through the replay, goes on a tap, and is gone when the next ball is set up.
+TEST_F(ShotTrackingTest, CardFollowsTheBallAndATapHidesIt) {
+  Start([](GameManager& gm) { gm.StartTenPinSinglePlayerGame(); }, /*replays=*/true);
+  ASSERT_TRUE(RunUntilTurnWaits());
+  GamePlaySceneManager& c = Controller();
+  ASSERT_NE(c.ShotTrackingCard, nullptr);
+  const LaneRelease release = MakeRelease({.StanceX = -0.25f, .AimDegrees = 1.2f, .Speed = 8.5f, .SpinSetting = 30,
+                                           .RevRate = {}, .AxisRotationDegrees = 0});
+  c.BowlCamera->Bowl(release.Position, release.Rotation, release.Velocity, release.Torque);
+  EXPECT_FALSE(c.ShotTrackingCard->IsActiveSelf());
+  ASSERT_TRUE(RunUntil([&] { return c.ShotTrackingCard->IsActiveSelf(); }, 10));
+  EXPECT_TRUE(c.Ball->ShotTracking()->ReachedPins());
+  ASSERT_TRUE(RunUntil([&] { return c.State() == State::Replay; }, 10));
+  EXPECT_TRUE(c.ShotTrackingCard->IsActiveSelf());
+  EXPECT_EQ(c.ShotTrackingCard->Heading().Text,
+            ShotCardHeading(c.TrackedShots().back(), 10));
+  EXPECT_FALSE(c.ShotTrackingCard->Heading().Text.empty());
+  c.ShotTrackingCard->PointerClick();
+  EXPECT_FALSE(c.ShotTrackingCard->IsActiveSelf());
+  ASSERT_TRUE(RunUntil([&] { return c.State() == State::ReadyToBowl; }, 30));
+  EXPECT_FALSE(c.ShotTrackingCard->IsActiveSelf());
+}
+
+}  // namespace

@@ -3,12 +3,12 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 
-.PHONY: play test test-release bench fuzz soak online-soak deps release asan clean
+.PHONY: play test bench fuzz soak online-soak deps release asan clean
 
 deps:
 	@scripts/install-deps
 
-# The plain Release build that players run; `make test-release` builds its test suites too.
+# The plain Release build that players run; `make test` builds its test suites too.
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target sixtyfeet sixtyfeet-tool
@@ -21,15 +21,11 @@ asan: deps
 	  -DSIXTYFEET_WERROR=ON -DSIXTYFEET_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# Every suite on the sanitizer build.
+# Every suite on the sanitizer build, then again on the Release build (a fault that only shows
+# without the sanitizers, such as a reused address, must fail here too).
 test: asan
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
-
-# Every suite again on the Release build that players run (a fault that only shows without the
-# sanitizers, such as a reused address, fails here). Not yet part of `make test`: a few menu
-# suites still crash only in this build.
-test-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIXTYFEET_TESTS=ON -DSIXTYFEET_WERROR=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -114,6 +114,9 @@ void RegisterAlleyMaterials(MaterialLibrary& library, const LaneLayout& lane) {
 void RegisterAlleyLooks(MaterialLibrary& materials, MeshLibrary& meshes, const LaneLayout& layout) {
   RegisterAlleyMaterials(materials, layout);
   meshes.Register("Pin", [] { return MakeLathe(RegulationPinProfile(48), 24); });
+  // Half the pin's height covers some 45 rows of the view before the plain pin would show.
+  meshes.Register("PinPlain", [] { return MakeLathe(PlainPinProfile(), 12); });
+  meshes.SetLowDetail("Pin", "PinPlain", 90);
   meshes.Register("Ball", [] { return MakeSphere(8.5f * 0.0254f * 0.5f, 48, 32); });
 }
 

@@ -58,6 +58,36 @@ float BodyDiameter(float h) {
          (-2 * t3 + 3 * t2) * s[i + 1].second + (t3 - t2) * dx * slope[i + 1];
 }
 
+// Distance of p from the segment a-b in the (radius, height) plane.
+float DistanceToSegment(const ProfilePoint& p, const ProfilePoint& a, const ProfilePoint& b) {
+  const float dr = b.Radius - a.Radius, dh = b.Height - a.Height;
+  const float lengthSquared = dr * dr + dh * dh;
+  float t = lengthSquared > 0 ? ((p.Radius - a.Radius) * dr + (p.Height - a.Height) * dh) / lengthSquared : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float er = a.Radius + t * dr - p.Radius, eh = a.Height + t * dh - p.Height;
+  return std::sqrt(er * er + eh * eh);
+}
+
+// Douglas-Peucker: keeps the point between first and last that lies farthest from their chord
+// when it lies farther than tolerance, and so on into both halves.
+void KeepFarPoints(const std::vector<ProfilePoint>& points, std::size_t first, std::size_t last, float tolerance,
+                   std::vector<bool>& keep) {
+  if (last <= first + 1) return;
+  std::size_t farthest = first;
+  float worst = -1;
+  for (std::size_t i = first + 1; i < last; ++i) {
+    const float d = DistanceToSegment(points[i], points[first], points[last]);
+    if (d > worst) {
+      worst = d;
+      farthest = i;
+    }
+  }
+  if (worst <= tolerance) return;
+  keep[farthest] = true;
+  KeepFarPoints(points, first, farthest, tolerance, keep);
+  KeepFarPoints(points, farthest, last, tolerance, keep);
+}
+
 }  // namespace
 
 float PinDiameterInchesAt(float h) {
@@ -86,6 +116,18 @@ std::vector<ProfilePoint> RegulationPinProfile(int samples) {
   }
   profile.back().Radius = 0;
   return profile;
+}
+
+std::vector<ProfilePoint> PlainPinProfile(float toleranceMetres) {
+  const std::vector<ProfilePoint> fine = RegulationPinProfile(144);
+  std::vector<bool> keep(fine.size(), false);
+  keep.front() = keep.back() = true;
+  KeepFarPoints(fine, 0, fine.size() - 1, std::max(toleranceMetres, 1e-5f), keep);
+  std::vector<ProfilePoint> plain;
+  for (std::size_t i = 0; i < fine.size(); ++i) {
+    if (keep[i]) plain.push_back(fine[i]);
+  }
+  return plain;
 }
 
 }  // namespace looks

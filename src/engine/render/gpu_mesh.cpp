@@ -56,10 +56,24 @@ void GpuMesh::Upload(const MeshData& mesh) {
   indexCount = static_cast<int>(mesh.Indices.size());
 }
 
-void GpuMesh::Draw() const {
-  if (indexCount == 0) return;
+void GpuMesh::DrawInstanced(unsigned instances, std::size_t firstByte, int count) const {
+  if (indexCount == 0 || count <= 0) return;
   glBindVertexArray(vao);
-  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  auto perInstance = [stride](unsigned location, int size, std::size_t byte) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byte));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (unsigned c = 0; c < 4; ++c) {
+    perInstance(InstanceModelLocation + c, 4, firstByte + offsetof(MeshInstance, Model) + c * 4 * sizeof(float));
+  }
+  for (unsigned c = 0; c < 3; ++c) {
+    perInstance(InstanceNormalLocation + c, 3, firstByte + offsetof(MeshInstance, Normal) + c * 3 * sizeof(float));
+  }
+  perInstance(InstanceTintLocation, 3, firstByte + offsetof(MeshInstance, Tint));
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace engine

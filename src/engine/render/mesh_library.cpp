@@ -60,6 +60,15 @@ std::vector<std::string> MeshLibrary::Names() const {
   return names;
 }
 
+void MeshLibrary::SetLowDetail(const std::string& name, const std::string& lowDetailMesh, float belowRows) {
+  lowDetails[name] = {lowDetailMesh, belowRows};
+}
+
+const MeshLibrary::LowDetail* MeshLibrary::LowDetailOf(const std::string& name) const {
+  auto it = lowDetails.find(name);
+  return it == lowDetails.end() ? nullptr : &it->second;
+}
+
 std::string MeshLibrary::PlankMesh(const Vec3& size) {
   char name[96];
   std::snprintf(name, sizeof name, "Plank %.3fx%.3fx%.3f", size.x, size.y, size.z);

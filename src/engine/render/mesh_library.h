@@ -26,6 +26,17 @@ public:
   unsigned Revision(const std::string& name) const;
   std::vector<std::string> Names() const;
 
+  // A plainer stand-in for a mesh, with the same outline from afar: the renderer draws it in
+  // the shadow and reflection passes, and in the view wherever the object covers fewer than
+  // belowRows rows of pixels (its bounds' diagonal seen from the camera).
+  struct LowDetail {
+    std::string Mesh;
+    float BelowRows = 0;
+  };
+  void SetLowDetail(const std::string& name, const std::string& lowDetailMesh, float belowRows);
+  // Null when the mesh has no stand-in.
+  const LowDetail* LowDetailOf(const std::string& name) const;
+
   // A box with wood running along x at its real scale; registered under a name made from the
   // size, which is returned.
   std::string PlankMesh(const Vec3& size);
@@ -37,6 +48,7 @@ private:
     unsigned Revision = 0;
   };
   std::map<std::string, Entry> entries;
+  std::map<std::string, LowDetail> lowDetails;
 };
 
 }  // namespace engine

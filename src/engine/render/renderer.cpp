@@ -39,12 +39,24 @@ struct Renderer::DrawItem {
   Mat4 Model;
   Mat4 NormalMatrix;
   CachedMesh* Mesh = nullptr;
+  CachedMesh* PlainMesh = nullptr;  // the mesh's low-detail stand-in, else the mesh itself
+  bool Small = false;               // covers few enough rows of the view for the stand-in
   MaterialState* Material = nullptr;
   Vec3 WorldMin, WorldMax;
 };
 
+// One instanced draw: the objects of a pass that share a mesh (and, outside the shadow pass,
+// the material and its settings), their records at Frame::Instances[First, First + Count).
+struct Renderer::Batch {
+  CachedMesh* Mesh = nullptr;
+  const DrawItem* Style = nullptr;  // the first of them, for the material's settings
+  std::size_t First = 0;
+  int Count = 0;
+};
+
 struct Renderer::Frame {
   std::vector<DrawItem> Items;
+  std::vector<MeshInstance> Instances;
   std::vector<Camera*> Cameras;
   const Light* KeyLight = nullptr;
   Light DefaultLight;
@@ -105,6 +117,23 @@ Mat4 LightView(const Vec3& forwardIn) {
   return v;
 }
 
+// Everything the surface shader tells apart besides the mesh and the tint.
+bool SameLook(const MeshRenderer& a, const MeshRenderer& b) {
+  return a.TextureTilingU == b.TextureTilingU && a.TextureTilingV == b.TextureTilingV &&
+         a.ReceiveShadows == b.ReceiveShadows;
+}
+
+MeshInstance InstanceOf(const Mat4& model, const Mat4& normalMatrix, const Vec3& tint) {
+  MeshInstance instance{};
+  for (int i = 0; i < 16; ++i) instance.Model[i] = model.m[static_cast<std::size_t>(i)];
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) instance.Normal[c * 3 + r] = normalMatrix.At(r, c);
+  instance.Tint[0] = tint.x;
+  instance.Tint[1] = tint.y;
+  instance.Tint[2] = tint.z;
+  return instance;
+}
+
 void LogOnce(const std::string& text) {
   static std::set<std::string> said;
   if (said.insert(text).second) LogError(text);
@@ -122,12 +151,14 @@ Renderer::Renderer()
   Image white(1, 1);
   whiteTexture->Upload(white, true);
   glGenVertexArrays(1, &emptyVao);
+  glGenBuffers(1, &instanceBuffer);
   ok = built && gl::CheckErrors("setting up the renderer");
   if (!ok) LogError("The renderer could not start; the window will show only its background.");
 }
 
 Renderer::~Renderer() {
   if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
+  if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
 }
 
 Camera* Renderer::FindCamera(const std::vector<GameObject*>& roots) {
@@ -222,6 +253,11 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
     glClearColor(LinearToSrgb(bg.x), LinearToSrgb(bg.y), LinearToSrgb(bg.z), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   } else {
+    frame.CameraPosition = camera->WorldPosition();
+    // Rows of the view that one metre covers at one metre's distance.
+    const float rowsPerMetre =
+        static_cast<float>(height) / (2 * std::tan(std::clamp(camera->FieldOfView, 1.0f, 179.0f) * Pi / 360));
+    const MeshLibrary& library = Engine::Instance().Meshes();
     for (auto& [source, model] : renderers) {
       DrawItem item;
       item.Source = source;
@@ -231,14 +267,23 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
       item.Material = MaterialFor(source->Material);
       if (item.Mesh == nullptr || item.Material == nullptr) continue;
       WorldBounds(model, item.Mesh->BoundsMin, item.Mesh->BoundsMax, item.WorldMin, item.WorldMax);
+      item.PlainMesh = item.Mesh;
+      if (const MeshLibrary::LowDetail* low = library.LowDetailOf(source->Mesh)) {
+        if (CachedMesh* plain = MeshFor(low->Mesh)) {
+          item.PlainMesh = plain;
+          const float size = (item.WorldMax - item.WorldMin).Length();
+          const float distance = (0.5f * (item.WorldMin + item.WorldMax) - frame.CameraPosition).Length();
+          item.Small = size * rowsPerMetre < low->BelowRows * distance;
+        }
+      }
       frame.Items.push_back(item);
     }
     stats.Objects = static_cast<int>(frame.Items.size());
     if (frame.KeyLight == nullptr) frame.KeyLight = &frame.DefaultLight;
-    frame.CameraPosition = camera->WorldPosition();
     frame.ViewProjection = camera->ProjectionMatrix(static_cast<float>(width) / height) * camera->ViewMatrix();
 
-    ShadowPass(frame);
+    std::vector<const DrawItem*> casters;
+    const bool shadows = PlanShadows(frame, casters);
 
     std::vector<const DrawItem*> mirrors, solids, mirrored;
     for (const DrawItem& item : frame.Items) {
@@ -252,6 +297,15 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
         if (s->WorldMax.y > mirrorY + 0.002f) mirrored.push_back(s);
       }
     }
+    // Shadows and reflections are soft and dim: the stand-ins serve there.
+    const std::vector<Batch> shadowBatches = Group(frame, casters, Detail::Plain, false);
+    const std::vector<Batch> mirrorBatches = Group(frame, mirrors, Detail::BySize, true);
+    const std::vector<Batch> mirroredBatches = Group(frame, mirrored, Detail::Plain, true);
+    const std::vector<Batch> solidBatches = Group(frame, solids, Detail::BySize, true);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.Instances.size() * sizeof(MeshInstance)),
+                 frame.Instances.data(), GL_STREAM_DRAW);
+    if (shadows) ShadowPass(frame, shadowBatches);
 
     sceneTarget->BindForDrawing();
     glEnable(GL_DEPTH_TEST);
@@ -296,14 +350,14 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
       glStencilFunc(GL_ALWAYS, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       surface->Set("uCameraPosition", frame.CameraPosition);
-      DrawItems(frame, mirrors, shaders::MirrorMask);
+      DrawBatches(mirrorBatches, shaders::MirrorMask);
       glClear(GL_DEPTH_BUFFER_BIT);
       glStencilFunc(GL_EQUAL, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       glFrontFace(GL_CCW);  // mirrored once more
       Vec3 c = frame.CameraPosition;
       surface->Set("uCameraPosition", Vec3{c.x, 2 * frame.MirrorY - c.y, c.z});
-      DrawItems(frame, mirrored, shaders::Mirrored);
+      DrawBatches(mirroredBatches, shaders::Mirrored);
       glFrontFace(GL_CW);
       glDisable(GL_STENCIL_TEST);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -315,12 +369,13 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
     if (!mirrored.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
-      DrawItems(frame, mirrors, shaders::ReflectiveSurface);
+      DrawBatches(mirrorBatches, shaders::ReflectiveSurface);
       glDisable(GL_BLEND);
     } else {
-      DrawItems(frame, mirrors, shaders::Lit);
+      DrawBatches(mirrorBatches, shaders::Lit);
     }
-    DrawItems(frame, solids, shaders::Lit);
+    DrawBatches(solidBatches, shaders::Lit);
+    glBindVertexArray(0);
     sceneTarget->Resolve();
     FinalPass(width, height, target);
   }
@@ -338,16 +393,17 @@ void Renderer::Render(const std::vector<GameObject*>& roots, int width, int heig
   gl::CheckErrors("drawing a frame");
 }
 
-void Renderer::ShadowPass(Frame& frame) {
+bool Renderer::PlanShadows(Frame& frame, std::vector<const DrawItem*>& casters) {
   frame.ShadowsOn = false;
   const Light& light = *frame.KeyLight;
-  if (!Settings.Shadows || !light.CastShadows) return;
-  if (shadowMap->Size() != Settings.ShadowMapSize && !shadowMap->Create(std::max(Settings.ShadowMapSize, 64))) return;
+  if (!Settings.Shadows || !light.CastShadows) return false;
+  if (shadowMap->Size() != Settings.ShadowMapSize && !shadowMap->Create(std::max(Settings.ShadowMapSize, 64))) {
+    return false;
+  }
 
   Mat4 view = LightView(light.Direction);
   const float inf = std::numeric_limits<float>::max();
   Vec3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};
-  std::vector<const DrawItem*> casters;
   auto grow = [&view](const DrawItem& item, Vec3& a, Vec3& b) {
     for (int i = 0; i < 8; ++i) {
       Vec3 corner{(i & 1) ? item.WorldMax.x : item.WorldMin.x, (i & 2) ? item.WorldMax.y : item.WorldMin.y,
@@ -363,7 +419,7 @@ void Renderer::ShadowPass(Frame& frame) {
       grow(item, lo, hi);
     }
   }
-  if (casters.empty()) return;
+  if (casters.empty()) return false;
   // The depth range must also reach the surfaces the shadows fall on.
   for (const DrawItem& item : frame.Items) {
     if (!item.Source->ReceiveShadows) continue;
@@ -379,7 +435,10 @@ void Renderer::ShadowPass(Frame& frame) {
   frame.LightViewProjection = projection * view;
   float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowMap->Size());
   frame.NormalOffset = 1.5f * texel;
+  return true;
+}
 
+void Renderer::ShadowPass(Frame& frame, const std::vector<Batch>& batches) {
   shadowMap->BindForWriting();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -389,35 +448,61 @@ void Renderer::ShadowPass(Frame& frame) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 4.0f);
   shadow->Use();
-  for (const DrawItem* item : casters) {
-    shadow->Set("uLightModelViewProjection", frame.LightViewProjection * item->Model);
-    item->Mesh->Gpu.Draw();
-    ++stats.DrawCalls;
-    stats.Triangles += item->Mesh->Gpu.TriangleCount();
-  }
+  shadow->Set("uLightViewProjection", frame.LightViewProjection);
+  for (const Batch& batch : batches) Draw(batch);
   glDisable(GL_POLYGON_OFFSET_FILL);
   frame.ShadowsOn = true;
 }
 
-void Renderer::DrawItems(Frame&, const std::vector<const DrawItem*>& items, int pass) {
-  surface->Set("uPass", pass);
+std::vector<Renderer::Batch> Renderer::Group(Frame& frame, const std::vector<const DrawItem*>& items, Detail detail,
+                                             bool byLook) {
+  std::vector<Batch> batches;
+  std::vector<std::vector<const DrawItem*>> members;
   for (const DrawItem* item : items) {
-    const MaterialDescription& m = item->Material->Description;
-    surface->Set("uModel", item->Model);
-    surface->SetMat3("uNormalMatrix", item->NormalMatrix);
-    surface->Set("uTiling", item->Source->TextureTilingU, item->Source->TextureTilingV);
-    const Vec3& tint = item->Source->Tint;
-    surface->Set("uColour", Vec3{m.Colour.x * tint.x, m.Colour.y * tint.y, m.Colour.z * tint.z});
+    CachedMesh* mesh = detail == Detail::Plain || item->Small ? item->PlainMesh : item->Mesh;
+    std::size_t i = 0;
+    while (i < batches.size() &&
+           !(batches[i].Mesh == mesh &&
+             (!byLook || (batches[i].Style->Material == item->Material && SameLook(*batches[i].Style->Source, *item->Source))))) {
+      ++i;
+    }
+    if (i == batches.size()) {
+      batches.push_back({mesh, item, 0, 0});
+      members.emplace_back();
+    }
+    members[i].push_back(item);
+  }
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    batches[i].First = frame.Instances.size();
+    batches[i].Count = static_cast<int>(members[i].size());
+    for (const DrawItem* item : members[i]) {
+      frame.Instances.push_back(InstanceOf(item->Model, item->NormalMatrix, item->Source->Tint));
+    }
+  }
+  return batches;
+}
+
+void Renderer::Draw(const Batch& batch) {
+  batch.Mesh->Gpu.DrawInstanced(instanceBuffer, batch.First * sizeof(MeshInstance), batch.Count);
+  ++stats.DrawCalls;
+  stats.Triangles += batch.Count * batch.Mesh->Gpu.TriangleCount();
+}
+
+void Renderer::DrawBatches(const std::vector<Batch>& batches, int pass) {
+  surface->Set("uPass", pass);
+  for (const Batch& batch : batches) {
+    const DrawItem& item = *batch.Style;
+    const MaterialDescription& m = item.Material->Description;
+    surface->Set("uTiling", item.Source->TextureTilingU, item.Source->TextureTilingV);
+    surface->Set("uColour", m.Colour);
     surface->Set("uSpecular", m.Specular);
     surface->Set("uGlossiness", m.Glossiness);
     surface->Set("uMetalness", m.Metalness);
     surface->Set("uEmission", m.Emission);
     surface->Set("uReflectivity", m.Reflectivity);
-    surface->Set("uReceiveShadows", item->Source->ReceiveShadows ? 1 : 0);
-    (item->Material->HasPicture ? item->Material->Picture : *whiteTexture).Bind(0);
-    item->Mesh->Gpu.Draw();
-    ++stats.DrawCalls;
-    stats.Triangles += item->Mesh->Gpu.TriangleCount();
+    surface->Set("uReceiveShadows", item.Source->ReceiveShadows ? 1 : 0);
+    (item.Material->HasPicture ? item.Material->Picture : *whiteTexture).Bind(0);
+    Draw(batch);
   }
 }
 

@@ -74,10 +74,19 @@ private:
   struct MaterialState;
   struct CachedMesh;
   struct Frame;
+  struct Batch;
+  // Which mesh an object is drawn with: its low-detail stand-in always, or only where it is small.
+  enum class Detail { Plain, BySize };
   CachedMesh* MeshFor(const std::string& name);
   MaterialState* MaterialFor(const std::string& name);
-  void ShadowPass(Frame& frame);
-  void DrawItems(Frame& frame, const std::vector<const DrawItem*>& items, int pass);
+  // The light's view of the shadow casters; false when no shadows are drawn this frame.
+  bool PlanShadows(Frame& frame, std::vector<const DrawItem*>& casters);
+  void ShadowPass(Frame& frame, const std::vector<Batch>& batches);
+  // One batch per mesh (and per material and its settings when byLook) in the order of first
+  // appearance, each object's record added to the frame's instances.
+  std::vector<Batch> Group(Frame& frame, const std::vector<const DrawItem*>& items, Detail detail, bool byLook);
+  void DrawBatches(const std::vector<Batch>& batches, int pass);
+  void Draw(const Batch& batch);
   void FinalPass(int width, int height, unsigned target);
 
   bool ok = false;
@@ -86,6 +95,7 @@ private:
   std::unique_ptr<SceneTarget> sceneTarget;
   std::unique_ptr<Texture> whiteTexture;
   unsigned emptyVao = 0;
+  unsigned instanceBuffer = 0;  // this frame's MeshInstance records, every pass's batches in a row
   std::map<std::string, std::unique_ptr<CachedMesh>> meshes;
   std::map<std::string, std::unique_ptr<MaterialState>> materials;
   RenderStats stats;

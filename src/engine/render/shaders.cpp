@@ -6,9 +6,11 @@ const char* const SurfaceVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Per copy of the mesh (see MeshInstance).
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec3 aTint;
 
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uTiling;
 uniform int uPass;
@@ -17,12 +19,14 @@ uniform float uMirrorY;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec3 vTint;
 
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv * uTiling;
+  vTint = aTint;
   // Reflections: the object drawn upside down below the mirror plane; lighting keeps using the
   // real position and normal.
   if (uPass == 1) world.y = 2.0 * uMirrorY - world.y;
@@ -38,6 +42,7 @@ precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+flat in vec3 vTint;
 
 uniform sampler2D uAlbedo;
 uniform sampler2DShadow uShadowMap;
@@ -119,7 +124,7 @@ void main() {
   }
   if (!gl_FrontFacing && uPass != 1) n = -n;
   vec4 texel = texture(uAlbedo, vUv);
-  vec3 albedo = texel.rgb * uColour;
+  vec3 albedo = texel.rgb * (uColour * vTint);
 
   float gloss = clamp(uGlossiness, 0.0, 1.0);
   float power = exp2(2.0 + gloss * 10.0);
@@ -160,8 +165,9 @@ void main() {
 
 const char* const ShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uLightModelViewProjection;
-void main() { gl_Position = uLightModelViewProjection * vec4(aPosition, 1.0); }
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 const char* const ShadowFragment = R"(#version 300 es

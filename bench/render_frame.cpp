@@ -1,5 +1,6 @@
 // Frame cost of the renderer at 1280x720 under the machine's GL (llvmpipe on CI): an empty frame,
-// the ten-pin lane from the bowler's end, and the hundred-pin rack. Each view is reported beside
+// the ten-pin and the hundred-pin lanes from the bowler's end, and the hundred-pin rack close up
+// (with triangles and draw calls per frame). Each view is reported beside
 // the empty frame of the same run (counter x_empty). Then a whole frame of the game itself
 // (events, physics steps, game updates, drawing) while a ball rolls down the lane into the pins,
 // with the share of the frame spent in the physics steps (counter physics_share). Runs on a
@@ -87,6 +88,13 @@ void BM_EmptyFrame(benchmark::State& state) {
 void BM_TenPinLaneView(benchmark::State& state) {
   GameObject root("Root");
   looks::BuildAlley(root, LaneFor(10));
+  double perFrame = RunFrames(state, root);
+  if (emptyFrameSeconds > 0) state.counters["x_empty"] = perFrame / emptyFrameSeconds;
+}
+
+void BM_HundredPinLaneView(benchmark::State& state) {
+  GameObject root("Root");
+  looks::BuildAlley(root, LaneFor(100));
   double perFrame = RunFrames(state, root);
   if (emptyFrameSeconds > 0) state.counters["x_empty"] = perFrame / emptyFrameSeconds;
 }
@@ -200,9 +208,11 @@ void BM_TenPinGameFrameWithRollingBall(benchmark::State& state) {
 }
 
 // Registered in this order so the empty frame is measured first.
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TenPinLaneView)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HundredPinRackView)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A few seconds each, so a slow frame is not measured once only.
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TenPinLaneView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_HundredPinLaneView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_HundredPinRackView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 // One shot is some 200 frames; a few shots are plenty.
 BENCHMARK(BM_TenPinGameFrameWithRollingBall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -114,7 +114,8 @@ void RegisterAlleyMaterials(MaterialLibrary& library, const LaneLayout& lane) {
 void RegisterAlleyLooks(MaterialLibrary& materials, MeshLibrary& meshes, const LaneLayout& layout) {
   RegisterAlleyMaterials(materials, layout);
   meshes.Register("Pin", [] { return MakeLathe(RegulationPinProfile(48), 24); });
-  // Half the pin's height covers some 45 rows of the view before the plain pin would show.
+  // Below 90 rows of bounds (some 80 rows of pin, 5 mm a row) the plain pin's outline, within
+  // 0.8 mm of the fine one and 2 mm in from it between its 12 sides, differs by under half a row.
   meshes.Register("PinPlain", [] { return MakeLathe(PlainPinProfile(), 12); });
   meshes.SetLowDetail("Pin", "PinPlain", 90);
   meshes.Register("Ball", [] { return MakeSphere(8.5f * 0.0254f * 0.5f, 48, 32); });

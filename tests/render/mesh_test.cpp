@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/mesh_data.h"
@@ -28,7 +29,8 @@ TEST(Meshes, EveryTriangleFacesAlongItsNormals) {
   MeshLibrary& library = meshes.library;
   std::string plank = library.PlankMesh({2.0f, 0.05f, 0.2f});
   for (const std::string& name : {std::string("Box"), std::string("Sphere"), std::string("Cylinder"),
-                                  std::string("Quad"), std::string("Pin"), std::string("Ball"), plank}) {
+                                  std::string("Quad"), std::string("Pin"), std::string("PinPlain"),
+                                  std::string("Ball"), plank}) {
     const MeshData* mesh = library.Get(name);
     ASSERT_NE(mesh, nullptr) << name;
     ASSERT_FALSE(mesh->Indices.empty()) << name;
@@ -105,4 +107,41 @@ TEST(PinProfile, MatchesTheRegulationFigures) {
   EXPECT_NEAR(pin->BoundsMin.y, 0.0f, 1e-6f);
   EXPECT_NEAR(pin->BoundsMax.y, 15 * Inch, 1e-5f);
   EXPECT_NEAR(pin->BoundsMax.x * 2, 4.766f * Inch, 0.02f * Inch);
+}
+
+// The plain pin drawn for far pins, shadows and reflections: every point of the fine outline
+// lies within the tolerance of its outline, at the same height and girth, in a fraction of the
+// triangles; the library knows it as the pin's stand-in.
+TEST(PinProfile, PlainPinKeepsTheOutlineInAFractionOfTheTriangles) {
+  const float tolerance = 0.0008f;
+  const std::vector<ProfilePoint> plain = looks::PlainPinProfile(tolerance);
+  const std::vector<ProfilePoint> fine = looks::RegulationPinProfile(144);
+  ASSERT_GE(plain.size(), 8u);
+  EXPECT_LT(plain.size(), fine.size() / 4);
+  for (std::size_t i = 1; i < plain.size(); ++i) ASSERT_GT(plain[i].Height, plain[i - 1].Height) << i;
+  float worst = 0;
+  for (const ProfilePoint& p : fine) {
+    float nearest = 1;
+    for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
+      const ProfilePoint &a = plain[i], &b = plain[i + 1];
+      const float dr = b.Radius - a.Radius, dh = b.Height - a.Height;
+      float t = ((p.Radius - a.Radius) * dr + (p.Height - a.Height) * dh) / (dr * dr + dh * dh);
+      t = std::clamp(t, 0.0f, 1.0f);
+      nearest = std::min(nearest, std::hypot(a.Radius + t * dr - p.Radius, a.Height + t * dh - p.Height));
+    }
+    worst = std::max(worst, nearest);
+  }
+  EXPECT_LE(worst, tolerance + 1e-5f);
+
+  AlleyMeshes meshes;
+  const MeshData* pin = meshes.library.Get("Pin");
+  const MeshData* plainPin = meshes.library.Get("PinPlain");
+  ASSERT_NE(plainPin, nullptr);
+  EXPECT_NEAR(plainPin->BoundsMax.y, pin->BoundsMax.y, 1e-5f);
+  EXPECT_NEAR(plainPin->BoundsMax.x, pin->BoundsMax.x, 0.002f);
+  EXPECT_LT(plainPin->Indices.size() * 4, pin->Indices.size());
+  const MeshLibrary::LowDetail* standIn = meshes.library.LowDetailOf("Pin");
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn->Mesh, "PinPlain");
+  EXPECT_EQ(meshes.library.LowDetailOf("Ball"), nullptr);
 }

@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/framebuffer.h"
+#include "engine/render/material_library.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
@@ -129,6 +131,91 @@ TEST_F(RendererWindowTest, GlossyLaneReflectsThePins) {
   black = laneUnder("Pit");
   renderer.Settings.Reflections = true;
   EXPECT_LE(std::abs(white - black), 3) << white << " " << black;
+}
+
+// A hundred copies of one mesh in one look are one draw per pass, each copy at its own pose
+// with its own tint, and a copy moved between frames is drawn where it now stands.
+TEST_F(RendererWindowTest, CopiesOfAMeshDrawInOneCallPerPassEachAtItsPose) {
+  GameObject root("Root");
+  auto& camera = root.AddChild<Camera>("Camera");
+  camera.LocalPosition = {0, 12, 0};
+  camera.FieldOfView = 60;
+  camera.LookAt({0, 0, 0}, {0, 0, 1});
+  camera.IsMain = true;
+  std::vector<MeshRenderer*> copies;
+  for (int i = 0; i < 100; ++i) {
+    auto& copy = root.AddChild<MeshRenderer>("Copy" + std::to_string(i), "Sphere", "Matte");
+    copy.LocalPosition = {static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) - 4.5f};
+    copy.LocalScale = {0.6f, 0.6f, 0.6f};
+    copies.push_back(&copy);
+  }
+  copies[0]->Tint = {1, 0, 0};
+  copies[1]->Tint = {0, 0, 1};
+  Renderer& renderer = window->GetRenderer();
+  Image image = RenderOffscreen(renderer, root);
+  const int sphereTriangles = static_cast<int>(Engine::Instance().Meshes().Get("Sphere")->Indices.size() / 3);
+  EXPECT_EQ(renderer.LastStats().DrawCalls, 2);  // the shadow map and the view
+  EXPECT_EQ(renderer.LastStats().Triangles, 2 * 100 * sphereTriangles);
+  auto at = [&](const Image& picture, const Vec3& world) {
+    auto p = camera.WorldToScreen(world, W, H);
+    EXPECT_TRUE(p.has_value());
+    return p ? PixelAt(picture, p->x, p->y) : Rgb{};
+  };
+  Rgb red = at(image, copies[0]->LocalPosition), blue = at(image, copies[1]->LocalPosition),
+      plain = at(image, copies[2]->LocalPosition);
+  EXPECT_GT(red.R, red.B + 60);
+  EXPECT_GT(blue.B, blue.R + 60);
+  EXPECT_GT(plain.Brightness(), 120);
+  EXPECT_LT(std::abs(plain.R - plain.B), 20);
+
+  const Vec3 was = copies[55]->LocalPosition;
+  copies[55]->LocalPosition = {5.5f, 0, 0.5f};  // off the grid, to the side
+  copies[56]->SetActive(false);
+  Image moved = RenderOffscreen(renderer, root);
+  EXPECT_LT(at(moved, was).Brightness(), 60);
+  EXPECT_GT(at(moved, copies[55]->LocalPosition).Brightness(), 120);
+  EXPECT_LT(at(moved, copies[56]->LocalPosition).Brightness(), 60);
+  EXPECT_EQ(renderer.LastStats().Triangles, 2 * 99 * sphereTriangles);
+}
+
+// A mesh's stand-in is drawn for the shadow map and the reflection always, and in the view
+// only while the object covers fewer rows than its threshold.
+TEST_F(RendererWindowTest, StandInDrawsInShadowsReflectionsAndWhereTheObjectIsSmall) {
+  MeshLibrary& meshes = Engine::Instance().Meshes();
+  meshes.Register("TestDetailed", [] { return MakeSphere(0.5f, 64, 40); });
+  meshes.Register("TestPlain", [] { return MakeSphere(0.5f, 8, 6); });
+  meshes.SetLowDetail("TestDetailed", "TestPlain", 60);
+  MaterialDescription mirror = PlainMaterial({0.3f, 0.3f, 0.3f}, 0.05f, 0.9f);
+  mirror.Reflectivity = 0.4f;
+  Engine::Instance().Materials().Register("TestMirror", mirror);
+  const int detailed = static_cast<int>(meshes.Get("TestDetailed")->Indices.size() / 3);
+  const int plain = static_cast<int>(meshes.Get("TestPlain")->Indices.size() / 3);
+  const int box = static_cast<int>(meshes.Get("Box")->Indices.size() / 3);
+
+  GameObject root("Root");
+  auto& floor = root.AddChild<MeshRenderer>("Floor", "Box", "TestMirror");
+  floor.LocalPosition = {0, -0.05f, 0};
+  floor.LocalScale = {20, 0.1f, 20};
+  floor.CastShadows = false;
+  auto& ball = root.AddChild<MeshRenderer>("Ball", "TestDetailed", "Matte");
+  ball.LocalPosition = {0, 0.6f, 0};
+  auto& camera = root.AddChild<Camera>("Camera");
+  camera.FieldOfView = 40;
+  camera.IsMain = true;
+  Renderer& renderer = window->GetRenderer();
+  struct Case {
+    float Distance;
+    int ViewTriangles;
+  };
+  // At 3 m the ball's bounds cover some 280 of the 360 rows; at 30 m some 29.
+  for (const Case& c : {Case{3, detailed}, Case{30, plain}}) {
+    camera.LocalPosition = {0, 1.0f, -c.Distance};
+    camera.LookAt(ball.LocalPosition);
+    RenderOffscreen(renderer, root);
+    // The shadow map, the mirror's mask, the reflection, the mirror and the view.
+    EXPECT_EQ(renderer.LastStats().DrawCalls, 5) << c.Distance;
+    EXPECT_EQ(renderer.LastStats().Triangles, plain + box + plain + box + c.ViewTriangles) << c.Distance;
+  }
 }
 
 TEST_F(RendererWindowTest, MissingMeshesAndMaterialsAreLoggedNotFatal) {

@@ -171,10 +171,10 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
   auto& table = shots.AddChild<Widget>("ShotStatisticsPageTable");
   table.Stretch();
   constexpr float LabelX = -230;
-  constexpr float StrikeX = 110;
-  constexpr float OtherX = 350;
-  AddText(table, "ShotStatisticsPageStrikesHeading", "Strikes", TopCenter, {StrikeX, 200}, {240, 56}, 40, Gold, true);
-  AddText(table, "ShotStatisticsPageNonStrikesHeading", "Others", TopCenter, {OtherX, 200}, {240, 56}, 40, Sky, true);
+  constexpr float StrikeX = 70;
+  constexpr float OtherX = 340;  // far enough apart for two speeds such as "28.8 km/h"
+  AddText(table, "ShotStatisticsPageStrikesHeading", "Strikes", TopCenter, {StrikeX, 200}, {250, 56}, 40, Gold, true);
+  AddText(table, "ShotStatisticsPageNonStrikesHeading", "Others", TopCenter, {OtherX, 200}, {250, 56}, 40, Sky, true);
   const char* rows[] = {"Balls", "Entry angle", "Board at pins", "Speed"};
   for (std::size_t i = 0; i < 4; ++i) {
     const float top = 280 + static_cast<float>(i) * 96;
@@ -182,9 +182,9 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
     AddText(table, "ShotStatisticsPageRowCaption" + row, rows[i], TopCenter, {LabelX, top}, {400, 80}, 40, Cream,
             false, engine::TextAnchor::MiddleLeft);
     m.ShotStatisticsPageStrikeTexts[i] =
-        &AddText(table, "ShotStatisticsPageStrikeText" + row, "-", TopCenter, {StrikeX, top}, {240, 80}, 46, Cream, true);
+        &AddText(table, "ShotStatisticsPageStrikeText" + row, "-", TopCenter, {StrikeX, top}, {250, 80}, 42, Cream, true);
     m.ShotStatisticsPageNonStrikeTexts[i] =
-        &AddText(table, "ShotStatisticsPageNonStrikeText" + row, "-", TopCenter, {OtherX, top}, {240, 80}, 46, Cream,
+        &AddText(table, "ShotStatisticsPageNonStrikeText" + row, "-", TopCenter, {OtherX, top}, {250, 80}, 42, Cream,
                  true);
   }
   AddText(table, "ShotStatisticsPageBoardsNote", "Boards count from the gutter on your bowling hand's side.",

@@ -83,6 +83,8 @@ void MainMenuSceneManager::Start() {
   // 4 to 6.
   FillRecordTexts();
   FillCustomizePages();
+  shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
+  ShowShotTrackingUnits();
   FillDailyEvents();
   // 7.
   scene.StartSequence(StartSequence());
@@ -204,6 +206,8 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeTenPinAlleyPage, &MainMenuSceneManager::OnCustomizeTenPinAlleyPageBackButtonClicked},
       {CustomizeHundredPinAlleyPage, &MainMenuSceneManager::OnCustomizeHundredPinAlleyPageBackButtonClicked},
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
+      {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
+      {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
   };
   for (const PageBack& page : pages) {

@@ -7,12 +7,14 @@
 // The fields under "scene values" are set by the scene builder before Start() and only read
 // here; a null one is skipped wherever it is used.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/sequence.h"
+#include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "session/scene_manager.h"
 
@@ -69,6 +71,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::GameObject* CustomizeTenPinAlleyPage = nullptr;
   engine::GameObject* CustomizeHundredPinAlleyPage = nullptr;
   engine::GameObject* CustomizeSoundsPage = nullptr;
+  // The shot tracking settings (units and the card after every ball) and the player's tracked
+  // balls' averages; both optional.
+  engine::GameObject* CustomizeShotTrackingPage = nullptr;
+  engine::GameObject* ShotStatisticsPage = nullptr;
 
   // ---- scene values: main menu ----
   engine::TextWidget* TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText = nullptr;
@@ -139,6 +145,19 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::TextWidget* TenPinAlleyVisualizeOilPatternValueText = nullptr;
   CustomizeOilPatternView* TenPinAlleyOilPatternView = nullptr;
   std::vector<engine::Button*> ChangeBallButtons;
+
+  engine::TextWidget* CustomizeShotTrackingPageUnitsValueText = nullptr;
+  engine::Toggle* CustomizeShotTrackingPageCardToggle = nullptr;
+
+  // ---- scene values: shot statistics page ----
+  // What the averages are of ("Your last 37 ten-pin balls at a full rack").
+  engine::TextWidget* ShotStatisticsPageSummaryText = nullptr;
+  // The table of averages, hidden while there is no tracked ball, and the line shown instead.
+  engine::GameObject* ShotStatisticsPageTable = nullptr;
+  engine::TextWidget* ShotStatisticsPageEmptyText = nullptr;
+  // One column each: balls, entry angle, board at the pins, speed at release.
+  std::array<engine::TextWidget*, 4> ShotStatisticsPageStrikeTexts{};
+  std::array<engine::TextWidget*, 4> ShotStatisticsPageNonStrikeTexts{};
 
   // ---- scene values: configuration and services ----
   std::string StoreUrl;
@@ -231,10 +250,20 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizeSoundsPageEffectsToogleValueChanged(bool isOn);
   void OnCustomizeSoundsPageCrowdsToogleValueChanged(bool isOn);
   void OnCustomizeSoundsPageBackButtonClicked();
+  void OnCustomizePageShotTrackingButtonClicked();
+  // Both arrows switch between imperial and metric units; the choice is saved at once.
+  void OnCustomizeShotTrackingPageUnitsArrowButtonClicked();
+  void OnCustomizeShotTrackingPageCardToggleValueChanged(bool isOn);
+  void OnCustomizeShotTrackingPageBackButtonClicked();
+
+  // ---- shot statistics page ----
+  void OnTenPinGamePageShotStatisticsButtonClicked();
+  void OnShotStatisticsPageBackButtonClicked();
 
   // ---- read by tests and by the pages ----
   const std::string& RoomName() const { return roomName; }
   int CustomizingBallIndex() const { return customizingBallIndex; }
+  const ShotTrackingSetting& ShotTracking() const { return shotTrackingSetting; }
   // A start-game sequence has begun: the scene is on its way out and takes no further starts.
   bool IsStartingGame() const { return isStartingGame; }
 
@@ -271,10 +300,15 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void ShowPreferredOilPattern();
   void ShowVisualizeOilPattern();
   void LeaveAppearancePage(engine::GameObject* page);
+  // Shot tracking pages (shot_tracking_pages.cpp).
+  void ShowShotTrackingUnits();
+  void FillShotStatistics();
 
   engine::Scene& scene;
   std::string roomName;
   int customizingBallIndex = 0;
   bool isUpdatingCustomizeSoundsPageContents = false;
+  bool isUpdatingShotTrackingPageContents = false;
+  ShotTrackingSetting shotTrackingSetting;
   bool isStartingGame = false;
 };

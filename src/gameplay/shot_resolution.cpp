@@ -187,6 +187,26 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   shot.Strike = shot.FullRack && static_cast<int>(fallenPinIndices.size()) == PinsManager->PinCount();
   trackedShots.push_back(std::move(shot));
   ShowShotTrackingCard(trackedShots.back(), true);
+
+  // The player's own balls, in every mode, go to the games service for the statistics page.
+  services::IGamesService& games = services::GamesService::Instance();
+  if (player->Type() != PlayerType::Human || !games.IsSignedIn()) return;
+  const TrackedShot& kept = trackedShots.back();
+  const ShotFigures& f = kept.Figures;
+  services::TrackedBall ball;
+  ball.PinCount = PinsManager->PinCount();
+  ball.FullRack = kept.FullRack;
+  ball.Strike = kept.Strike;
+  ball.HitPins = f.HitPins;
+  ball.LeftHanded = f.LeftHanded;
+  ball.SpeedRelease = f.SpeedRelease;
+  ball.SpeedAtPins = f.SpeedAtPins;
+  ball.BoardAtArrows = f.BoardAtArrows;
+  ball.BreakpointFeet = f.BreakpointFeet;
+  ball.BreakpointBoard = f.BreakpointBoard;
+  ball.EntryAngle = f.EntryAngle;
+  ball.BoardAtPins = f.BoardAtPins;
+  games.AddTrackedBall(ball);
 }
 
 engine::Sequence GamePlaySceneManager::ShotTrackingCardSequence() {

@@ -51,14 +51,17 @@ std::vector<std::string> ShotCardLines(const ShotFigures& f, MeasureUnits units)
 std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
   if (shot.Strike) return "Strike";
   const int fallen = static_cast<int>(shot.Fallen.size());
-  if (!shot.Figures.HitPins) return "Gutter";
+  // A ball that met no pin yet leaves pins down (a pin the kickback threw back) is read by its
+  // pins; a spare ball that met nothing simply missed the spare.
+  if (!shot.Figures.HitPins && fallen == 0 && shot.FullRack) return "Gutter";
   if (shot.FullRack) return std::to_string(fallen) + (fallen == 1 ? " Pin" : " Pins");
   return fallen == pinCount ? "Spare" : "Missed Spare";
 }
 
 ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(name)) {
   Place(hud::BottomLeft, {16, -160}, {CardWidth, CardHeight});
-  Color = hud::Panel;
+  // Nearly opaque: the strike and spare words that flash over the lane must not show through.
+  Color = {hud::Panel.r, hud::Panel.g, hud::Panel.b, 0.92f};
   Colors.HighlightedColor = Colors.NormalColor;
   OnClick.AddListener([this] {
     isDismissed = true;

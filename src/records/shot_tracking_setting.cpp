@@ -8,6 +8,16 @@
 #include "engine/log.h"
 #include "engine/storage.h"
 
+double SpeedInUnits(double metresPerSecond, MeasureUnits units) {
+  return metresPerSecond * (units == MeasureUnits::Metric ? 3.6 : 3600.0 / 1609.344);
+}
+
+const char* SpeedUnitName(MeasureUnits units) { return units == MeasureUnits::Metric ? "km/h" : "mph"; }
+
+const char* MeasureUnitsName(MeasureUnits units) {
+  return units == MeasureUnits::Metric ? "Metric (km/h, metres)" : "Imperial (mph, feet)";
+}
+
 MeasureUnits ShotTrackingSetting::UnitsForLocale(const std::string& locale) {
   // language[_REGION][.codeset][@modifier]
   const std::size_t underscore = locale.find('_');

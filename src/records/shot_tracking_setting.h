@@ -7,6 +7,12 @@
 
 enum class MeasureUnits { Imperial, Metric };  // mph and feet, or km/h and metres
 
+// A speed in m/s as the units show it (mph or km/h), and the units' names.
+double SpeedInUnits(double metresPerSecond, MeasureUnits units);
+const char* SpeedUnitName(MeasureUnits units);
+// "Imperial (mph, feet)" or "Metric (km/h, metres)".
+const char* MeasureUnitsName(MeasureUnits units);
+
 struct ShotTrackingSetting {
   MeasureUnits Units = MeasureUnits::Imperial;
   bool IsCardShown = true;

@@ -159,8 +159,43 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
   AddButtonAt(page, "TenPinGameDailyEventsButton", "Daily Events", 640,
               [&m] { m.OnTenPinGamePageDailyEventsButtonClicked(); }, {640, 96});
   AddButtonAt(page, "TenPinGamePageBackButton", "Back", BackButtonTop + 12,
-              [&m] { m.OnTenPinGamePageBackButtonClicked(); }, {400, 84});
+              [&m] { m.OnTenPinGamePageBackButtonClicked(); }, {400, 84}, -220);
+  AddButtonAt(page, "TenPinGameShotStatisticsButton", "Your Shots", BackButtonTop + 12,
+              [&m] { m.OnTenPinGamePageShotStatisticsButtonClicked(); }, {400, 84}, 220);
   m.TenPinGamePage = &page;
+
+  // The averages of the player's tracked balls: a strikes column beside a column of the rest.
+  Widget& shots = AddHiddenPage(canvas, "ShotStatisticsPage", "Your Shots");
+  m.ShotStatisticsPageSummaryText =
+      &AddText(shots, "ShotStatisticsPageSummaryText", "", TopCenter, {0, 120}, {900, 50}, 34, Muted);
+  auto& table = shots.AddChild<Widget>("ShotStatisticsPageTable");
+  table.Stretch();
+  constexpr float LabelX = -230;
+  constexpr float StrikeX = 70;
+  constexpr float OtherX = 340;  // far enough apart for two speeds such as "28.8 km/h"
+  AddText(table, "ShotStatisticsPageStrikesHeading", "Strikes", TopCenter, {StrikeX, 200}, {250, 56}, 40, Gold, true);
+  AddText(table, "ShotStatisticsPageNonStrikesHeading", "Others", TopCenter, {OtherX, 200}, {250, 56}, 40, Sky, true);
+  const char* rows[] = {"Balls", "Entry angle", "Board at pins", "Speed"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float top = 280 + static_cast<float>(i) * 96;
+    const std::string row = std::to_string(i);
+    AddText(table, "ShotStatisticsPageRowCaption" + row, rows[i], TopCenter, {LabelX, top}, {400, 80}, 40, Cream,
+            false, engine::TextAnchor::MiddleLeft);
+    m.ShotStatisticsPageStrikeTexts[i] =
+        &AddText(table, "ShotStatisticsPageStrikeText" + row, "-", TopCenter, {StrikeX, top}, {250, 80}, 42, Cream, true);
+    m.ShotStatisticsPageNonStrikeTexts[i] =
+        &AddText(table, "ShotStatisticsPageNonStrikeText" + row, "-", TopCenter, {OtherX, top}, {250, 80}, 42, Cream,
+                 true);
+  }
+  AddText(table, "ShotStatisticsPageBoardsNote", "Boards count from the gutter on your bowling hand's side.",
+          TopCenter, {0, 680}, {900, 44}, 28, Muted);
+  m.ShotStatisticsPageTable = &table;
+  m.ShotStatisticsPageEmptyText =
+      &AddText(shots, "ShotStatisticsPageEmptyText", "", TopCenter, {0, 300}, {860, 200}, 40, Cream);
+  m.ShotStatisticsPageEmptyText->WordWrap = true;
+  m.ShotStatisticsPageEmptyText->SetActive(false);
+  AddBackButton(shots, "ShotStatisticsPageBackButton", [&m] { m.OnShotStatisticsPageBackButtonClicked(); });
+  m.ShotStatisticsPage = &shots;
 
   Widget& ai = AddHiddenPage(canvas, "TenPinGameVersusAIPage", "Versus Computer");
   struct Level {
@@ -360,15 +395,25 @@ engine::Toggle& AddSwitch(GameObject& page, const std::string& name, const std::
 void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   GameManager& gm = GameManager::Instance();
 
+  // Six rows a little closer than the main page's, so the last clears the back button.
   Widget& page = AddHiddenPage(canvas, "CustomizePage", "Customize");
-  AddButtonAt(page, "CustomizeBallButton", "Ball", FirstRow, [&m] { m.OnCustomizeBallButtonClicked(); });
-  AddButtonAt(page, "CustomizePinsButton", "Pins", FirstRow + RowSpacing, [&m] { m.OnCustomizePinsButtonClicked(); });
-  AddButtonAt(page, "CustomizeTenPinAlleyButton", "Ten-Pin Alley", FirstRow + 2 * RowSpacing,
-              [&m] { m.OnCustomizeTenPinAlleyButtonClicked(); });
-  AddButtonAt(page, "CustomizeHundredPinAlleyButton", "Hundred-Pin Alley", FirstRow + 3 * RowSpacing,
-              [&m] { m.OnCustomizeHundredPinAlleyButtonClicked(); });
-  AddButtonAt(page, "CustomizeSoundsButton", "Sounds", FirstRow + 4 * RowSpacing,
-              [&m] { m.OnCustomizePageSoundsButtonClicked(); });
+  constexpr float CustomizeFirstRow = 130;
+  constexpr float CustomizeRowSpacing = 108;
+  constexpr Vec2 CustomizeButton{640, 96};
+  const std::pair<const char*, const char*> buttons[] = {{"CustomizeBallButton", "Ball"},
+                                                         {"CustomizePinsButton", "Pins"},
+                                                         {"CustomizeTenPinAlleyButton", "Ten-Pin Alley"},
+                                                         {"CustomizeHundredPinAlleyButton", "Hundred-Pin Alley"},
+                                                         {"CustomizeSoundsButton", "Sounds"},
+                                                         {"CustomizeShotTrackingButton", "Shot Tracking"}};
+  void (Menu::*handlers[])() = {&Menu::OnCustomizeBallButtonClicked,          &Menu::OnCustomizePinsButtonClicked,
+                                &Menu::OnCustomizeTenPinAlleyButtonClicked,   &Menu::OnCustomizeHundredPinAlleyButtonClicked,
+                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked};
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    AddButtonAt(page, buttons[i].first, buttons[i].second,
+                CustomizeFirstRow + static_cast<float>(i) * CustomizeRowSpacing,
+                [&m, handler = handlers[i]] { (m.*handler)(); }, CustomizeButton);
+  }
   AddBackButton(page, "CustomizePageBackButton", [&m] { m.OnCustomizePageBackButtonClicked(); });
   m.CustomizePage = &page;
 
@@ -467,6 +512,24 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
                  [&m](bool isOn) { m.OnCustomizeSoundsPageCrowdsToogleValueChanged(isOn); });
   AddBackButton(sounds, "CustomizeSoundsPageBackButton", [&m] { m.OnCustomizeSoundsPageBackButtonClicked(); });
   m.CustomizeSoundsPage = &sounds;
+
+  // The card after every ball: its units and whether it is shown; each change is saved at once.
+  Widget& tracking = AddHiddenPage(canvas, "CustomizeShotTrackingPage", "Shot Tracking");
+  m.CustomizeShotTrackingPageUnitsValueText = &AddArrowPicker(
+      tracking, "CustomizeShotTrackingPageUnits", "CustomizeShotTrackingPageUnitsValueText", "Units", 150, 0, 360,
+      [&m] { m.OnCustomizeShotTrackingPageUnitsArrowButtonClicked(); },
+      [&m] { m.OnCustomizeShotTrackingPageUnitsArrowButtonClicked(); });
+  m.CustomizeShotTrackingPageCardToggle =
+      &AddSwitch(tracking, "CustomizeShotTrackingPageCardToggle", "Tracking Card", 400,
+                 [&m](bool isOn) { m.OnCustomizeShotTrackingPageCardToggleValueChanged(isOn); });
+  TextWidget& hint = AddText(tracking, "CustomizeShotTrackingPageHint",
+                             "After every ball the card draws its path on the oil and gives its speed, "
+                             "breakpoint and entry angle. Tap the card to hide it for that ball.",
+                             TopCenter, {0, 540}, {880, 160}, 32, Muted);
+  hint.WordWrap = true;
+  AddBackButton(tracking, "CustomizeShotTrackingPageBackButton",
+                [&m] { m.OnCustomizeShotTrackingPageBackButtonClicked(); });
+  m.CustomizeShotTrackingPage = &tracking;
 }
 
 // The turning ball and pin behind the canvas, each shown while its page is, lit from the front.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "services/tracked_ball_store.h"
 
 namespace services {
 
@@ -68,6 +69,11 @@ public:
   // What the achievements and leaderboards screens show, for the signed-in player.
   virtual std::vector<AchievementState> Achievements() const { return {}; }
   virtual std::vector<LeaderboardState> Leaderboards() const { return {}; }
+
+  // The signed-in player's tracked balls: each one the lane measured is added, and the service
+  // keeps the latest TrackedBallStore::MaxBallsPerPlayer of them across runs, oldest first.
+  virtual void AddTrackedBall(const TrackedBall&) {}
+  virtual std::vector<TrackedBall> TrackedBalls() const { return {}; }
 
   // The front end sets these when it has a sign-in screen and screens for the lists. A service
   // with screens of its own ignores them.

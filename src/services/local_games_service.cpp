@@ -60,6 +60,10 @@ void LocalGamesService::Activate() {
   if (databasePath.empty()) {
     databasePath = engine::Storage::DataFolder() / DatabaseFileName;
   }
+  // The tracked balls live in a file of their own: a database that cannot be used keeps them.
+  trackedBalls = TrackedBallStore(databasePath.parent_path() / TrackedBallStore::FileName);
+  trackedBalls.Load();
+  isTrackedBallsCopyAsideDue = trackedBalls.IsCopyAsideDue();
   GamesServiceDatabase::Contents contents;
   std::string error;
   database = GamesServiceDatabase::Open(databasePath, TopScoreCount, limits, contents, error);
@@ -332,6 +336,29 @@ void LocalGamesService::Reply(ResultCallback onDone, bool success) {
 }
 
 void LocalGamesService::WaitForPendingWrites() { worker.WaitUntilIdle(); }
+
+void LocalGamesService::AddTrackedBall(const TrackedBall& ball) {
+  if (!IsSignedIn()) {
+    engine::LogError("A tracked ball was reported while nobody is signed in; it is not kept.");
+    return;
+  }
+  trackedBalls.Add(*signedInPlayer, ball);
+  // The whole file, encoded here; the worker writes these bytes, so a later ball's bytes always
+  // land after an earlier one's.
+  worker.Post([this, path = trackedBalls.Path(), bytes = trackedBalls.Encode()] {
+    std::string error;
+    if (TrackedBallStore::Write(path, bytes, isTrackedBallsCopyAsideDue, error)) {
+      isTrackedBallsCopyAsideDue = false;
+    } else {
+      engine::LogError("Save " + path.string() + " failed: " + error + ". The tracked balls are kept in memory.");
+    }
+  });
+}
+
+std::vector<TrackedBall> LocalGamesService::TrackedBalls() const {
+  if (!signedInPlayer) return {};
+  return trackedBalls.Balls(*signedInPlayer);
+}
 
 std::vector<AchievementState> LocalGamesService::Achievements() const {
   const PlayerProgress* progress = nullptr;

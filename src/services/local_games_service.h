@@ -17,6 +17,7 @@
 #include "services/games_service_database.h"
 #include "services/main_thread_queue.h"
 #include "services/services_config.h"
+#include "services/tracked_ball_store.h"
 #include "services/worker_thread.h"
 
 namespace services {
@@ -47,6 +48,8 @@ public:
 
   std::vector<AchievementState> Achievements() const override;
   std::vector<LeaderboardState> Leaderboards() const override;
+  void AddTrackedBall(const TrackedBall& ball) override;
+  std::vector<TrackedBall> TrackedBalls() const override;
 
   // Null restores the defaults: sign in the offered name at once, and log instead of a screen.
   void SetSignInPrompt(SignInPrompt prompt) override;
@@ -99,6 +102,10 @@ private:
   std::vector<SignInCallback> waitingForSignIn;
   // Lets a sign-in answer that arrives after this service is gone be ignored.
   std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+
+  // Kept in TrackedBallStore::FileName beside the database; written on the worker thread.
+  TrackedBallStore trackedBalls;
+  bool isTrackedBallsCopyAsideDue = false;  // worker thread only once activated
 
   // Declared before the worker so the worker finishes its writes before the file closes.
   std::unique_ptr<GamesServiceDatabase> database;

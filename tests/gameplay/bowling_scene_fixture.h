@@ -50,6 +50,8 @@ public:
   void ShowAchievementsUI() override {}
   void ShowLeaderboardUI() override {}
   std::string SignedInPlayerName() const override { return SignedIn ? "Tester" : ""; }
+  std::vector<services::TrackedBall> Balls;
+  void AddTrackedBall(const services::TrackedBall& ball) override { Balls.push_back(ball); }
 
   std::vector<std::string> Unlocked() const {
     std::vector<std::string> ids;

@@ -148,4 +148,37 @@ TEST_F(ShotTrackingTest, CardFollowsTheBallAndATapHidesIt) {
   EXPECT_FALSE(c.ShotTrackingCard->IsActiveSelf());
 }
 
+// The signed-in player's own balls go to the games service as tracked; with the card switched
+// off in the settings no card comes up.
+TEST_F(ShotTrackingTest, ThePlayersBallsReachTheGamesServiceAndTheSwitchKeepsTheCardAway) {
+  games->SignedIn = true;
+  ShotTrackingSetting off;
+  off.IsCardShown = false;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(off.Save(dir));
+  Start([](GameManager& gm) { gm.StartTenPinSinglePlayerGame(); });
+  ASSERT_TRUE(RunUntilTurnWaits());
+  GamePlaySceneManager& c = Controller();
+  const LaneRelease release = MakeRelease({.StanceX = -0.25f, .AimDegrees = 1.2f, .Speed = 8.5f, .SpinSetting = 30,
+                                           .RevRate = {}, .AxisRotationDegrees = 0});
+  c.BowlCamera->Bowl(release.Position, release.Rotation, release.Velocity, release.Torque);
+  bool cardSeen = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        cardSeen = cardSeen || c.ShotTrackingCard->IsActiveSelf();
+        return !c.TrackedShots().empty();
+      },
+      15));
+  EXPECT_FALSE(cardSeen);
+  ASSERT_EQ(games->Balls.size(), 1u);
+  const ShotFigures& f = c.TrackedShots().back().Figures;
+  const services::TrackedBall& kept = games->Balls.back();
+  EXPECT_EQ(kept.EntryAngle, f.EntryAngle);
+  EXPECT_EQ(kept.BoardAtPins, f.BoardAtPins);
+  EXPECT_EQ(kept.SpeedRelease, f.SpeedRelease);
+  EXPECT_EQ(kept.Strike, c.TrackedShots().back().Strike);
+  EXPECT_TRUE(kept.FullRack);
+  EXPECT_EQ(kept.PinCount, 10);
+}
+
 }  // namespace

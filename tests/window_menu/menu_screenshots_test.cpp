@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "menu_window_fixture.h"
+#include "services/tracked_ball_store.h"
 
 using menu_window_test::MenuWindowTest;
 
@@ -34,4 +35,45 @@ TEST_F(MenuScreenshots, SavesTheMenuPages) {
   ClickText("Customize");
   ClickText("Ball");
   SaveAfterSettling("customize_ball.png");
+}
+
+// The shot tracking pages: the customise page of units and the card's switch, and the player's
+// averages from balls a headless ten-pin game measured (seed 7, House pattern).
+TEST_F(MenuScreenshots, SavesTheShotTrackingPages) {
+  services::TrackedBallStore store(dataFolder / services::TrackedBallStore::FileName);
+  struct Measured {
+    bool FullRack, Strike;
+    float EntryAngle, BoardAtPins, SpeedRelease;
+  };
+  for (const Measured& m : {Measured{true, true, 2.0f, 17.38f, 8.394f}, {true, false, 1.85f, 16.66f, 8.534f},
+                            {false, false, -1.22f, 3.17f, 7.909f}, {true, true, 1.93f, 17.41f, 8.47f},
+                            {true, true, 1.9f, 17.32f, 8.451f}, {true, false, 1.77f, 16.66f, 8.582f},
+                            {true, false, 1.93f, 17.32f, 8.552f}, {true, true, 1.89f, 17.6f, 8.496f},
+                            {true, false, 1.89f, 17.91f, 8.525f}}) {
+    services::TrackedBall ball;
+    ball.FullRack = m.FullRack;
+    ball.Strike = m.Strike;
+    ball.HitPins = true;
+    ball.EntryAngle = m.EntryAngle;
+    ball.BoardAtPins = m.BoardAtPins;
+    ball.SpeedRelease = m.SpeedRelease;
+    store.Add("Player", ball);
+  }
+  std::string error;
+  ASSERT_TRUE(services::TrackedBallStore::Write(store.Path(), store.Encode(), false, error)) << error;
+
+  StartGame();
+  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20));
+  ClickNamed("SignInScreenSignInButton", 15);
+  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  ClickText("Ten-Pin Bowling");
+  SaveAfterSettling("tenpin_page.png");
+  ClickNamed("TenPinGameShotStatisticsButton");
+  SaveAfterSettling("shot_statistics.png");
+  ClickNamed("ShotStatisticsPageBackButton");
+  ClickNamed("TenPinGamePageBackButton");
+  ClickText("Customize");
+  SaveAfterSettling("customize_page.png");
+  ClickNamed("CustomizeShotTrackingButton");
+  SaveAfterSettling("customize_shot_tracking.png");
 }

@@ -3,11 +3,7 @@
 #include "engine/input/input.h"
 #include "lane/oil_friction.h"
 
-SwipeLane::SwipeLane(const SwipeLaneOptions& options_)
-    : options(options_),
-      previousScreenWidth(engine::Input::ScreenWidth()),
-      previousScreenHeight(engine::Input::ScreenHeight()) {
-  engine::Input::Reset();
+SwipeLane::SwipeLane(const SwipeLaneOptions& options_) : options(options_) {
   engine::Input::SetScreenSize(options.ScreenWidth, options.ScreenHeight);
 
   LaneWorldOptions laneOptions;
@@ -27,8 +23,6 @@ SwipeLane::SwipeLane(const SwipeLaneOptions& options_)
 
 SwipeLane::~SwipeLane() {
   controls.reset();
-  engine::Input::Reset();
-  engine::Input::SetScreenSize(previousScreenWidth, previousScreenHeight);
 }
 
 void SwipeLane::RunFrame() {

@@ -6,6 +6,7 @@
 
 #include "control/bowl_camera.h"
 #include "control/bowl_camera_host.h"
+#include "engine/input/input.h"
 #include "engine/input/scripted_touch_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -58,14 +59,15 @@ public:
   void OnSwingDropped() override { ++droppedSwingCount; }
 
 private:
+  // First, so the swipe's own touch and screen size outlive the controls that read them; the
+  // engine's are back once the lane is gone.
+  engine::ScopedTouchInput touchInput;
   SwipeLaneOptions options;
   engine::PhysicsWorld world;
   std::unique_ptr<LaneWorld> lane;
   engine::Camera camera;
   std::unique_ptr<BowlCamera> controls;
   engine::ScriptedTouchSource touches;
-  int previousScreenWidth;
-  int previousScreenHeight;
   double time = 0;
   double stepAccumulator = 0;
   int bowledCount = 0;

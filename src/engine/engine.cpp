@@ -2,9 +2,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/input/input_state.h"
+#include "engine/input/text_input.h"
 #include "engine/log.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_library.h"
+#include "engine/ui/font.h"
 
 namespace engine {
 namespace {
@@ -21,7 +24,10 @@ Engine& Engine::Instance() {
 Engine::Engine()
     : meshes(std::make_unique<MeshLibrary>()),
       materials(std::make_unique<MaterialLibrary>()),
-      audio(std::make_unique<NullAudioBackend>()) {
+      audio(std::make_unique<NullAudioBackend>()),
+      fonts(std::make_unique<FontCache>()),
+      touchInput(std::make_unique<InputState>()),
+      typing(std::make_unique<TextInputQueue>()) {
   persistentScheduler.ScaledTime = &time.ScaledTime;
   persistentScheduler.RealTime = &time.RealTimeSinceStartup;
   persistentScheduler.Frame = &time.FrameCount;
@@ -31,6 +37,12 @@ Engine::~Engine() = default;
 
 void Engine::SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
   audio = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+std::unique_ptr<InputState> Engine::SwapTouchInput(std::unique_ptr<InputState> state) {
+  if (state == nullptr) state = std::make_unique<InputState>();
+  touchInput.swap(state);
+  return state;
 }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -143,6 +155,10 @@ void Engine::Reset() {
   builders.clear();
   meshes = std::make_unique<MeshLibrary>();
   materials = std::make_unique<MaterialLibrary>();
+  fonts = std::make_unique<FontCache>();
+  touchInput = std::make_unique<InputState>();
+  typing.reset();  // stops typing first, so the event watch is removed before a new queue exists
+  typing = std::make_unique<TextInputQueue>();
   time = Time{};
   fixedAccumulator = 0;
   platform = nullptr;

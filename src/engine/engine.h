@@ -14,8 +14,11 @@
 namespace engine {
 
 class AudioBackend;
+struct FontCache;
+struct InputState;
 class MaterialLibrary;
 class MeshLibrary;
+struct TextInputQueue;
 
 // What a window adds to the loop: events, drawing and pacing. Absent in headless runs.
 class Platform {
@@ -29,8 +32,8 @@ public:
 };
 
 // The one engine of the program: it owns the scenes, the loop's time, the mesh and material
-// registries and the audio backend, so everything shared is reached through it and a Reset
-// leaves nothing behind for the next test.
+// registries, the font cache, the touch and typing state and the audio backend, so everything
+// shared is reached through it and a Reset leaves nothing behind for the next test.
 class Engine {
 public:
   static Engine& Instance();
@@ -58,6 +61,14 @@ public:
   // a fresh null backend.
   AudioBackend& Audio() { return *audio; }
   void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+  // The fonts loaded so far (engine/ui/font.h).
+  FontCache& Fonts() { return *fonts; }
+  // The touch, back key and screen size that Input reports (engine/input/input.h); Swap puts
+  // another in place and hands back the one that was there (ScopedTouchInput uses it).
+  InputState& TouchInput() { return *touchInput; }
+  std::unique_ptr<InputState> SwapTouchInput(std::unique_ptr<InputState> state);
+  // What the player types into text boxes (engine/input/text_input.h).
+  TextInputQueue& Typing() { return *typing; }
 
   void SetPlatform(Platform* platform_) { platform = platform_; }
   Platform* GetPlatform() { return platform; }
@@ -71,8 +82,8 @@ public:
   void Quit(int exitCode = 0);
   bool IsQuitting() const { return quitting; }
 
-  // Drops scenes, objects, registrations, registered meshes and materials and time (tests);
-  // the audio backend stays until replaced.
+  // Drops scenes, objects, registrations, registered meshes and materials, fonts, the touch,
+  // typing and time (tests); the audio backend stays until replaced.
   void Reset();
 
 private:
@@ -91,6 +102,9 @@ private:
   std::unique_ptr<MeshLibrary> meshes;
   std::unique_ptr<MaterialLibrary> materials;
   std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<FontCache> fonts;
+  std::unique_ptr<InputState> touchInput;
+  std::unique_ptr<TextInputQueue> typing;
   bool inFrame = false;
   bool quitting = false;
   int exitCode = 0;

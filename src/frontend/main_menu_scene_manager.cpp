@@ -15,7 +15,7 @@
 #include "engine/ui/widget.h"
 #include "engine/url_opener.h"
 #include "frontend/main_menu_online_versus.h"
-#include "frontend/text_input.h"
+#include "engine/input/text_input.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
@@ -178,7 +178,7 @@ void MainMenuSceneManager::OnTenPinGameDailyEventsPageBackButtonClicked() {
 void MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked() { ShowPage(HundredPinGamePage, MainPage); }
 void MainMenuSceneManager::OnBackPressed() {
   // The text entry box takes its own Escape.
-  if (TextInput::IsActive()) return;
+  if (engine::TextInput::IsActive()) return;
   if (IsShown(RateThisGameConfirmationPage)) {
     OnRateThisGameConfirmationPageCancelButtonClicked();
     return;

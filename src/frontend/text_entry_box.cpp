@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/text_input.h"
+#include "engine/input/text_input.h"
 
 namespace {
 constexpr float CaretBlinkSeconds = 0.5f;
@@ -26,7 +26,7 @@ TextEntryBox::TextEntryBox(std::string name, std::size_t maxBytes, std::string p
 }
 
 TextEntryBox::~TextEntryBox() {
-  if (isFocused) TextInput::End();
+  if (isFocused) engine::TextInput::End();
 }
 
 void TextEntryBox::SetText(std::string_view text) {
@@ -39,14 +39,14 @@ void TextEntryBox::Focus() {
   if (isFocused) return;
   isFocused = true;
   caretSeconds = 0;
-  TextInput::Begin();
+  engine::TextInput::Begin();
   Refresh();
 }
 
 void TextEntryBox::Unfocus() {
   if (!isFocused) return;
   isFocused = false;
-  TextInput::End();
+  engine::TextInput::End();
   Refresh();
 }
 
@@ -64,12 +64,12 @@ void TextEntryBox::OnFrame(float deltaTime) {
   if (!isFocused) return;
   caretSeconds = std::fmod(caretSeconds + deltaTime, 2 * CaretBlinkSeconds);
   bool changed = false;
-  for (const TextInputEvent& event : TextInput::TakeEvents()) {
+  for (const engine::TextInputEvent& event : engine::TextInput::TakeEvents()) {
     if (!event.Key) {
       changed = Field.Insert(event.Text) || changed;
-    } else if (*event.Key == TextInputKey::Backspace) {
+    } else if (*event.Key == engine::TextInputKey::Backspace) {
       changed = Field.Backspace() || changed;
-    } else if (*event.Key == TextInputKey::Enter) {
+    } else if (*event.Key == engine::TextInputKey::Enter) {
       if (changed) OnTextChanged.Invoke();
       changed = false;
       OnSubmit.Invoke();

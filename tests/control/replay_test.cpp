@@ -164,7 +164,7 @@ TEST_F(ReplayTest, NothingRecordedMeansNoPlayback) {
 }
 
 TEST(ReplayCameraTest, DragStopsAtTheLimitAndTheViewEasesAfterIt) {
-  engine::Input::Reset();
+  engine::ScopedTouchInput touchInput;
   engine::Input::SetScreenSize(1000, 600);
   engine::GameObject center("Center");
   center.LocalPosition = {0, 0, 18};
@@ -203,7 +203,6 @@ TEST(ReplayCameraTest, DragStopsAtTheLimitAndTheViewEasesAfterIt) {
   orbit.SetActive(false);
   orbit.SetActive(true);
   EXPECT_EQ(orbit.TargetHorizontalAngle(), orbit.HorizontalAngle());
-  engine::Input::Reset();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "frontend/achievement_badges.h"
 #include "frontend/main_menu_widgets.h"
 #include "frontend/text_entry_box.h"
-#include "frontend/text_input.h"
+#include "engine/input/text_input.h"
 #include "main_menu_test_fixture.h"
 #include "session/gpgs_ids.h"
 
@@ -40,30 +40,30 @@ TEST_F(GamesServiceScreensTest, ATypedNameSignsIn) {
   TextEntryBox* box = Screens().SignInNameBox;
   EXPECT_EQ(box->Text(), "Player") << "the offered profile";
   EXPECT_TRUE(box->IsFocused());
-  EXPECT_TRUE(TextInput::IsActive());
-  for (int i = 0; i < 6; ++i) TextInput::FeedKey(TextInputKey::Backspace);
+  EXPECT_TRUE(engine::TextInput::IsActive());
+  for (int i = 0; i < 6; ++i) engine::TextInput::FeedKey(engine::TextInputKey::Backspace);
   RunFrames(1);
   EXPECT_EQ(box->Text(), "");
   EXPECT_FALSE(Screens().SignInButton->Interactable) << "no name, no sign-in";
-  TextInput::Feed("  ");
+  engine::TextInput::Feed("  ");
   RunFrames(1);
   EXPECT_FALSE(Screens().SignInButton->Interactable) << "blanks are no name";
-  TextInput::Feed("Zo\xC3\xAB");
-  TextInput::Feed("\x01!");
+  engine::TextInput::Feed("Zo\xC3\xAB");
+  engine::TextInput::Feed("\x01!");
   RunFrames(1);
   EXPECT_EQ(box->Text(), "  Zo\xC3\xAB!");
   EXPECT_TRUE(Screens().SignInButton->Interactable);
-  TextInput::FeedKey(TextInputKey::Enter);
+  engine::TextInput::FeedKey(engine::TextInputKey::Enter);
   RunFrames(2);
   EXPECT_TRUE(games->IsSignedIn());
   EXPECT_EQ(games->SignedInPlayerName(), "Zo\xC3\xAB!");
   EXPECT_FALSE(Screens().SignInScreen->IsActiveSelf());
-  EXPECT_FALSE(TextInput::IsActive()) << "typing stops with the screen";
+  EXPECT_FALSE(engine::TextInput::IsActive()) << "typing stops with the screen";
 }
 
 TEST_F(GamesServiceScreensTest, EscapeDeclinesAndTheNextAskOffersTheScreenAgain) {
   OpenWithSignInScreen();
-  TextInput::FeedKey(TextInputKey::Escape);
+  engine::TextInput::FeedKey(engine::TextInputKey::Escape);
   RunFrames(1);
   EXPECT_FALSE(Screens().SignInScreen->IsActiveSelf());
   EXPECT_FALSE(games->IsSignedIn());
@@ -77,7 +77,7 @@ TEST_F(GamesServiceScreensTest, LeavingTheMenuWithTheScreenOpenDeclinesTheSignIn
   engine::Engine::Instance().LoadScene(SceneNames::TenPin);
   RunFrames(1);
   EXPECT_FALSE(games->IsSignedIn());
-  EXPECT_FALSE(TextInput::IsActive());
+  EXPECT_FALSE(engine::TextInput::IsActive());
   // The service is not left waiting: without a screen it now signs the offered name in.
   games->SignIn(nullptr);
   EXPECT_TRUE(games->IsSignedIn());

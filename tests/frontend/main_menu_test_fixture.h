@@ -22,7 +22,7 @@
 #include "frontend/games_service_screens.h"
 #include "frontend/main_menu_outside_services.h"
 #include "frontend/main_menu_scene_manager.h"
-#include "frontend/text_input.h"
+#include "engine/input/text_input.h"
 #include "scenes/scene_registry.h"
 #include "services/local_games_service.h"
 #include "services/main_thread_queue.h"
@@ -39,9 +39,7 @@ class MainMenuTest : public ::testing::Test {
     engine::Storage::SetDataFolder(folder);
     engine::Clock::SetFixedToday(Today);
     engine::Engine::Instance().Reset();
-    engine::Input::Reset();
     engine::Input::SetScreenSize(1080, 1920);
-    TextInput::Reset();
     auto local = std::make_unique<services::LocalGamesService>(services::ServicesConfig::Shipped().GamesService,
                                                                folder / "GamesService.sqlite", queue);
     games = local.get();
@@ -61,8 +59,6 @@ class MainMenuTest : public ::testing::Test {
     SetMainMenuOutsideServices({});
     games = nullptr;
     services::GamesService::SetInstance(nullptr);
-    TextInput::Reset();
-    engine::Input::Reset();
     engine::Clock::SetFixedToday(std::nullopt);
     engine::Storage::ResetForTests();
     std::error_code ignored;

@@ -77,7 +77,6 @@ protected:
     std::filesystem::remove_all(dir);
     engine::Storage::SetDataFolder(dir);
     engine::Clock::SetFixedToday(Today);
-    engine::Input::Reset();
     engine::Engine::Instance().Reset();
     RegisterScenes(engine::Engine::Instance());
     auto service = std::make_unique<RecordingGamesService>();
@@ -90,7 +89,6 @@ protected:
     engine::Engine::Instance().Reset();
     services::GamesService::SetInstance(nullptr);
     engine::Clock::SetFixedToday(std::nullopt);
-    engine::Input::Reset();
     engine::Storage::ResetForTests();
     std::filesystem::remove_all(dir);
   }

@@ -25,14 +25,12 @@ protected:
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::Storage::SetDataFolder(dir);
-    engine::Input::Reset();
     engine::Engine::Instance().Reset();
     RegisterScenes(engine::Engine::Instance());
   }
   void TearDown() override {
     GameManager::DestroyInstance();
     engine::Engine::Instance().Reset();
-    engine::Input::Reset();
     engine::Storage::ResetForTests();
     std::filesystem::remove_all(dir);
   }

@@ -318,6 +318,7 @@ TEST_F(RendererWindowTest, RequestedScreenshotIsSavedAndEndsTheRun) {
 
 // Resizing reaches the viewport and Input; the mouse's left button acts as the finger.
 TEST_F(RendererWindowTest, ResizeAndMouseReachInput) {
+  auto touchInput = std::make_unique<ScopedTouchInput>();
   SDL_SetWindowSize(window->Handle(), 800, 500);
   for (int i = 0; i < 20 && window->Width() != 800; ++i) {
     SDL_Delay(10);
@@ -341,7 +342,7 @@ TEST_F(RendererWindowTest, ResizeAndMouseReachInput) {
   EXPECT_EQ(touch->Phase, TouchPhase::Began);
   EXPECT_NEAR(touch->Position.x, 120, 0.5f);
   EXPECT_NEAR(touch->Position.y, 80, 0.5f);
-  Input::Reset();
+  touchInput.reset();  // forgets the touch: the engine's touch state before the test returns
   SDL_SetWindowSize(window->Handle(), 1280, 720);
   for (int i = 0; i < 20 && window->Width() != 1280; ++i) {
     SDL_Delay(10);

@@ -28,11 +28,9 @@ const std::vector<int> SevenTenLeave = {0, 1, 2, 3, 4, 5, 7, 8};
 // text, and split circles as children of the marks texts, anchored at the text's pivot.
 class ScoreboardTest : public testing::Test {
 protected:
-  void SetUp() override {
-    Input::Reset();
-    Input::SetScreenSize(1080, 1920);
-  }
-  void TearDown() override { Input::Reset(); }
+  void SetUp() override { Input::SetScreenSize(1080, 1920); }
+
+  ScopedTouchInput touchInput;
 
   void Build(bool withCircles) {
     for (int i = 0; i < Scoreboard::FrameCount; ++i) {

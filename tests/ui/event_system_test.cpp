@@ -180,7 +180,8 @@ TEST_F(EventSystemTest, ToggleFlipsOnClickAndReportsEveryChange) {
 
 TEST_F(EventSystemTest, SceneEventSystemRunsInTheMainLoop) {
   Engine& engine = Engine::Instance();
-  engine.Reset();
+  engine.Reset();  // a fresh engine has the default screen; this test taps a portrait one
+  Input::SetScreenSize(1080, 1920);
   int clicks = 0;
   ScriptedTouchSource script;
   script.AddTap(0.1, {540, 960});

@@ -13,8 +13,7 @@ using namespace engine;
 namespace {
 class InputTest : public testing::Test {
 protected:
-  void SetUp() override { Input::Reset(); }
-  void TearDown() override { Input::Reset(); }
+  ScopedTouchInput touchInput;
 
   static std::optional<TouchPhase> Phase() {
     auto touch = Input::FirstTouch();

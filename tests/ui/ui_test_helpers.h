@@ -6,9 +6,7 @@
 
 class UiTest : public testing::Test {
 protected:
-  void SetUp() override {
-    engine::Input::Reset();
-    engine::Input::SetScreenSize(1080, 1920);
-  }
-  void TearDown() override { engine::Input::Reset(); }
+  void SetUp() override { engine::Input::SetScreenSize(1080, 1920); }
+
+  engine::ScopedTouchInput touchInput;
 };

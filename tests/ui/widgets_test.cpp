@@ -22,8 +22,8 @@ namespace {
 class WidgetsTest : public UiTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
     Engine::Instance().Reset();  // headless, time scale 1
+    UiTest::SetUp();
   }
   void TearDown() override {
     Engine::Instance().Reset();

@@ -2,33 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
+#include "engine/input/input_state.h"
+
 namespace engine {
 namespace {
-constexpr int DefaultScreenWidth = 1280;
-constexpr int DefaultScreenHeight = 720;
-
 bool IsOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 
-struct InputState {
-  std::optional<Touch> touch;
-  Vec2 frameStartPosition;
-  // An up or cancel in the frame the touch began is reported in the next frame.
-  std::optional<TouchPhase> deferredEnd;
-  Vec2 deferredEndPosition;
-  // A finger that went down in the frame the previous touch ended begins in the next frame.
-  std::optional<Vec2> deferredDown;
-  std::optional<TouchPhase> deferredDownEnd;
-  Vec2 deferredDownEndPosition;
-  int width = DefaultScreenWidth;
-  int height = DefaultScreenHeight;
-  bool isBackPending = false;  // fed since the frame began; seen from the next frame
-  bool isBackPressed = false;
-};
-
-InputState& State() {
-  static InputState state;
-  return state;
-}
+InputState& State() { return Engine::Instance().TouchInput(); }
 
 void Begin(InputState& s, Vec2 position) {
   s.touch = Touch{TouchPhase::Began, position, Vec2{}};
@@ -132,6 +113,9 @@ void Input::BeginFrame() {
   s.frameStartPosition = s.touch->Position;
 }
 
-void Input::Reset() { State() = InputState{}; }
+ScopedTouchInput::ScopedTouchInput()
+    : previous(Engine::Instance().SwapTouchInput(std::make_unique<InputState>())) {}
+
+ScopedTouchInput::~ScopedTouchInput() { Engine::Instance().SwapTouchInput(std::move(previous)); }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 // A finger that goes down and up within one frame is still seen as Began, then Ended in the
 // next frame, so no tap is lost.
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "engine/input/vec2.h"
@@ -57,8 +58,21 @@ public:
   // Ended or Canceled touch is dropped.
   static void BeginFrame();
 
-  // Forgets the touch and restores the default screen size (tests).
-  static void Reset();
+};
+
+struct InputState;
+
+// Gives the engine a fresh touch and screen size for its lifetime and puts the previous ones
+// back after it: a simulated swipe, or a test that starts from no touch, leaves the rest alone.
+class ScopedTouchInput {
+public:
+  ScopedTouchInput();
+  ~ScopedTouchInput();
+  ScopedTouchInput(const ScopedTouchInput&) = delete;
+  ScopedTouchInput& operator=(const ScopedTouchInput&) = delete;
+
+private:
+  std::unique_ptr<InputState> previous;
 };
 
 }  // namespace engine

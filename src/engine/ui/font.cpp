@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -48,14 +49,7 @@ std::uint64_t NextAtlasId() {
   return ++next;
 }
 
-struct FontCache {
-  std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;  // null: failed to load
-};
-
-FontCache& Cache() {
-  static FontCache cache;
-  return cache;
-}
+FontCache& Cache() { return Engine::Instance().Fonts(); }
 }  // namespace
 
 struct Font::Impl {
@@ -74,7 +68,7 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(std::string_view resourceName) {
   FontCache& cache = Cache();
-  if (auto it = cache.fonts.find(resourceName); it != cache.fonts.end()) return it->second;
+  if (auto it = cache.Fonts.find(resourceName); it != cache.Fonts.end()) return it->second;
 
   std::shared_ptr<Font> font;
   auto bytes = Storage::LoadResource(resourceName);
@@ -90,11 +84,10 @@ std::shared_ptr<Font> Font::Load(std::string_view resourceName) {
       font = std::shared_ptr<Font>(new Font(std::string(resourceName), std::move(impl)));
     }
   }
-  cache.fonts.emplace(std::string(resourceName), font);
+  cache.Fonts.emplace(std::string(resourceName), font);
   return font;
 }
 
-void Font::ClearCache() { Cache().fonts.clear(); }
 
 std::shared_ptr<const FontAtlas> Font::AtlasFor(int pixelSize) const {
   pixelSize = std::clamp(pixelSize, MinPixelSize, MaxPixelSize);

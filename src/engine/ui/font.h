@@ -6,6 +6,8 @@
 // texture; an atlas never changes after it is made.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,13 +48,19 @@ private:
   GlyphInfo missing;
 };
 
+class Font;
+
+// The fonts loaded so far by resource name (null: it failed to load), owned by the engine, so a
+// reset of the engine drops every font and atlas.
+struct FontCache {
+  std::map<std::string, std::shared_ptr<Font>, std::less<>> Fonts;
+};
+
 class Font {
 public:
   // The font of a packaged resource, loaded once and shared. Null (with one error line in the
   // log) when the resource is missing or is not a font.
   static std::shared_ptr<Font> Load(std::string_view resourceName);
-  // Drops every loaded font and atlas (tests).
-  static void ClearCache();
 
   ~Font();
   Font(const Font&) = delete;

@@ -1,23 +1,15 @@
-#include "frontend/text_input.h"
+#include "engine/input/text_input.h"
 
 #include <SDL.h>
 
-#include <atomic>
-#include <mutex>
+#include "engine/engine.h"
 
+namespace engine {
 namespace {
 
-struct Queue {
-  std::mutex Mutex;
-  std::vector<TextInputEvent> Events;
-  std::atomic<bool> IsActive{false};
-  bool IsWatchInstalled = false;  // main thread only
-};
+using Queue = TextInputQueue;
 
-Queue& Shared() {
-  static Queue queue;
-  return queue;
-}
+Queue& Shared() { return Engine::Instance().Typing(); }
 
 void Push(TextInputEvent event) {
   Queue& q = Shared();
@@ -93,13 +85,12 @@ std::vector<TextInputEvent> TextInput::TakeEvents() {
   return taken;
 }
 
-void TextInput::Reset() {
-  Queue& q = Shared();
-  q.IsActive.store(false);
-  std::lock_guard lock(q.Mutex);
-  q.Events.clear();
-  if (q.IsWatchInstalled) {
+TextInputQueue::~TextInputQueue() {
+  IsActive.store(false);
+  if (IsWatchInstalled) {
     SDL_DelEventWatch(WatchSdlEvents, nullptr);
-    q.IsWatchInstalled = false;
+    if (HasSdlVideo()) SDL_StopTextInput();
   }
 }
+
+}  // namespace engine

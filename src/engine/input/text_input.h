@@ -4,10 +4,14 @@
 // events and the Backspace, Enter and Escape keys (Back on Android) into the queue. Headless runs
 // and tests feed the same queue.
 #pragma once
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
 
 enum class TextInputKey { Backspace, Enter, Escape };
 
@@ -29,7 +33,16 @@ class TextInput {
 
   // Everything typed since the last call, in order (main thread).
   static std::vector<TextInputEvent> TakeEvents();
-
-  // Stops typing and forgets the queue (tests).
-  static void Reset();
 };
+
+// The queue behind TextInput, owned by the engine; a reset of the engine gives a fresh one, so
+// no typing is left over for the next scene.
+struct TextInputQueue {
+  ~TextInputQueue();  // stops typing and removes the event watch
+  std::mutex Mutex;
+  std::vector<TextInputEvent> Events;
+  std::atomic<bool> IsActive{false};
+  bool IsWatchInstalled = false;  // main thread only
+};
+
+}  // namespace engine

@@ -257,6 +257,10 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
     if (control != nullptr) control->SetActive(false);
   }
 
+  // The shot's tracking card, below the banners: in portrait "STRIKE!" crosses the card's corner
+  // and must read over it while it shows.
+  c.ShotTrackingCard = &canvas.AddChild<ShotTrackingCard>();
+
   // Effects over the lane. The shot's own banners stand over the near lane, below the pin deck,
   // so the flying pins stay in view; the game's messages stand higher, over the masking unit.
   c.StartEffect = &AddEffect(canvas, "StartEffect", "Let's Bowl!", 0.3f, 110, Gold);
@@ -275,8 +279,6 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                    {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
-
-  c.ShotTrackingCard = &canvas.AddChild<ShotTrackingCard>();
 
   AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);

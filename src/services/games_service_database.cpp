@@ -236,8 +236,8 @@ bool GamesServiceDatabase::Prepare(std::string& error) {
        "ON CONFLICT(slot) DO UPDATE SET last_player = excluded.last_player"},
       {&saveAchievement,
        "INSERT INTO achievements(player, achievement_id, steps, unlocked) VALUES(?1, ?2, ?3, ?4) "
-       "ON CONFLICT(player, achievement_id) DO UPDATE SET steps = excluded.steps, "
-       "unlocked = excluded.unlocked"},
+       "ON CONFLICT(player, achievement_id) DO UPDATE SET steps = max(steps, excluded.steps), "
+       "unlocked = max(unlocked, excluded.unlocked)"},
       {&addScore,
        "INSERT INTO scores(player, leaderboard_id, score, reported_on) VALUES(?1, ?2, ?3, ?4)"},
       {&trimScores,

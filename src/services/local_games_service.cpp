@@ -1,6 +1,10 @@
 #include "services/local_games_service.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -37,8 +41,13 @@ LocalGamesService::LocalGamesService(GamesServiceConfig config_, std::filesystem
   SetScreenPresenter(nullptr);
 }
 
+namespace {
+// What SQLite says when another connection holds the lock past the busy wait.
+bool IsLockedError(const std::string& error) { return error.find(sqlite3_errstr(SQLITE_BUSY)) != std::string::npos; }
+}  // namespace
+
 LocalGamesService::~LocalGamesService() {
-  if (database == nullptr) {
+  if (!hasDatabase) {
     return;
   }
   // One last round of attempts for writes still waiting for the lock; then the run ends.
@@ -67,6 +76,15 @@ void LocalGamesService::Activate() {
   GamesServiceDatabase::Contents contents;
   std::string error;
   database = GamesServiceDatabase::Open(databasePath, TopScoreCount, limits, contents, error);
+  if (database == nullptr && IsLockedError(error)) {
+    // Another copy of the game holds the file: this run's changes wait for it and are written,
+    // with what the file holds read in, as soon as it is free.
+    hasDatabase = true;
+    engine::LogError("The games-service database " + databasePath.string() + " is locked (" + error +
+                     "); it is opened when it is free, and this run's changes wait for it.");
+    worker.Post([this] { OpenOnWorker(); });
+    return;
+  }
   if (database == nullptr) {
     // The file is left as it is: it may still be readable by a later version or by hand.
     engine::LogError("The games-service database " + databasePath.string() +
@@ -74,6 +92,7 @@ void LocalGamesService::Activate() {
                      "); achievements and scores are kept in memory for this run.");
     return;
   }
+  hasDatabase = true;
   if (!contents.Repaired.empty()) {
     engine::LogError("The games-service database " + databasePath.string() + " was damaged and " +
                      contents.Repaired + ".");
@@ -81,8 +100,54 @@ void LocalGamesService::Activate() {
   LoadContents(contents);
 }
 
-void LocalGamesService::LoadContents(const GamesServiceDatabase::Contents& contents) {
-  if (contents.LastPlayer && IsValidPlayerName(*contents.LastPlayer)) {
+void LocalGamesService::OpenOnWorker() {
+  const auto started = std::chrono::steady_clock::now();
+  GamesServiceDatabase::Contents contents;
+  std::string error;
+  database = GamesServiceDatabase::Open(databasePath, TopScoreCount, limits, contents, error);
+  if (database == nullptr) {
+    if (isClosing) {
+      lostWrites += waitingWrites.size();
+      waitingWrites.clear();
+      isOpenAbandoned = true;
+      return;
+    }
+    if (IsLockedError(error)) {
+      // Each try waits in SQLite's busy handler; a short one still leaves a pause between tries.
+      std::this_thread::sleep_until(started + std::chrono::milliseconds(100));
+      worker.Post([this] { OpenOnWorker(); });
+      return;
+    }
+    isOpenAbandoned = true;
+    mainThread.Post([path = databasePath, error] {
+      engine::LogError("The games-service database " + path.string() + " cannot be used (" + error +
+                       "); achievements and scores are kept in memory for this run.");
+    });
+    FailWaitingWrites();
+    return;
+  }
+  mainThread.Post([this, alive = std::weak_ptr<int>(lifetime), contents = std::move(contents)] {
+    if (alive.expired()) return;
+    if (!contents.Repaired.empty()) {
+      engine::LogError("The games-service database " + databasePath.string() + " was damaged and " +
+                       contents.Repaired + ".");
+    }
+    LoadContents(contents, true);
+    engine::LogInfo("The games-service database " + databasePath.string() +
+                    " is free again; the waiting changes are written.");
+  });
+  FlushOnWorker();
+}
+
+void LocalGamesService::FailWaitingWrites() {
+  for (QueuedWrite& write : waitingWrites) {
+    if (write.OnDone) mainThread.Post([onDone = std::move(write.OnDone)] { onDone(false); });
+  }
+  waitingWrites.clear();
+}
+
+void LocalGamesService::LoadContents(const GamesServiceDatabase::Contents& contents, bool isAddedToThisRun) {
+  if (contents.LastPlayer && IsValidPlayerName(*contents.LastPlayer) && (!isAddedToThisRun || lastPlayerName.empty())) {
     lastPlayerName = *contents.LastPlayer;
   }
   for (const auto& stored : contents.Achievements) {
@@ -99,7 +164,19 @@ void LocalGamesService::LoadContents(const GamesServiceDatabase::Contents& conte
         progress.Steps = achievement->TotalSteps;
       }
     }
-    players[stored.Player].AchievementsById[stored.Id] = progress;
+    auto& progressById = players[stored.Player].AchievementsById;
+    auto made = progressById.find(stored.Id);
+    if (isAddedToThisRun && made != progressById.end()) {
+      // Progress made while the file was locked counted from nothing: it adds to what was stored,
+      // and the sum is written over the smaller figure the run has queued.
+      const int total = achievement->IsIncremental() ? achievement->TotalSteps : 0;
+      progress.Steps = achievement->IsIncremental() ? std::min(total, progress.Steps + made->second.Steps) : 0;
+      progress.IsUnlocked = progress.IsUnlocked || made->second.IsUnlocked || (total > 0 && progress.Steps >= total);
+      GamesServiceDatabase::StoredAchievement row{stored.Player, stored.Id, progress.Steps, progress.IsUnlocked};
+      Write([row](GamesServiceDatabase& db, std::string& error) { return db.SaveAchievement(row, error); },
+            nullptr);
+    }
+    progressById[stored.Id] = progress;
   }
   for (const auto& stored : contents.TopScores) {
     if (config.FindLeaderboardById(stored.LeaderboardId) == nullptr) {
@@ -257,7 +334,7 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
 }
 
 void LocalGamesService::Write(DatabaseWrite write, ResultCallback onDone) {
-  if (database == nullptr) {
+  if (!hasDatabase) {
     Reply(std::move(onDone), true);  // kept in memory, which is all this run has
     return;
   }
@@ -267,6 +344,11 @@ void LocalGamesService::Write(DatabaseWrite write, ResultCallback onDone) {
 }
 
 void LocalGamesService::EnqueueOnWorker(QueuedWrite write) {
+  if (isOpenAbandoned) {
+    if (isClosing) ++lostWrites;  // nobody is left to hear the answer; the close names it
+    if (write.OnDone) mainThread.Post([onDone = std::move(write.OnDone)] { onDone(false); });
+    return;
+  }
   if (waitingWrites.size() >= limits.MaxQueuedWrites) {
     mainThread.Post([path = databasePath, onDone = std::move(write.OnDone)] {
       engine::LogError("The games-service database " + path.string() +
@@ -283,6 +365,14 @@ void LocalGamesService::EnqueueOnWorker(QueuedWrite write) {
 }
 
 void LocalGamesService::FlushOnWorker() {
+  if (database == nullptr) {
+    // Still locked at activation: the open's retries write these, or the last one names them.
+    if (isClosing && isOpenAbandoned) {
+      lostWrites += waitingWrites.size();
+      waitingWrites.clear();
+    }
+    return;
+  }
   while (!waitingWrites.empty()) {
     QueuedWrite& write = waitingWrites.front();
     std::string error;

@@ -55,8 +55,9 @@ public:
   void SetSignInPrompt(SignInPrompt prompt) override;
   void SetScreenPresenter(ScreenPresenter presenter) override;
 
-  // False when the service keeps its state in memory only (no usable database).
-  bool IsUsingDatabase() const { return database != nullptr; }
+  // False when the service keeps its state in memory only (no usable database). True also while
+  // another copy's lock keeps the file from opening: the service opens it once it is free.
+  bool IsUsingDatabase() const { return hasDatabase; }
   // Blocks until every queued write has reached the database (tests). While another connection
   // keeps the file locked this waits for it.
   void WaitForPendingWrites();
@@ -71,7 +72,9 @@ private:
     std::map<std::string, std::vector<LeaderboardScore>> TopScoresById;
   };
 
-  void LoadContents(const GamesServiceDatabase::Contents& contents);
+  // Takes in what the file holds. A file opened late (it was locked at activation) adds to what
+  // this run has already changed in memory.
+  void LoadContents(const GamesServiceDatabase::Contents& contents, bool isAddedToThisRun = false);
   void FinishSignIn(std::optional<std::string> name);
   std::string OfferedName() const;
   PlayerProgress& SignedInProgress();
@@ -86,6 +89,11 @@ private:
   // Worker thread only: queue a write behind any that wait for the lock, and write what can be.
   void EnqueueOnWorker(QueuedWrite write);
   void FlushOnWorker();
+  // Worker thread only: opens a file that was locked at activation, reads it into the service
+  // (on the main thread) and writes what waited; tries again while the lock lasts.
+  void OpenOnWorker();
+  // Worker thread only: every waiting write fails (its onDone hears false).
+  void FailWaitingWrites();
 
   GamesServiceConfig config;
   std::filesystem::path databasePath;
@@ -95,6 +103,8 @@ private:
   ScreenPresenter screenPresenter;
 
   bool isActivated = false;
+  // Main thread: a database is open, or will be once another copy's lock is gone.
+  bool hasDatabase = false;
   std::string lastPlayerName;
   std::optional<std::string> signedInPlayer;
   std::map<std::string, PlayerProgress> players;
@@ -112,6 +122,8 @@ private:
   // Worker thread only: the writes waiting for another connection's lock, oldest first.
   std::deque<QueuedWrite> waitingWrites;
   bool isLockLogged = false;
+  // Worker thread only: a file locked at activation could not be opened after all.
+  bool isOpenAbandoned = false;
   // Set by the destructor: the last retry gives up instead of waiting on.
   std::atomic<bool> isClosing{false};
   std::atomic<std::size_t> lostWrites{0};

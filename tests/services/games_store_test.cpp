@@ -125,6 +125,58 @@ TEST_F(GamesStoreTest, ScoresReportedWhileAnotherCopyHoldsTheLockAreAllWritten) 
   EXPECT_EQ(ErrorLines(log), 1);
 }
 
+// A second copy holds the file while this one starts: nothing is dropped. What this run scores
+// and achieves waits, the file is read once it is free, and the run's progress adds to the stored.
+TEST_F(GamesStoreTest, ALockHeldAtStartUpKeepsEveryScoreAndAchievementForWhenTheFileIsFree) {
+  const std::string expert = Board("achievement_split_conversion_expert");
+  {
+    auto earlier = Open();
+    SignIn(*earlier);
+    earlier->ReportScore(50, Board("leaderboard_best_score"), nullptr);
+    earlier->IncrementAchievement(expert, 2, nullptr);
+    earlier->WaitForPendingWrites();
+  }
+  OtherConnection other(databasePath);
+  other.Exec("BEGIN EXCLUSIVE");
+  engine::LogCapture log;
+  auto service = Open();
+  EXPECT_TRUE(log.Contains("is locked")) << "the wait is said at start-up";
+  EXPECT_TRUE(service->IsUsingDatabase());
+  SignIn(*service);
+  int succeeded = 0;
+  for (int score = 100; score < 103; ++score) {
+    service->ReportScore(score, Board("leaderboard_best_score"), [&](bool ok) { succeeded += ok; });
+  }
+  service->IncrementAchievement(expert, 3, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // several tries to open
+  other.Exec("COMMIT");
+  service->WaitForPendingWrites();
+  queue.Pump();  // reads the file in and queues the summed progress
+  service->WaitForPendingWrites();
+  queue.Pump();
+  EXPECT_EQ(succeeded, 3);
+  EXPECT_EQ(other.TableScores("Player", Board("leaderboard_best_score"), 10),
+            (std::vector<std::int64_t>{102, 101, 100, 50}));
+  EXPECT_EQ(Shown(*service, Board("leaderboard_best_score")), (std::vector<std::int64_t>{102, 101, 100, 50}));
+  EXPECT_EQ(other.Count("SELECT steps FROM achievements WHERE achievement_id = '" + expert + "'"), 5);
+  EXPECT_TRUE(log.Contains("is free again"));
+}
+
+// The lock outlasts the run: the waiting changes are named as lost, and the file is untouched.
+TEST_F(GamesStoreTest, ALockHeldFromStartUpToTheEndNamesTheLostChanges) {
+  { auto earlier = Open(); SignIn(*earlier); earlier->WaitForPendingWrites(); }
+  auto other = std::make_unique<OtherConnection>(databasePath);
+  other->Exec("BEGIN EXCLUSIVE");
+  engine::LogCapture log;
+  auto service = Open();
+  SignIn(*service);
+  service->ReportScore(7, Board("leaderboard_best_score"), nullptr);
+  service.reset();
+  EXPECT_TRUE(log.Contains("could not be written")) << "the loss is said, not hidden";
+  other->Exec("COMMIT");
+  EXPECT_EQ(other->Count("SELECT COUNT(*) FROM scores"), 0);
+}
+
 TEST_F(GamesStoreTest, WritesBeyondTheQueueOrPastTheRunAreReportedAsNotWritten) {
   limits.MaxQueuedWrites = 3;
   auto service = Open();

@@ -294,6 +294,11 @@ int RunHeadless(const AppOptions& o) {
   GameManager::DestroyInstance();
   engine.Reset();
   if (!IsRecordSavingEnabled()) return 1;  // said at the start: another copy holds the folder
+  if (const std::size_t lost = services::GamesService::Instance().Close(); lost > 0) {
+    std::fprintf(stderr, "sixtyfeet: %zu change%s to the games service could not be written (another copy held its file)\n",
+                 lost, lost == 1 ? "" : "s");
+    return 1;
+  }
   if (const int failed = RecordSaveFailureCount() - saveFailuresBefore; failed > 0) {
     std::fprintf(stderr, "sixtyfeet: %d save%s to %s failed, so this run's records are not kept\n", failed,
                  failed == 1 ? "" : "s", engine::Storage::DataFolder().string().c_str());

@@ -53,6 +53,9 @@ public:
   using ScreenPresenter = std::function<void(GamesServiceScreen)>;
 
   virtual ~IGamesService() = default;
+  // Ends the service's writing: what still waits gets one last round of tries. Returns how many
+  // changes could not be written (they are lost with the run); later changes stay in memory.
+  virtual std::size_t Close() { return 0; }
 
   virtual void Activate() = 0;
   virtual bool IsSignedIn() const = 0;

@@ -46,11 +46,14 @@ namespace {
 bool IsLockedError(const std::string& error) { return error.find(sqlite3_errstr(SQLITE_BUSY)) != std::string::npos; }
 }  // namespace
 
-LocalGamesService::~LocalGamesService() {
+LocalGamesService::~LocalGamesService() { Close(); }
+
+std::size_t LocalGamesService::Close() {
   if (!hasDatabase) {
-    return;
+    return 0;
   }
   // One last round of attempts for writes still waiting for the lock; then the run ends.
+  hasDatabase = false;
   isClosing = true;
   worker.Post([this] { FlushOnWorker(); });
   worker.WaitUntilIdle();
@@ -59,6 +62,7 @@ LocalGamesService::~LocalGamesService() {
                      std::to_string(lostWrites.load()) +
                      " changes could not be written and are lost when the game closes.");
   }
+  return lostWrites;
 }
 
 void LocalGamesService::Activate() {

@@ -52,6 +52,7 @@ public:
   std::vector<TrackedBall> TrackedBalls() const override;
 
   // Null restores the defaults: sign in the offered name at once, and log instead of a screen.
+  std::size_t Close() override;
   void SetSignInPrompt(SignInPrompt prompt) override;
   void SetScreenPresenter(ScreenPresenter presenter) override;
 

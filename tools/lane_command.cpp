@@ -69,7 +69,7 @@ const char* const Help =
     "  --hook-rating H       the ball's hook rating, 1-10 (default 8)\n"
     "  --weight LB           ball weight in pounds (default 15)\n"
     "  --rg INCHES           the ball's radius of gyration about its low axis (default 2.5)\n"
-    "  --differential INCHES how much higher the other two axes' radius of gyration is (default 0.05)\n"
+    "  --differential INCHES how much higher the other two axes' radius of gyration is (default 0)\n"
     "  --left                a left-hander: stance, aim, spin and boards mirrored\n"
     "  --attribute LIST      the raw release: position, rotation (x,y,z,w), velocity and spin\n"
     "                        (angular velocity change, rad/s), 13 numbers in world axes; overrides\n"

@@ -35,7 +35,6 @@ double GameWallSecondsLimit(int speed) { return 120 + 600.0 / speed; }
 
 struct PairResult {
   nlohmann::json A, B;
-  double WallA = 0, WallB = 0;
   std::string LogA, LogB;
 };
 
@@ -78,8 +77,6 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
       EXPECT_EQ(gamesB.size(), 1u);
       if (!gamesA.empty()) result.A = gamesA.front();
       if (!gamesB.empty()) result.B = gamesB.front();
-      result.WallA = a[i]->WallSeconds();
-      result.WallB = b[i]->WallSeconds();
       results.push_back(std::move(result));
       std::error_code ignored;
       if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folders[i], ignored);
@@ -135,12 +132,14 @@ void ExpectMirroredGames(const std::vector<PairResult>& results) {
 
 void PrintFigures(const char* what, int game, const PairResult& r) {
   if (!r.A.is_object() || !r.B.is_object()) return;
-  std::printf("%s game %d: room %s public %d, totals %d-%d, agreed %d/%d disagreed %d/%d, sim %.0f s, wall %.1f/%.1f s\n",
+  // Each side's game from its start to its last shot, in game time and on the wall clock.
+  std::printf("%s game %d: room %s public %d, totals %d-%d, agreed %d/%d disagreed %d/%d, game %.0f/%.0f s, wall %.1f/%.1f s\n",
               what, game, r.A["online"]["room"].get<std::string>().c_str(), r.A["online"]["public"].get<bool>() ? 1 : 0,
               r.A["players"][0]["total"].get<int>(), r.A["players"][1]["total"].get<int>(),
               r.A["online"]["agreed"].get<int>(), r.B["online"]["agreed"].get<int>(),
               r.A["online"]["disagreed"].get<int>(), r.B["online"]["disagreed"].get<int>(),
-              r.A["sim_seconds"].get<double>(), r.WallA, r.WallB);
+              r.A["sim_seconds"].get<double>(), r.B["sim_seconds"].get<double>(), r.A["wall_seconds"].get<double>(),
+              r.B["wall_seconds"].get<double>());
 }
 
 class OnlineGames : public ::testing::Test {
@@ -160,9 +159,10 @@ TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
   for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
 }
 
-// Real time only: the shot-result wait (2 s of game time after this device has read its own
-// pins) must cover a path of two relayed hops and their resends. A game takes some four minutes,
-// so this runs only in the soak (make online-soak), not in make test.
+// Real time only, as the relay's delays are: on two relayed hops that each lose one try in five,
+// ENet's doubling resend timer holds a message back for seconds now and then, which neither the
+// wait for a shot result nor the connections may take for a player gone. A game takes some four
+// minutes, so this runs only in the soak (make online-soak), not in make test.
 TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
   if (std::getenv("SIXTYFEET_ONLINE_GAMES") == nullptr) GTEST_SKIP() << "soak only: set SIXTYFEET_ONLINE_GAMES";
   // 10 % of datagrams lost each way, 150 ± 30 ms one way.

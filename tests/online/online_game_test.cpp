@@ -200,6 +200,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
   EXPECT_TRUE(online["computer_from_frame"].is_number()) << games[0].dump();
   EXPECT_EQ(online["result_counts"], true);
   EXPECT_NE(b.Log().find("Opponent status: Disconnected"), std::string::npos);
+  std::printf("killed after %d shots; the other side's game: %s\n", shotsLogged(), games[0].dump().c_str());
   std::error_code ignored;
   if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
 }
@@ -216,6 +217,7 @@ TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponent
   EXPECT_NE(at15, std::string::npos) << r.LogA;
   EXPECT_NE(at0, std::string::npos);
   EXPECT_NE(r.LogA.find("Game status: Your shot clock expired. Result will not be counted."), std::string::npos);
+  std::printf("stopped side: %s\nother side: %s\n", r.A.dump().c_str(), r.B.dump().c_str());
 }
 
 }  // namespace

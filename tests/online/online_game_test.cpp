@@ -29,6 +29,23 @@ std::filesystem::path FreshFolder() {
   return ::mkdtemp(pattern.data());
 }
 
+// The games' folders (data, output and log of each side): gone once the test has passed; a
+// failed test keeps and names them all, since the sides are compared only after every game.
+class KeptOnFailure {
+public:
+  std::filesystem::path Fresh() { return folders.emplace_back(FreshFolder()); }
+  void Finish(bool failed) {
+    for (const std::filesystem::path& folder : folders) {
+      std::error_code ignored;
+      if (failed) std::printf("kept %s\n", folder.c_str());
+      else std::filesystem::remove_all(folder, ignored);
+    }
+    folders.clear();
+  }
+
+private:
+  std::vector<std::filesystem::path> folders;
+};
 // The wall-clock limit of one game of two processes: a game is some 300 s of game time, run
 // `speed` times faster; generous, for the sanitizer build.
 double GameWallSecondsLimit(int speed) { return 120 + 600.0 / speed; }
@@ -48,7 +65,7 @@ struct PairSettings {
 // Plays one game per settings, each between two fresh processes, `parallel` pairs at a time;
 // fails the test when a side does not end its game.
 std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& key, const std::vector<PairSettings>& all,
-                                  int parallel) {
+                                  int parallel, KeptOnFailure& kept) {
   std::vector<PairResult> results;
   for (std::size_t first = 0; first < all.size(); first += static_cast<std::size_t>(parallel)) {
     const std::size_t end = std::min(all.size(), first + static_cast<std::size_t>(parallel));
@@ -56,7 +73,7 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
     std::vector<std::unique_ptr<GameProcess>> a, b;
     for (std::size_t i = first; i < end; ++i) {
       const PairSettings& s = all[i];
-      folders.push_back(FreshFolder());
+      folders.push_back(kept.Fresh());
       a.push_back(std::make_unique<GameProcess>(folders.back() / "a",
                                                 OnlineArguments(port, key, s.Room, "Alice" + std::to_string(i), s.Seed, s.Speed, s.ExtraA)));
       b.push_back(std::make_unique<GameProcess>(
@@ -78,15 +95,14 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
       if (!gamesA.empty()) result.A = gamesA.front();
       if (!gamesB.empty()) result.B = gamesB.front();
       results.push_back(std::move(result));
-      std::error_code ignored;
-      if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folders[i], ignored);
     }
   }
   return results;
 }
 
-PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairSettings& settings) {
-  return PlayPairs(port, key, {settings}, 1).front();
+PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairSettings& settings,
+                    KeptOnFailure& kept) {
+  return PlayPairs(port, key, {settings}, 1, kept).front();
 }
 
 // The lossless games run this many times faster than the real clock (SIXTYFEET_ONLINE_SPEED):
@@ -145,7 +161,9 @@ void PrintFigures(const char* what, int game, const PairResult& r) {
 class OnlineGames : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(server.IsRunning()) << server.Log(); }
+  void TearDown() override { kept.Finish(HasFailure()); }
   rooms_test::RoomsProgram server{""};
+  KeptOnFailure kept;
 };
 
 TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
@@ -154,7 +172,7 @@ TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
   for (int game = 1; game <= games; ++game) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), LosslessSpeed(), "", ""});
   }
-  const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2));
+  const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2), kept);
   ExpectMirroredGames(results);
   for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
 }
@@ -172,7 +190,7 @@ TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
   for (int game = 1; game <= games; ++game) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 1, "", ""});
   }
-  const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10));
+  const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10), kept);
   ExpectMirroredGames(results);
   for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossy relay", static_cast<int>(i + 1), results[i]);
   std::printf("relay forwarded %llu, dropped %llu datagrams\n", static_cast<unsigned long long>(relay.Forwarded()),
@@ -206,7 +224,7 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
 }
 
 TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponentGoesOn) {
-  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 10, "--stop-bowling-from-frame 3", ""});
+  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 10, "--stop-bowling-from-frame 3", ""}, kept);
   ASSERT_TRUE(r.A.is_object() && r.B.is_object());
   EXPECT_EQ(r.A["online"]["result_counts"], false);
   EXPECT_EQ(r.B["online"]["result_counts"], true);

@@ -12,6 +12,7 @@
 #include "gameplay/bowling_scene_fixture.h"
 #include "engine/log.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/text_widget.h"
 #include "engine/render/mesh_renderer.h"
 #include "online/online_versus_messages.h"
 #include "online/online_versus_play.h"
@@ -208,8 +209,8 @@ protected:
     ASSERT_NE(bob, nullptr);
   }
 
-  // Both in the room, Bob to bowl first; his release is bowled here.
-  void MeetAndStart() {
+  // Both in the room, Bob to bowl first; his release is bowled here unless told otherwise.
+  void MeetAndStart(bool isReleased = true) {
     Start([&](GameManager& gm) {
       session.RegisterWithMultiplayerService(1);
       session.ConnectOnlineVersusMasterServer();
@@ -226,6 +227,7 @@ protected:
     ASSERT_TRUE(PumpFrames([&] { return Controller().State() == GamePlaySceneManagerState::ReadyToBowl &&
                                         Controller().PlayersManager->CurrentPlayer() != nullptr && !Manager().IsPaused; },
                            5));
+    if (!isReleased) return;
     OnlineVersusBowlNotifyMessage notice;
     notice.BowlAttribute.Position = Controller().BallBody->Position();
     notice.BowlAttribute.Rotation = {0, 0, 0, 1};
@@ -309,6 +311,28 @@ TEST_F(OnlineVersusResultWaitTest, ABowlerWhoStaysButNeverSendsItsResultTimesOut
   EXPECT_FALSE(IsFirstRemoteShotScored());
   ASSERT_TRUE(PumpFrames([&] { return Controller().State() == GamePlaySceneManagerState::Bowled; }, 2));
   EXPECT_EQ(Online()["computer_from_frame"], 1);
+}
+
+TEST_F(OnlineVersusResultWaitTest, ForARemoteTurnTheBowlersOwnClockDecidesWhileItIsInTheRoom) {
+  MeetAndStart(false);
+  GamePlaySceneManager& c = Controller();
+  PumpFrames([] { return false; }, 35);
+  EXPECT_EQ(c.OpponentStatusText->Text, "Shot Clock: 0");
+  EXPECT_TRUE(service.Client().IsInRoom());  // Bob's device has not given up his turn yet
+  EXPECT_EQ(c.State(), GamePlaySceneManagerState::ReadyToBowl);
+  bob->LeaveRoom();  // as his device does when his clock runs out
+  EXPECT_TRUE(PumpUntilReal([&] { return c.State() == GamePlaySceneManagerState::Bowled; }, 5));
+  EXPECT_EQ(Online()["computer_from_frame"], 1);
+  EXPECT_TRUE(c.IsOnlineVersusGameResultCounts());
+}
+
+TEST_F(OnlineVersusResultWaitTest, ARemoteTurnThatNeitherEndsNorLeavesRunsOutAfterTwoClocks) {
+  MeetAndStart(false);
+  PumpFrames([] { return false; }, 55);
+  EXPECT_TRUE(service.Client().IsInRoom());
+  EXPECT_TRUE(PumpFrames([&] { return !service.Client().IsConnected(); }, 10));
+  EXPECT_TRUE(PumpFrames([&] { return Controller().State() == GamePlaySceneManagerState::Bowled; }, 2));
+  EXPECT_TRUE(Controller().IsOnlineVersusGameResultCounts());
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   EXPECT_TRUE(players[0].Frames()[0].Shots()[0].has_value());
   EXPECT_TRUE(RunOnRealClockUntil([&] { return players[1].Frames()[0].Shots()[0].has_value(); }, 60));
 
-  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 15));
+  // The opponent's device gives his turn up when his own clock runs out, which on a loaded
+  // machine may come well after this screen's reached 0; this device gives up 30 s after that.
+  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 45));
   savePicture("online_disconnected.png");
   EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
 }

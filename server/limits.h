@@ -28,6 +28,18 @@ struct Limits {
   double IdleSeconds = 120;
 };
 
+// When ENet gives up a peer whose datagrams go unacknowledged: once a datagram's resend timer
+// has doubled to PeerTimeoutLimit times its first value and the minimum has passed, or after the
+// maximum. ENet doubles the timer on every resend, so on a lossy link the tries a datagram gets
+// before the peer is dropped are few: at a 300 ms round trip with 10 % loss each way one try in
+// five fails, and ENet's default limit (32) drops a live peer after six failed tries in a row,
+// which happens to one datagram in 20,000, about once an hour of play on such a link. These take eight
+// failed tries (one datagram in 600,000), while a peer that is really gone on a fast link is
+// still let go after the minimum.
+inline constexpr std::uint32_t PeerTimeoutLimit = 128;
+inline constexpr std::uint32_t PeerTimeoutMinimumMs = 5000;
+inline constexpr std::uint32_t PeerTimeoutMaximumMs = 60000;
+
 bool IsValidRoomName(std::string_view name, const Limits& limits);
 // 1 to MaxNicknameBytes bytes, no control characters.
 bool IsValidNickname(std::string_view name, const Limits& limits);

@@ -173,7 +173,7 @@ struct RoomServer::Impl {
               TokenBucket(l.MessagesPerSecond, l.MessageBurst), TokenBucket(l.BytesPerSecond, l.ByteBurst), 0};
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
     sessions.emplace(id, std::move(s));
-    enet_peer_timeout(peer, 0, 5000, 15000);
+    enet_peer_timeout(peer, PeerTimeoutLimit, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
     Count([&](ServerStats& st) { st.Clients = static_cast<int>(sessions.size()); });
   }
 

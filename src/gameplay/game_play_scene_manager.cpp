@@ -1,6 +1,8 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/show_object.h"
 
+#include <algorithm>
+
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
 #include "control/replay_manager.h"
@@ -34,6 +36,12 @@ namespace {
 // The online shot clock: the count shows from this many seconds, and the turn is lost at the end.
 constexpr int ShotClockShownFromSeconds = 15;
 constexpr int ShotClockSeconds = 30;
+// The remote bowler's device runs its own clock for its turn, from its own set-up, which on a
+// slow link starts later than here (this device's last result reached it late), and its release
+// reaches this device late too: while the bowler is still in the room its clock decides (it
+// leaves when it runs out, and the leave is reported). This device lets its clock for a remote
+// turn run out only once the bowler is gone, or after as long again.
+constexpr int RemoteTurnShotClockGraceSeconds = 30;
 // The ball-bowled time-out: 100 waits of 0.1 s.
 constexpr int BallBowledWaitCount = 100;
 constexpr float BallBowledWaitSeconds = 0.1f;
@@ -476,9 +484,12 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
     if (!isThisTurnWaiting()) break;
     ++secondsWaited;
     if (secondsWaited >= ShotClockShownFromSeconds) {
-      SetOnlineStatusText(OpponentStatusText, "Shot Clock: " + std::to_string(ShotClockSeconds - secondsWaited));
+      SetOnlineStatusText(OpponentStatusText, "Shot Clock: " + std::to_string(std::max(0, ShotClockSeconds - secondsWaited)));
     }
-    if (secondsWaited >= ShotClockSeconds) {
+    const bool isRemoteBowlerStillDeciding =
+        CurrentPlayerType() == PlayerType::Remote && gm.IsOnlineVersusRemotePlayerConnected && OnlineVersus != nullptr &&
+        OnlineVersus->IsInOnlineVersusRoom() && secondsWaited < ShotClockSeconds + RemoteTurnShotClockGraceSeconds;
+    if (secondsWaited >= ShotClockSeconds && !isRemoteBowlerStillDeciding) {
       DisconnectOnlineVersus();
       if (CurrentPlayerType() == PlayerType::Human) {
         isOnlineVersusGameResultCounts = false;

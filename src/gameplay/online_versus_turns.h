@@ -28,6 +28,10 @@ public:
   virtual void SendShotResult(const OnlineVersusShotResult& result) = 0;
   virtual void SendChangeBall(int ballIndex) = 0;
 
+  // This device is connected to the room service and still in the game's room, so what the
+  // other device has sent may still arrive.
+  virtual bool IsInOnlineVersusRoom() const = 0;
+
   // Received from the other device while this scene is active.
   virtual void OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) = 0;
   virtual void OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) = 0;

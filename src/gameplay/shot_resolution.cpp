@@ -1,4 +1,6 @@
 // Shot resolution of the bowling scene controller: from the ball sensor to the next turn.
+#include <cstdio>
+
 #include "control/bowl_camera.h"
 #include "control/replay_manager.h"
 #include "engine/ui/button.h"
@@ -20,9 +22,17 @@ namespace {
 constexpr float ResolutionWaitSeconds = 0.1f;
 // Seconds are counted in waits of 0.1 s; a little slack keeps float sums from losing a wait.
 constexpr float WaitCountSlack = 1e-3f;
-// The remote result: 20 waits of 0.1 s, counted as 0.5 each up to 10.
+// The remote result: 20 waits of 0.1 s, counted as 0.5 each up to 10, once the result can no
+// longer be on its way. While this device is still in the room with the bowler, a result that
+// is late is being held back by resends (on a lossy link with a 300 ms round trip a datagram
+// lost a few times in a row arrives seconds late), not missing: the bowler's leave or a lost
+// connection is reported by the room service, and only a bowler that stays yet never sends
+// makes the wait count again, after as long as a shot clock.
 constexpr float RemoteResultCountPerWait = 0.5f;
 constexpr float RemoteResultCountLimit = 10;
+constexpr float RemoteResultInTransitSeconds = 30;
+// A result later than the 20 waits is logged with its delay.
+constexpr float RemoteResultLateSeconds = 2;
 
 constexpr float StrikeCheersVolume = 0.3f;
 constexpr float SpareClapsVolume = 0.5f;
@@ -116,8 +126,13 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
       }
     } else if (player->Type() == PlayerType::Remote) {
       float waited = 0;
+      float sinceRead = 0;
       while (ReceivedOnlineVersusShotResults.empty() && gm.IsOnlineVersusRemotePlayerConnected) {
         co_await engine::WaitSeconds{ResolutionWaitSeconds};
+        sinceRead += ResolutionWaitSeconds;
+        const bool mayStillCome = OnlineVersus != nullptr && OnlineVersus->IsInOnlineVersusRoom() &&
+                                  sinceRead + WaitCountSlack < RemoteResultInTransitSeconds;
+        if (mayStillCome) continue;
         waited += RemoteResultCountPerWait;
         if (waited + WaitCountSlack >= RemoteResultCountLimit) {
           engine::LogError("The remote player's shot result did not come; the shot is bowled again.");
@@ -129,6 +144,12 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
       // A result that arrived is the bowler's own reading, even when the bowler left right
       // after sending it (the leave follows the result on the wire).
       if (!ReceivedOnlineVersusShotResults.empty()) {
+        if (sinceRead > RemoteResultLateSeconds + WaitCountSlack) {
+          char late[32];
+          std::snprintf(late, sizeof late, "%.1f", sinceRead);
+          engine::LogInfo(std::string("The remote player's shot result came ") + late +
+                          " s after this device had read its pins.");
+        }
         std::vector<int> senderFallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
         ReceivedOnlineVersusShotResults.pop_front();
         if (OnlineVersus != nullptr) OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);

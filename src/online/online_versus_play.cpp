@@ -16,6 +16,7 @@
 #include "lane/pin.h"
 #include "lane/pins_manager.h"
 #include "online/online_versus_session.h"
+#include "services/rooms_client.h"
 #include "scoring/players_manager.h"
 #include "session/game_manager.h"
 
@@ -58,6 +59,11 @@ void OnlineVersusPlay::SendChangeBall(int ballIndex) {
   OnlineVersusChangeBallMessage message;
   message.BallIndex = ballIndex;
   session->SendOnlineVersusChangeBallMessage(message);
+}
+
+bool OnlineVersusPlay::IsInOnlineVersusRoom() const {
+  const services::RoomsClient& client = session->Client();
+  return client.IsConnectedAndReady() && client.IsInRoom();
 }
 
 void OnlineVersusPlay::OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) {

@@ -35,6 +35,7 @@ public:
   void SendBowlNotify(const BowlAttribute& attribute) override;
   void SendShotResult(const OnlineVersusShotResult& result) override;
   void SendChangeBall(int ballIndex) override;
+  bool IsInOnlineVersusRoom() const override;
   void OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) override;
   void OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) override;
   void ClearQueues() override;

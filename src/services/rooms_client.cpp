@@ -98,7 +98,8 @@ struct RoomsClient::Network {
 
   void StartConnect(const RoomsServerAddress& server, double answerSeconds) {
     current = server;
-    if (host == nullptr) host = enet_host_create(nullptr, 2, 1, 0, 0);  // one spare while an old peer says goodbye
+    // Spares for old peers still handing over what was sent before their goodbye.
+    if (host == nullptr) host = enet_host_create(nullptr, 4, 1, 0, 0);
     ENetAddress address{};
     if (host == nullptr || (enet_address_set_host_ip(&address, server.Host.c_str()) != 0 &&
                             enet_address_set_host(&address, server.Host.c_str()) != 0)) {
@@ -111,7 +112,7 @@ struct RoomsClient::Network {
       Lose("cannot open a connection");
       return;
     }
-    enet_peer_timeout(peer, 0, 3000, 10000);
+    enet_peer_timeout(peer, rooms::PeerTimeoutLimit, rooms::PeerTimeoutMinimumMs, rooms::PeerTimeoutMaximumMs);
     phase = Phase::Connecting;
     deadline = NowSeconds() + answerSeconds;
   }
@@ -234,8 +235,10 @@ struct RoomsClient::Network {
           if (phase == Phase::Ready) SendSealed(c.Message);
           break;
         case Command::Kind::Disconnect:
+          // What was sent before still goes out (a last shot result, say): ENet says goodbye
+          // once the server has acknowledged all of it.
           if (peer != nullptr && phase != Phase::Idle) {
-            enet_peer_disconnect(peer, 0);
+            enet_peer_disconnect_later(peer, 0);
             enet_host_flush(host);
           }
           peer = nullptr;  // ENet finishes the disconnect; its event is ignored below
@@ -243,6 +246,24 @@ struct RoomsClient::Network {
           break;
       }
     }
+  }
+
+  // Services the host until no old peer holds messages the server has not acknowledged, or
+  // for at most `seconds`.
+  void FinishGoodbyes(double seconds) {
+    if (host == nullptr) return;
+    auto isHandingOver = [this] {
+      for (std::size_t i = 0; i < host->peerCount; ++i) {
+        if (host->peers[i].state == ENET_PEER_STATE_DISCONNECT_LATER) return true;
+      }
+      return false;
+    };
+    const double until = NowSeconds() + seconds;
+    ENetEvent event;
+    while (isHandingOver() && NowSeconds() < until) {
+      if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    enet_host_flush(host);
   }
 
   void Round(int timeoutMs) {
@@ -297,6 +318,7 @@ RoomsClient::~RoomsClient() {
   net->stopping = true;
   if (thread.joinable()) thread.join();
   net->RunCommands();
+  if (threading == Threading::NetworkThread) net->FinishGoodbyes(GoodbyeSeconds);
 }
 
 void RoomsClient::Service(int timeoutMs) {

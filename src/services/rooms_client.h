@@ -54,6 +54,11 @@ public:
   // (the load tool, which drives thousands of clients from a few threads).
   enum class Threading { NetworkThread, CallerServices };
   explicit RoomsClient(Threading threading = Threading::NetworkThread);
+  // A disconnect says goodbye only once the server has acknowledged everything sent before it
+  // (a lossy link may hold a message back for seconds of resends). The destructor of a client
+  // with a network thread waits for that at most GoodbyeSeconds, so a game that quits right
+  // after its last message still delivers it.
+  static constexpr double GoodbyeSeconds = 10;
   ~RoomsClient();
   RoomsClient(const RoomsClient&) = delete;
   RoomsClient& operator=(const RoomsClient&) = delete;

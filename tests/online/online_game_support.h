@@ -50,7 +50,6 @@ public:
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = 0;
-        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return exitCode;
       }
@@ -78,13 +77,11 @@ public:
     return games;
   }
   std::string Log() const { return ReadText(folder / "err"); }
-  double WallSeconds() const { return wallSeconds; }
 
 private:
   std::filesystem::path folder;
   pid_t pid = 0;
   int exitCode = -1;
-  double wallSeconds = 0;
   std::chrono::steady_clock::time_point start;
 };
 

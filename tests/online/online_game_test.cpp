@@ -29,13 +29,29 @@ std::filesystem::path FreshFolder() {
   return ::mkdtemp(pattern.data());
 }
 
+// The games' folders (data, output and log of each side): gone once the test has passed; a
+// failed test keeps and names them all, since the sides are compared only after every game.
+class KeptOnFailure {
+public:
+  std::filesystem::path Fresh() { return folders.emplace_back(FreshFolder()); }
+  void Finish(bool failed) {
+    for (const std::filesystem::path& folder : folders) {
+      std::error_code ignored;
+      if (failed) std::printf("kept %s\n", folder.c_str());
+      else std::filesystem::remove_all(folder, ignored);
+    }
+    folders.clear();
+  }
+
+private:
+  std::vector<std::filesystem::path> folders;
+};
 // The wall-clock limit of one game of two processes: a game is some 300 s of game time, run
 // `speed` times faster; generous, for the sanitizer build.
 double GameWallSecondsLimit(int speed) { return 120 + 600.0 / speed; }
 
 struct PairResult {
   nlohmann::json A, B;
-  double WallA = 0, WallB = 0;
   std::string LogA, LogB;
 };
 
@@ -49,7 +65,7 @@ struct PairSettings {
 // Plays one game per settings, each between two fresh processes, `parallel` pairs at a time;
 // fails the test when a side does not end its game.
 std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& key, const std::vector<PairSettings>& all,
-                                  int parallel) {
+                                  int parallel, KeptOnFailure& kept) {
   std::vector<PairResult> results;
   for (std::size_t first = 0; first < all.size(); first += static_cast<std::size_t>(parallel)) {
     const std::size_t end = std::min(all.size(), first + static_cast<std::size_t>(parallel));
@@ -57,7 +73,7 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
     std::vector<std::unique_ptr<GameProcess>> a, b;
     for (std::size_t i = first; i < end; ++i) {
       const PairSettings& s = all[i];
-      folders.push_back(FreshFolder());
+      folders.push_back(kept.Fresh());
       a.push_back(std::make_unique<GameProcess>(folders.back() / "a",
                                                 OnlineArguments(port, key, s.Room, "Alice" + std::to_string(i), s.Seed, s.Speed, s.ExtraA)));
       b.push_back(std::make_unique<GameProcess>(
@@ -78,18 +94,15 @@ std::vector<PairResult> PlayPairs(std::uint16_t port, const rooms::PublicKey& ke
       EXPECT_EQ(gamesB.size(), 1u);
       if (!gamesA.empty()) result.A = gamesA.front();
       if (!gamesB.empty()) result.B = gamesB.front();
-      result.WallA = a[i]->WallSeconds();
-      result.WallB = b[i]->WallSeconds();
       results.push_back(std::move(result));
-      std::error_code ignored;
-      if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folders[i], ignored);
     }
   }
   return results;
 }
 
-PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairSettings& settings) {
-  return PlayPairs(port, key, {settings}, 1).front();
+PairResult PlayPair(std::uint16_t port, const rooms::PublicKey& key, const PairSettings& settings,
+                    KeptOnFailure& kept) {
+  return PlayPairs(port, key, {settings}, 1, kept).front();
 }
 
 // The lossless games run this many times faster than the real clock (SIXTYFEET_ONLINE_SPEED):
@@ -135,18 +148,22 @@ void ExpectMirroredGames(const std::vector<PairResult>& results) {
 
 void PrintFigures(const char* what, int game, const PairResult& r) {
   if (!r.A.is_object() || !r.B.is_object()) return;
-  std::printf("%s game %d: room %s public %d, totals %d-%d, agreed %d/%d disagreed %d/%d, sim %.0f s, wall %.1f/%.1f s\n",
+  // Each side's game from its start to its last shot, in game time and on the wall clock.
+  std::printf("%s game %d: room %s public %d, totals %d-%d, agreed %d/%d disagreed %d/%d, game %.0f/%.0f s, wall %.1f/%.1f s\n",
               what, game, r.A["online"]["room"].get<std::string>().c_str(), r.A["online"]["public"].get<bool>() ? 1 : 0,
               r.A["players"][0]["total"].get<int>(), r.A["players"][1]["total"].get<int>(),
               r.A["online"]["agreed"].get<int>(), r.B["online"]["agreed"].get<int>(),
               r.A["online"]["disagreed"].get<int>(), r.B["online"]["disagreed"].get<int>(),
-              r.A["sim_seconds"].get<double>(), r.WallA, r.WallB);
+              r.A["sim_seconds"].get<double>(), r.B["sim_seconds"].get<double>(), r.A["wall_seconds"].get<double>(),
+              r.B["wall_seconds"].get<double>());
 }
 
 class OnlineGames : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(server.IsRunning()) << server.Log(); }
+  void TearDown() override { kept.Finish(HasFailure()); }
   rooms_test::RoomsProgram server{""};
+  KeptOnFailure kept;
 };
 
 TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
@@ -155,14 +172,15 @@ TEST_F(OnlineGames, PrivateAndPublicGamesEndWithTheSameScoreboardOnBothSides) {
   for (int game = 1; game <= games; ++game) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), LosslessSpeed(), "", ""});
   }
-  const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2));
+  const std::vector<PairResult> results = PlayPairs(server.Port(), server.PublicKey(), all, ParallelPairs(2), kept);
   ExpectMirroredGames(results);
   for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossless", static_cast<int>(i + 1), results[i]);
 }
 
-// Real time only: the shot-result wait (2 s of game time after this device has read its own
-// pins) must cover a path of two relayed hops and their resends. A game takes some four minutes,
-// so this runs only in the soak (make online-soak), not in make test.
+// Real time only, as the relay's delays are: on two relayed hops that each lose one try in five,
+// ENet's doubling resend timer holds a message back for seconds now and then, which neither the
+// wait for a shot result nor the connections may take for a player gone. A game takes some four
+// minutes, so this runs only in the soak (make online-soak), not in make test.
 TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
   if (std::getenv("SIXTYFEET_ONLINE_GAMES") == nullptr) GTEST_SKIP() << "soak only: set SIXTYFEET_ONLINE_GAMES";
   // 10 % of datagrams lost each way, 150 ± 30 ms one way.
@@ -172,7 +190,7 @@ TEST_F(OnlineGames, ThroughALossySlowRelayEveryGameStillEndsAlike) {
   for (int game = 1; game <= games; ++game) {
     all.push_back({game % 2 == 0 ? "" : "Lane" + std::to_string(game), static_cast<std::uint32_t>(100 + game), 1, "", ""});
   }
-  const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10));
+  const std::vector<PairResult> results = PlayPairs(relay.Port(), server.PublicKey(), all, ParallelPairs(10), kept);
   ExpectMirroredGames(results);
   for (std::size_t i = 0; i < results.size(); ++i) PrintFigures("lossy relay", static_cast<int>(i + 1), results[i]);
   std::printf("relay forwarded %llu, dropped %llu datagrams\n", static_cast<unsigned long long>(relay.Forwarded()),
@@ -200,12 +218,13 @@ TEST_F(OnlineGames, AKilledOpponentsTurnsAreBowledByTheComputerAndTheResultCount
   EXPECT_TRUE(online["computer_from_frame"].is_number()) << games[0].dump();
   EXPECT_EQ(online["result_counts"], true);
   EXPECT_NE(b.Log().find("Opponent status: Disconnected"), std::string::npos);
+  std::printf("killed after %d shots; the other side's game: %s\n", shotsLogged(), games[0].dump().c_str());
   std::error_code ignored;
   if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponentGoesOn) {
-  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 10, "--stop-bowling-from-frame 3", ""});
+  const PairResult r = PlayPair(server.Port(), server.PublicKey(), {"", 21, 10, "--stop-bowling-from-frame 3", ""}, kept);
   ASSERT_TRUE(r.A.is_object() && r.B.is_object());
   EXPECT_EQ(r.A["online"]["result_counts"], false);
   EXPECT_EQ(r.B["online"]["result_counts"], true);
@@ -216,6 +235,7 @@ TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponent
   EXPECT_NE(at15, std::string::npos) << r.LogA;
   EXPECT_NE(at0, std::string::npos);
   EXPECT_NE(r.LogA.find("Game status: Your shot clock expired. Result will not be counted."), std::string::npos);
+  std::printf("stopped side: %s\nother side: %s\n", r.A.dump().c_str(), r.B.dump().c_str());
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   EXPECT_EQ(c.OpponentNameText->Text, "Bob");
 
   // Both first frames are bowled, then the opponent's clock counts down on this screen. On a
-  // loaded machine this window may fall behind the real clock, and the opponent then stops
-  // waiting for a result and leaves sooner: its turns go to the computer either way.
+  // loaded machine this window may fall far behind the real clock, and the opponent's own
+  // clock may then run out for this player's turn first, so that it leaves sooner: its turns go
+  // to the computer either way.
   ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Shot Clock: 10") || OpponentStatusIs("Disconnected"); },
                                   150))
       << bob.Log();
@@ -106,7 +107,9 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   EXPECT_TRUE(players[0].Frames()[0].Shots()[0].has_value());
   EXPECT_TRUE(RunOnRealClockUntil([&] { return players[1].Frames()[0].Shots()[0].has_value(); }, 60));
 
-  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 15));
+  // The opponent's device gives his turn up when his own clock runs out, which on a loaded
+  // machine may come well after this screen's reached 0; this device gives up 30 s after that.
+  ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 45));
   savePicture("online_disconnected.png");
   EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
 }

@@ -32,7 +32,9 @@ TEST(ShippedStageOrderTest, AngryBowlDifficultyRisesAlongTheStages) {
     EXPECT_EQ(s.value("name", ""), game->Stages[i].Name) << "the figures belong to another stage";
     EXPECT_TRUE(s.value("cleared", false));
     EXPECT_LE(s.value("balls_needed", 1000), game->MaxBallCount);
-    if (i >= 3) EXPECT_GE(s.value("difficulty", 0.0), figures[i - 3].value("difficulty", 0.0));
+    if (i >= 3) {
+      EXPECT_GE(s.value("difficulty", 0.0), figures[i - 3].value("difficulty", 0.0));
+    }
   }
 }
 
@@ -46,7 +48,9 @@ TEST(ShippedStageOrderTest, SplitsRunFromTheBestConvertedToTheWorst) {
     SCOPED_TRACE("stage " + std::to_string(i + 1) + " " + game->Stages[i].Name);
     EXPECT_EQ(figures[i].value("name", ""), game->Stages[i].Name) << "the figures belong to another leave";
     EXPECT_TRUE(figures[i].value("makeable", false));
-    if (i >= 1) EXPECT_LE(figures[i].value("professional", 0.0), figures[i - 1].value("professional", 0.0));
+    if (i >= 1) {
+      EXPECT_LE(figures[i].value("professional", 0.0), figures[i - 1].value("professional", 0.0));
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
@@ -22,6 +23,10 @@ MiniGameSceneManager::~MiniGameSceneManager() {
     GameManager::Instance().ActiveSceneManager = nullptr;
   }
 }
+
+namespace {
+bool IsShown(const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); }
+}  // namespace
 
 float MiniGameSceneManager::GetBallFriction(float ballHookRating) { return ::GetBallFriction(ballHookRating); }
 
@@ -291,7 +296,22 @@ void MiniGameSceneManager::OnGameEndMenuTryAgainButtonClicked() {
   Run(StartSequence());
 }
 
+// The back key opens the pause menu whenever the pause button is there, steps back from a
+// confirmation page, and resumes from the menu's first page.
+void MiniGameSceneManager::OnBackPressed() {
+  if (IsShown(PauseMenuRestartConfirmationPage)) {
+    OnPauseMenuRestartConfirmationPageCancelButtonClicked();
+  } else if (IsShown(PauseMenuQuitConfirmationPage)) {
+    OnPauseMenuQuitConfirmationPageCancelButtonClicked();
+  } else if (IsShown(PauseMenu)) {
+    OnPauseMenuResumeButtonClicked();
+  } else if (IsShown(PauseButton)) {
+    OnPauseButtonClicked();
+  }
+}
+
 void MiniGameSceneManager::OnFrame(float) {
+  if (engine::Input::IsBackPressed()) OnBackPressed();
   const bool usable = !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled() &&
                       BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
   for (engine::GameObject* control : {PauseButton, ChangeViewButton, ChangeBallButtonsParent, ControlIndicators}) {

@@ -122,6 +122,8 @@ public:
   void OnExtraBallsMenuCancelButtonClicked();
   void OnGameEndMenuQuitButtonClicked();
   void OnGameEndMenuTryAgainButtonClicked();
+  // Escape or a phone's back button: works the pause menu as its buttons do.
+  void OnBackPressed();
 
   // BowlCameraHost: no turns in a mini-game.
   bool IsCurrentPlayerHuman() const override { return true; }

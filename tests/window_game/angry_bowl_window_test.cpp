@@ -73,7 +73,7 @@ TEST_F(AngryBowlScreenTest, StagesFromBothCamerasAndAStructureComingDown) {
     c.OnChangeViewButtonClicked();
   }
 
-  // The built-in bowler's first ball at the box tower of stage 10, seen from above as it lands.
+  // The built-in bowler's first ball at stage 10, seen from above as it lands.
   c.JumpToStage(9);
   auto& bot = ActiveScene()->Root().AddChild<AngryBowl::AutoplayPlayer>(c, 7u, AngryBowl::LoadSolutions(),
                                                                      AngryBowl::LoadGameData()->Stages);

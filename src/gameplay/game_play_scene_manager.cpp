@@ -558,19 +558,12 @@ void GamePlaySceneManager::OnSwingDropped() {
   ShowObject(SwingHintText, true);
 }
 
-// The back key works the pause menu as its buttons do: it opens the menu whenever the pause
-// button is there, steps back from a confirmation page, and resumes from the menu's first page.
+// The back key works the pause menu as its buttons do (PressBackInPauseMenu).
 void GamePlaySceneManager::OnBackPressed() {
-  auto shown = [](const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); };
-  if (shown(PauseMenuRestartConfirmationPage)) {
-    OnPauseMenuRestartConfirmationPageCancelButtonClicked();
-  } else if (shown(PauseMenuQuitConfirmationPage)) {
-    OnPauseMenuQuitConfirmationPageCancelButtonClicked();
-  } else if (shown(PauseMenu)) {
-    OnPauseMenuResumeButtonClicked();
-  } else if (shown(PauseButton)) {
-    OnPauseButtonClicked();
-  }
+  PressBackInPauseMenu({PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage, PauseMenu, PauseButton},
+                       {[this] { OnPauseMenuRestartConfirmationPageCancelButtonClicked(); },
+                        [this] { OnPauseMenuQuitConfirmationPageCancelButtonClicked(); },
+                        [this] { OnPauseMenuResumeButtonClicked(); }, [this] { OnPauseButtonClicked(); }});
 }
 
 void GamePlaySceneManager::OnFrame(float deltaTime) {

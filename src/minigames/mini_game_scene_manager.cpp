@@ -24,10 +24,6 @@ MiniGameSceneManager::~MiniGameSceneManager() {
   }
 }
 
-namespace {
-bool IsShown(const engine::GameObject* o) { return o != nullptr && o->IsActiveInHierarchy(); }
-}  // namespace
-
 float MiniGameSceneManager::GetBallFriction(float ballHookRating) { return ::GetBallFriction(ballHookRating); }
 
 void MiniGameSceneManager::Run(engine::Sequence sequence) { sequences->Start(std::move(sequence)); }
@@ -296,18 +292,12 @@ void MiniGameSceneManager::OnGameEndMenuTryAgainButtonClicked() {
   Run(StartSequence());
 }
 
-// The back key opens the pause menu whenever the pause button is there, steps back from a
-// confirmation page, and resumes from the menu's first page.
+// The back key works the pause menu as the pin games' does.
 void MiniGameSceneManager::OnBackPressed() {
-  if (IsShown(PauseMenuRestartConfirmationPage)) {
-    OnPauseMenuRestartConfirmationPageCancelButtonClicked();
-  } else if (IsShown(PauseMenuQuitConfirmationPage)) {
-    OnPauseMenuQuitConfirmationPageCancelButtonClicked();
-  } else if (IsShown(PauseMenu)) {
-    OnPauseMenuResumeButtonClicked();
-  } else if (IsShown(PauseButton)) {
-    OnPauseButtonClicked();
-  }
+  PressBackInPauseMenu({PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage, PauseMenu, PauseButton},
+                       {[this] { OnPauseMenuRestartConfirmationPageCancelButtonClicked(); },
+                        [this] { OnPauseMenuQuitConfirmationPageCancelButtonClicked(); },
+                        [this] { OnPauseMenuResumeButtonClicked(); }, [this] { OnPauseButtonClicked(); }});
 }
 
 void MiniGameSceneManager::OnFrame(float) {

@@ -44,6 +44,15 @@ LocalGamesService::LocalGamesService(GamesServiceConfig config_, std::filesystem
 namespace {
 // What SQLite says when another connection holds the lock past the busy wait.
 bool IsLockedError(const std::string& error) { return error.find(sqlite3_errstr(SQLITE_BUSY)) != std::string::npos; }
+
+void LogUnusable(const std::filesystem::path& path, const std::string& error) {
+  engine::LogError("The games-service database " + path.string() + " cannot be used (" + error +
+                   "); achievements and scores are kept in memory for this run.");
+}
+
+void LogRepaired(const std::filesystem::path& path, const std::string& repaired) {
+  if (!repaired.empty()) engine::LogError("The games-service database " + path.string() + " was damaged and " + repaired + ".");
+}
 }  // namespace
 
 LocalGamesService::~LocalGamesService() { Close(); }
@@ -91,16 +100,11 @@ void LocalGamesService::Activate() {
   }
   if (database == nullptr) {
     // The file is left as it is: it may still be readable by a later version or by hand.
-    engine::LogError("The games-service database " + databasePath.string() +
-                     " cannot be used (" + error +
-                     "); achievements and scores are kept in memory for this run.");
+    LogUnusable(databasePath, error);
     return;
   }
   hasDatabase = true;
-  if (!contents.Repaired.empty()) {
-    engine::LogError("The games-service database " + databasePath.string() + " was damaged and " +
-                     contents.Repaired + ".");
-  }
+  LogRepaired(databasePath, contents.Repaired);
   LoadContents(contents);
 }
 
@@ -123,19 +127,13 @@ void LocalGamesService::OpenOnWorker() {
       return;
     }
     isOpenAbandoned = true;
-    mainThread.Post([path = databasePath, error] {
-      engine::LogError("The games-service database " + path.string() + " cannot be used (" + error +
-                       "); achievements and scores are kept in memory for this run.");
-    });
+    mainThread.Post([path = databasePath, error] { LogUnusable(path, error); });
     FailWaitingWrites();
     return;
   }
   mainThread.Post([this, alive = std::weak_ptr<int>(lifetime), contents = std::move(contents)] {
     if (alive.expired()) return;
-    if (!contents.Repaired.empty()) {
-      engine::LogError("The games-service database " + databasePath.string() + " was damaged and " +
-                       contents.Repaired + ".");
-    }
+    LogRepaired(databasePath, contents.Repaired);
     LoadContents(contents, true);
     engine::LogInfo("The games-service database " + databasePath.string() +
                     " is free again; the waiting changes are written.");
@@ -370,12 +368,7 @@ void LocalGamesService::EnqueueOnWorker(QueuedWrite write) {
 
 void LocalGamesService::FlushOnWorker() {
   if (database == nullptr) {
-    // Still locked at activation: the open's retries write these, or the last one names them.
-    if (isClosing && isOpenAbandoned) {
-      lostWrites += waitingWrites.size();
-      waitingWrites.clear();
-    }
-    return;
+    return;  // still locked at activation: the open's retries write these, or the last one names them
   }
   while (!waitingWrites.empty()) {
     QueuedWrite& write = waitingWrites.front();

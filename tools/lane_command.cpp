@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/ai_variation.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "lane/lane_geometry.h"
@@ -36,7 +37,7 @@ const char* const Usage =
     "            [--spin DEG | --revs RPM [--axis DEG]] [--hook-rating H] [--weight LB] [--left]\n"
     "            [--rg INCHES] [--differential INCHES]\n"
     "            [--attribute px,py,pz,qx,qy,qz,qw,vx,vy,vz,tx,ty,tz] [--target-pocket | --target-board B]\n"
-    "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N]\n"
+    "            [--trials N] [--seed N] [--spread BOARDS] [--random-releases] [--threads N] [--variations]\n"
     "            one release on a simulated lane, printed as JSON\n"
     "  lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N] [--png FILE] ...\n"
     "            strike percentage by board and entry angle (a pin-carry study)";
@@ -83,7 +84,12 @@ const char* const Help =
     "  --random-releases     each trial a release drawn at random over everything a player might do\n"
     "                        (stance, aim, 5-12 m/s, spin, hook rating, oil pattern): a soundness run,\n"
     "                        see \"checks\"\n"
-    "  --threads N           worker threads for --trials (default: all cores)\n";
+    "  --threads N           worker threads for --trials (default: all cores)\n"
+    "  --variations          the same release again as the computer strays from it: turned by\n"
+    "                        -0.45, -0.2, -0.1, +0.1, +0.2 and +0.45 degrees, its speed and then its\n"
+    "                        spin scaled by 0.95, 0.98, 1.02 and 1.05; adds \"variations\" with the\n"
+    "                        board at the pins, entry angle, pins down and strike of each, and the\n"
+    "                        spread of the board at the pins over each kind (how far a miss carries)\n";
 
 struct Options {
   int PatternIndex = 0;
@@ -106,6 +112,7 @@ struct Options {
   float Spread = 0.5f;
   int Threads = 0;
   bool RandomReleases = false;
+  bool Variations = false;
 };
 
 // What a release may be: on the lane, aimed no further than a search would turn, and no faster
@@ -256,6 +263,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       error = number(0, 10, o.Spread);
     } else if (a == "--random-releases") {
       o.RandomReleases = true;
+    } else if (a == "--variations") {
+      o.Variations = true;
     } else if (a == "--threads") {
       auto text = next();
       auto count = text ? ParseInt(*text) : std::nullopt;
@@ -271,6 +280,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
   }
   if (given.count("--spin") && given.count("--revs")) return "--spin and --revs exclude each other";
   if (o.Attribute && o.TargetBoard) return "--attribute and a target search exclude each other";
+  if (o.Variations && (o.Trials > 1 || o.RandomReleases)) return "--variations varies one release; leave out --trials and --random-releases";
   if (o.RandomReleases && (o.Attribute || o.TargetBoard)) {
     return "--random-releases draws its own releases; leave out --attribute and the target search";
   }
@@ -331,6 +341,44 @@ Json ChecksJson(const std::vector<LaneShotResult>& results) {
               {"max_settle_after_last_contact", Rounded(maxSettle)}};
 }
 
+
+// The release rolled again as the computer strays from a recorded one (each kind alone), with
+// the spread of the board at the pins over each kind: how much of a miss the lane gives back.
+Json VariationsJson(const LaneShotSetup& setup, const LaneShotResult& unvaried) {
+  struct Kind {
+    const char* Name;
+    std::vector<float> Values;
+    AIVariation (*Make)(float);
+  };
+  const Kind kinds[] = {
+      {"turn", {-0.45f, -0.2f, -0.1f, 0.1f, 0.2f, 0.45f}, [](float v) { return AIVariation{v, 1, 1}; }},
+      {"speed", {0.95f, 0.98f, 1.02f, 1.05f}, [](float v) { return AIVariation{0, v, 1}; }},
+      {"spin", {0.95f, 0.98f, 1.02f, 1.05f}, [](float v) { return AIVariation{0, 1, v}; }},
+  };
+  const LaneRelease& r = setup.Release;
+  const BowlAttribute recorded(r.Position, r.Rotation, r.Velocity, r.Torque);
+  Json out = Json::object();
+  for (const Kind& kind : kinds) {
+    Json rows = Json::array();
+    float lo = unvaried.BoardAtPins, hi = unvaried.BoardAtPins;
+    for (float value : kind.Values) {
+      const BowlAttribute varied = ApplyAIVariation(recorded, kind.Make(value));
+      LaneShotSetup s = setup;
+      s.Release = {varied.Position, varied.Rotation, varied.Velocity, varied.Torque};
+      const LaneShotResult result = RunLaneShot(s);
+      lo = std::min(lo, result.BoardAtPins);
+      hi = std::max(hi, result.BoardAtPins);
+      rows.push_back(Json{{"by", Rounded(value, 3)},
+                          {"board_at_pins", Rounded(result.BoardAtPins, 2)},
+                          {"entry_angle", Rounded(result.EntryAngle, 2)},
+                          {"fallen", static_cast<int>(result.Fallen.size())},
+                          {"strike", result.Strike}});
+    }
+    out[kind.Name] = rows;
+    out[std::string(kind.Name) + "_spread_boards"] = Rounded(hi - lo, 2);
+  }
+  return out;
+}
 
 void ShowProgress(int done, int total) {
   constexpr int Width = 30;
@@ -460,6 +508,7 @@ int RunShot(const std::vector<std::string>& args) {
                         {"aim_degrees", o.Attribute ? Json(nullptr) : Rounded(o.Left ? -bowler.AimDegrees : bowler.AimDegrees, 3)}};
   out["oil_pattern"] = GetOilMapTable().OilMaps[static_cast<std::size_t>(o.PatternIndex)]->Name;
   out["checks"] = ChecksJson(results);
+  if (o.Variations) out["variations"] = VariationsJson(setupFor(0), results[0]);
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
 #include "support/tool_run.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -135,3 +136,30 @@ TEST(LaneShotTool, RejectsBadArgumentsWithExitCode2) {
 }
 
 }  // namespace
+
+// The release rolled again as the computer strays from it: a wider turn lands further off, and
+// the turn's two directions land on either side of the unvaried ball.
+TEST(LaneShotTool, VariationsShowHowFarAMissCarries) {
+  int code = 0;
+  std::string out = RunTool("lane shot --stance 20b --spin 30 --target-pocket --variations", code);
+  ASSERT_EQ(code, 0) << out;
+  nlohmann::json shot = nlohmann::json::parse(out);
+  const nlohmann::json& v = shot.at("variations");
+  const nlohmann::json& turn = v.at("turn");
+  ASSERT_EQ(turn.size(), 6u);
+  const float centre = shot.at("board_at_pins").get<float>();
+  const float outMost = turn.front().at("board_at_pins").get<float>();  // -0.45°: towards the left
+  const float inMost = turn.back().at("board_at_pins").get<float>();    // +0.45°: towards the right
+  EXPECT_GT(outMost, turn[1].at("board_at_pins").get<float>());
+  EXPECT_GT(outMost, centre);
+  EXPECT_LT(inMost, centre);
+  EXPECT_NEAR(v.at("turn_spread_boards").get<float>(), outMost - inMost, 0.02f);
+  EXPECT_EQ(v.at("speed").size(), 4u);
+  EXPECT_EQ(v.at("spin").size(), 4u);
+  // A faster ball hooks less: it stays further right (lower boards) than a slower one.
+  EXPECT_LT(v.at("speed").back().at("board_at_pins").get<float>(), v.at("speed").front().at("board_at_pins").get<float>());
+
+  out = RunTool("lane shot --variations --trials 3", code);
+  EXPECT_EQ(code, 2) << out;
+  EXPECT_NE(out.find("--variations varies one release"), std::string::npos) << out;
+}

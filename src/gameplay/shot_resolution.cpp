@@ -205,6 +205,8 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   shot.FullRack = player->CurrentShotType() == ShotType::StrikeShot;
   shot.Figures = tracking->Figures();
   shot.Fallen = fallenPinIndices;
+  // The pins this ball felled are still on the lane here; the pin reset takes them away later.
+  for (const Pin* pin : PinsManager->Pins()) shot.PinsStanding += pin->IsEnabled() ? 1 : 0;
   shot.Strike = shot.FullRack && static_cast<int>(fallenPinIndices.size()) == PinsManager->PinCount();
   trackedShots.push_back(std::move(shot));
   ShowShotTrackingCard(trackedShots.back(), true);

@@ -22,6 +22,8 @@ constexpr float LaneHeightOnCard = 500;
 constexpr float Margin = 20;
 constexpr float DrawnFeet = 60;  // foul line to the head pin
 constexpr float FontSize = 29;
+constexpr float LeastHookDegrees = 1;
+constexpr std::size_t BreakpointLine = 3;  // of the card's six lines
 
 std::string Format(const char* format, double a, double b = 0) {
   // A figure that rounds to zero reads "0.0", never "-0.0".
@@ -42,11 +44,17 @@ std::vector<std::string> ShotCardLines(const ShotFigures& f, MeasureUnits units)
   out.push_back(Format("Speed %.1f ", f.SpeedRelease * speedFactor) + speedUnit);
   out.push_back(Format("At pins %.1f ", f.SpeedAtPins * speedFactor) + speedUnit);
   out.push_back(Format("Arrows bd %.1f", f.BoardAtArrows));
-  out.push_back(Format(metric ? "Break %.1f at %.1f m" : "Break %.1f at %.0f ft", f.BreakpointBoard, breakDistance));
+  if (ShowsBreakpoint(f)) {
+    out.push_back(Format(metric ? "Break %.1f at %.1f m" : "Break %.1f at %.0f ft", f.BreakpointBoard, breakDistance));
+  } else {
+    out.push_back("No hook");
+  }
   out.push_back(Format("Entry %.1f\xC2\xB0", f.EntryAngle));
   out.push_back(Format("Pins bd %.1f", f.BoardAtPins));
   return out;
 }
+
+bool ShowsBreakpoint(const ShotFigures& f) { return f.EntryAngle - f.LaunchAngle >= LeastHookDegrees; }
 
 std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
   if (shot.Strike) return "Strike";
@@ -55,7 +63,8 @@ std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
   // pins; a spare ball that met nothing simply missed the spare.
   if (!shot.Figures.HitPins && fallen == 0 && shot.FullRack) return "Gutter";
   if (shot.FullRack) return std::to_string(fallen) + (fallen == 1 ? " Pin" : " Pins");
-  return fallen == pinCount ? "Spare" : "Missed Spare";
+  const int standing = shot.PinsStanding > 0 ? shot.PinsStanding : pinCount;
+  return fallen >= standing ? "Spare" : "Missed Spare";
 }
 
 ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(name)) {
@@ -87,7 +96,7 @@ ShotTrackingCard::ShotTrackingCard(std::string name) : engine::Button(std::move(
   for (int i = 0; i < 6; ++i) {
     lines.push_back(&hud::AddText(*this, "ShotTrackingLine", "", hud::TopLeft,
                                   {textLeft, Margin + 62 + static_cast<float>(i) * 74}, {textWidth, 70}, FontSize,
-                                  i == 3 ? hud::Crimson : hud::Cream, false, engine::TextAnchor::MiddleLeft));
+                                  i == BreakpointLine ? hud::Crimson : hud::Cream, false, engine::TextAnchor::MiddleLeft));
   }
   for (engine::TextWidget* text : lines) text->RaycastTarget = false;
   heading->RaycastTarget = false;
@@ -119,11 +128,13 @@ void ShotTrackingCard::Show(const TrackedShot& shot, const std::vector<ShotTrack
   const ShotFigures& f = shot.Figures;
   engine::Vec3 breakSpot{alley.XAtBoard(f.BreakpointBoard, f.LeftHanded), 0,
                          UnitConversionHelper::FootToMeter(f.BreakpointFeet)};
-  if (path.empty()) breakpoint->SetActive(false);
+  if (path.empty() || !ShowsBreakpoint(f)) breakpoint->SetActive(false);
   else place(*breakpoint, breakSpot, 22);
 
   heading->Text = isPinsRead ? ShotCardHeading(shot, pinCount) : "";
   const std::vector<std::string> text = ShotCardLines(f, units);
   for (std::size_t i = 0; i < lines.size() && i < text.size(); ++i) lines[i]->Text = text[i];
+  // The breakpoint's line is red like its mark; a straight ball's "No hook" is plain text.
+  lines[BreakpointLine]->Color = ShowsBreakpoint(f) ? hud::Crimson : hud::Cream;
   SetActive(true);
 }

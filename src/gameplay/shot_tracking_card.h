@@ -19,6 +19,8 @@ struct OilMap;
 // The card's lines, as the player reads them (speed at release and at the pins, board at the
 // arrows, breakpoint board and distance, entry angle, board at the pins).
 std::vector<std::string> ShotCardLines(const ShotFigures& figures, MeasureUnits units);
+// A ball whose direction turned by less than a degree went straight: it has no breakpoint to show.
+bool ShowsBreakpoint(const ShotFigures& figures);
 // The heading: "Strike", "9 Pins", "Gutter" …
 std::string ShotCardHeading(const TrackedShot& shot, int pinCount);
 

@@ -12,6 +12,7 @@ struct TrackedShot {
   int Frame = 1;        // 1 to 10 (the tenth frame's extra balls are balls 2 and 3 of it)
   int BallInFrame = 1;
   bool FullRack = true;  // bowled at a full rack (a first ball, or a fresh rack in the tenth)
+  int PinsStanding = 0;  // on the lane before this ball; 0 when not known (then the whole rack)
   ShotFigures Figures;
   std::vector<int> Fallen;
   bool Strike = false;   // every pin of a full rack down with this ball

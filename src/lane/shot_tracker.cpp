@@ -13,6 +13,7 @@ ShotTracker::ShotTracker(const geo::AlleyDimensions& alleyIn, bool leftHanded, c
     : alley(alleyIn), lastPosition(position), lastVelocity(velocity), lastAngularVelocity(angularVelocity) {
   figures.LeftHanded = leftHanded;
   figures.SpeedRelease = velocity.Length();
+  figures.LaunchAngle = engine::Rad2Deg(std::atan2(leftHanded ? velocity.x : -velocity.x, velocity.z));
 }
 
 bool ShotTracker::IsLeftHandedRelease(const Vec3& velocity, const Vec3& angularVelocity) {

@@ -19,6 +19,7 @@ struct ShotFigures {
   float BreakpointFeet = 0;
   float BreakpointBoard = 0;
   float EntryAngle = 0;     // degrees towards the pocket side at the pins
+  float LaunchAngle = 0;    // the same just after the release
   float BoardAtPins = 0;    // where the path meets the head pin's row
   std::optional<float> RollFeet;  // where the skid ended (no slip at the contact)
   float HookBoards = 0;     // boards from the breakpoint back to the pins

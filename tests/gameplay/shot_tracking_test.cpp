@@ -93,6 +93,50 @@ TEST(ShotCardLines, SpeedsAndDistancesInThePlayersUnits) {
                                       "Entry 5.9\xC2\xB0", "Pins bd 17.5"}));
 }
 
+// The heading reads the pins as the scoreboard does: a second ball that takes every pin left
+// standing is a spare, however few pins that was.
+TEST(ShotCardHeading, ReadsTheBallAgainstThePinsItFaced) {
+  struct Case {
+    bool FullRack;
+    int Standing;
+    std::vector<int> Fallen;
+    const char* Heading;
+  };
+  const Case cases[] = {
+      {true, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "Strike"},
+      {true, 10, {0, 1, 2, 4, 5, 7, 8, 9}, "8 Pins"},
+      {false, 1, {9}, "Spare"},
+      {false, 3, {6, 9}, "Missed Spare"},
+      {false, 0, {9}, "Missed Spare"},  // not known: against the whole rack
+  };
+  for (const Case& c : cases) {
+    TrackedShot shot;
+    shot.FullRack = c.FullRack;
+    shot.PinsStanding = c.Standing;
+    shot.Fallen = c.Fallen;
+    shot.Strike = c.FullRack && c.Fallen.size() == 10;
+    shot.Figures.HitPins = true;
+    EXPECT_EQ(ShotCardHeading(shot, 10), c.Heading) << c.Heading;
+  }
+}
+
+// Only a ball that turned shows a breakpoint: a straight spare ball across the lane reads "No hook".
+TEST(ShotCardLines, AStraightBallShowsNoBreakpoint) {
+  struct Case {
+    float Launch, Entry;
+    bool Hooked;
+  };
+  for (Case c : {Case{-1.1f, -1.0f, false}, Case{2.0f, 2.6f, false}, Case{-1.5f, 4.5f, true}, Case{0, 1.0f, true}}) {
+    ShotFigures f;
+    f.LaunchAngle = c.Launch;
+    f.EntryAngle = c.Entry;
+    f.BreakpointBoard = 9.6f;
+    f.BreakpointFeet = 45;
+    EXPECT_EQ(ShowsBreakpoint(f), c.Hooked) << c.Launch << " to " << c.Entry;
+    EXPECT_EQ(ShotCardLines(f, MeasureUnits::Imperial)[3], c.Hooked ? "Break 9.6 at 45 ft" : "No hook");
+  }
+}
+
 TEST(ShotTrackingSetting, UnitsComeFromTheLocaleUntilChosenAndADamagedFileFallsBack) {
   struct Case {
     const char* Locale;

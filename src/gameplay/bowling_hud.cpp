@@ -203,6 +203,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(canvas, c, i);
 
   // Texts under the boards: the opponent or the series on the left, the clock in the middle.
+  // The controller moves the opponent's name onto the opponent's board, in place of the board's
+  // own name, once it knows which seat that is; this place is only where it starts.
   const float textsTop = BelowBoards(options.ScoreboardCount);
   // Narrow enough to stay left of the game-end panel in landscape.
   c.OpponentNameText = &AddText(canvas, "OpponentNameText", "", TopLeft, {24, textsTop}, {460, 56}, 36, Cream, true,

@@ -59,6 +59,10 @@ TEST_F(TurnFlowTest, EachModeSetsUpItsTextsButtonsAndPattern) {
     EXPECT_EQ(s.OpponentNameText->IsActiveSelf(), !c.OpponentName.empty());
     if (!c.OpponentName.empty()) {
       EXPECT_EQ(s.OpponentNameText->Text, c.OpponentName);
+      // The line names the computer's board, in place of the board's own name, not a second time.
+      EXPECT_EQ(s.OpponentNameText->Parent(), s.Scoreboards.at(1));
+      EXPECT_FALSE(s.ScoreboardNameTexts.at(1)->IsActiveSelf());
+      EXPECT_TRUE(s.ScoreboardNameTexts.at(0)->IsActiveSelf());
     }
     EXPECT_EQ(s.PauseMenuRestartButton->Interactable, c.IsRestartEnabled);
     EXPECT_EQ(s.DailySeriesGameNameText->IsActiveSelf(), c.IsSeriesTextShown);

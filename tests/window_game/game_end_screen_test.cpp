@@ -195,8 +195,19 @@ TEST_P(GameEndScreenTest, VersusGameEndAndBoardsCarryNames) {
   ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
   ASSERT_GE(Controller()->ScoreboardNameTexts.size(), 2u);
   EXPECT_EQ(Controller()->ScoreboardNameTexts[0]->Text, "You");
-  EXPECT_EQ(Controller()->ScoreboardNameTexts[1]->Text, "AI - Professional");
-  EXPECT_TRUE(IsShown(Controller()->ScoreboardNameTexts[1]));
+  // The computer is named once, on its own board's strip: just above that board, as wide.
+  std::vector<const engine::TextWidget*> named;
+  for (const engine::TextWidget* text : VisibleTexts()) {
+    if (text->Text == "AI - Professional") named.push_back(text);
+  }
+  ASSERT_EQ(named.size(), 1u) << "the computer's name shows more than once";
+  const auto* board = dynamic_cast<const engine::Widget*>(Controller()->Scoreboards[1]->Parent());
+  ASSERT_NE(board, nullptr);
+  const engine::UiRect name = named[0]->ScreenRect(), boardRect = board->ScreenRect();
+  EXPECT_LE(name.Bottom(), boardRect.Y + 1);
+  EXPECT_GT(name.Bottom(), boardRect.Y - 0.5f * name.Height);
+  EXPECT_GE(name.X, boardRect.X - 1);
+  EXPECT_LE(name.Right(), boardRect.Right() + 1);
   ScoreWholeGameAndEndIt();
   SavePicture("versus_scoreboards_named");
   EXPECT_NE(FindText("You Win!"), nullptr);

@@ -66,6 +66,9 @@ void RegisterSplitCirclePicture() {
   library.Register(SplitCirclePicture, ring);
 }
 
+// Where the replay's skip button stands, as a share of the screen's height.
+constexpr float SkipReplayButtonHeightShare = 0.6f;
+
 constexpr float BelowBoards(int boardCount) { return BoardsTop + boardCount * BoardSpacing; }
 
 // One player's board: ten cells with the marks on top and the running total below, the split
@@ -277,8 +280,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.56f, 130, Sky);
   c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.65f, 70, Crimson);
   c.ReplayLabel = &AddEffect(canvas, "ReplayLabel", "REPLAY", 0.24f, 64, Crimson);
-  engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", BottomCenter, {0, -40},
-                                   {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
+  // At the right edge, under the thumb, beside the far end of the lane where the replay camera
+  // looks: the ball rolls up the middle of the screen from the bottom edge, so in portrait, where
+  // the near lane fills the width, the button stands higher than the ball's entry.
+  engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", {1, SkipReplayButtonHeightShare},
+                                   {-16, 0}, {180, 110}, [&c] { c.OnSkipReplayButtonClicked(); }, 40);
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
 

@@ -218,9 +218,10 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                          {24, textsTop + 60}, {560, 50}, 34, Sky, false, engine::TextAnchor::MiddleLeft);
   c.DailySeriesScoreValueText = &AddText(canvas, "DailySeriesScoreValueText", "", TopLeft, {590, textsTop + 60},
                                          {200, 50}, 38, Gold, true, engine::TextAnchor::MiddleLeft);
-  c.OpponentStatusText = &AddText(canvas, "OpponentStatusText", "", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
+  // The online status lines stand over the pin deck: each on a dark band of its own.
+  c.OpponentStatusText = &AddBackedText(canvas, "OpponentStatusText", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
   c.OnlineVersusGameStatusText =
-      &AddText(canvas, "OnlineVersusGameStatusText", "", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
+      &AddBackedText(canvas, "OnlineVersusGameStatusText", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
   if (options.HasOilPatternText) {
     c.OilPatternText = &AddText(canvas, "OilPatternText", "", TopRight, {-24, textsTop + 110}, {700, 50}, 34, Sky,
                                 false, engine::TextAnchor::MiddleRight);

@@ -338,5 +338,22 @@ TEST_P(GameEndScreenTest, HundredPinReplaySkipButtonLeavesTheBallInView) {
   ExpectSkipReplayButtonLeavesTheBallInView("HundredPin", /*wholeLane=*/false);
 }
 
+// Pictures of an online game's status lines over the pin deck: the shot clock, then the word
+// that the opponent is gone. No opponent is needed for these: the clock runs on the player's
+// first ball, and at its end the game gives the room up.
+TEST_P(GameEndScreenTest, OnlineStatusLinesPictures) {
+  if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
+  StartBowling("TenPin", GameMode::OnlineVersus);
+  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;  // before the first turn starts its clock
+  GamePlaySceneManager& c = *Controller();
+  c.OpponentNameText->Text = "Bob";  // the name a met opponent would have
+  ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text == "Shot Clock: 10"; }, 40)) << c.OpponentStatusText->Text;
+  RunFor(FrameSeconds);
+  SavePicture("online_shot_clock");
+  ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text == "Disconnected"; }, 40)) << c.OpponentStatusText->Text;
+  RunFor(FrameSeconds);
+  SavePicture("online_disconnected");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, GameEndScreenTest, ::testing::Values(Screen{1280, 720}, Screen{720, 1280}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return SizeName(info.param); });

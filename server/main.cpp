@@ -1,9 +1,11 @@
 // sixtyfeet-rooms: the room service of Sixty Feet's online play, on its own. Any player can
 // host it; several of them form one service through Redis (--redis).
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -90,7 +92,16 @@ int main(int argc, char** argv) {
       std::fputs(Usage, stdout);
       return 0;
     }
-    if (i + 1 >= argc) return BadOption(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument '" + a + "'");
+    // Every other option takes a value: a name that is none of them is refused as itself, before
+    // its value is looked for.
+    static const char* const textOptions[] = {"--listen", "--key-file", "--redis", "--public-address",
+                                              "--room-name-chars"};
+    const bool isKnown = numbers.count(a) != 0 ||
+                         std::find(std::begin(textOptions), std::end(textOptions), a) != std::end(textOptions);
+    if (!isKnown) {
+      return BadOption(a.rfind("--", 0) == 0 ? "unknown option '" + a + "'" : "unknown argument '" + a + "'");
+    }
+    if (i + 1 >= argc) return BadOption(a + " needs a value");
     const std::string v = argv[++i];
     if (auto it = numbers.find(a); it != numbers.end()) {
       double value = 0;
@@ -116,8 +127,6 @@ int main(int argc, char** argv) {
       settings.PublicAddress = v;
     } else if (a == "--room-name-chars") {
       l.RoomNameExtraCharacters = v;
-    } else {
-      return BadOption("unknown option '" + a + "'");
     }
   }
   if (l.ByteBurst < static_cast<double>(l.MaxMessageBytes)) {

@@ -13,10 +13,18 @@ namespace {
 constexpr int Size = 64;
 
 // Coverage of a point (pixels from the centre, y down) by the kind's white shape, 0 to 1.
-float Cross(float x, float y) {
-  const float d1 = std::fabs(x - y) / std::sqrt(2.0f), d2 = std::fabs(x + y) / std::sqrt(2.0f);
-  const bool inside = std::fabs(x) < 22 && std::fabs(y) < 22;
-  return inside ? std::clamp(6.0f - std::min(d1, d2), 0.0f, 1.0f) : 0.0f;
+// A scoreboard's strike mark: the frame's box drawn round an X that runs into its corners, as a
+// strike is written on a score sheet, so it reads as the mark earned and not as a cross that
+// strikes something out.
+float StrikeMark(float x, float y) {
+  constexpr float Half = 23, Corner = 6, Rim = 3.5f, ArmHalfWidth = 4.5f;
+  const float qx = std::max(std::fabs(x) - (Half - Corner), 0.0f), qy = std::max(std::fabs(y) - (Half - Corner), 0.0f);
+  const float fromEdge = std::hypot(qx, qy) - Corner;  // negative inside the box
+  const float inBox = std::clamp(0.5f - fromEdge, 0.0f, 1.0f);
+  const float rim = std::clamp(Rim / 2 + 0.5f - std::fabs(fromEdge + Rim / 2), 0.0f, 1.0f);
+  const float fromArm = std::min(std::fabs(x - y), std::fabs(x + y)) / std::sqrt(2.0f);
+  const float arms = std::clamp(ArmHalfWidth + 0.5f - fromArm, 0.0f, 1.0f) * inBox;
+  return std::max(rim, arms);
 }
 float Ring(float x, float y) { return std::clamp(4.0f - std::fabs(std::hypot(x, y) - 20), 0.0f, 1.0f); }
 float Star(float x, float y) {
@@ -42,13 +50,13 @@ float BallWithHoles(float x, float y) {
 
 std::function<float(float, float)> ShapeOf(AchievementBadgeKind kind) {
   switch (kind) {
-    case AchievementBadgeKind::Strikes: return Cross;
+    case AchievementBadgeKind::Strikes: return StrikeMark;
     case AchievementBadgeKind::Splits: return Ring;
     case AchievementBadgeKind::Wins: return Star;
     case AchievementBadgeKind::Online: return Globe;
     case AchievementBadgeKind::Games: return BallWithHoles;
   }
-  return Cross;
+  return StrikeMark;
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -90,7 +98,7 @@ std::string AchievementBadgePicture(AchievementBadgeKind kind) {
 engine::Color AchievementBadgeColor(AchievementBadgeKind kind, bool isUnlocked) {
   if (!isUnlocked) return {0.42f, 0.44f, 0.5f};
   switch (kind) {
-    case AchievementBadgeKind::Strikes: return {0.95f, 0.3f, 0.25f};
+    case AchievementBadgeKind::Strikes: return {1.0f, 0.6f, 0.22f};
     case AchievementBadgeKind::Splits: return {0.7f, 0.45f, 1.0f};
     case AchievementBadgeKind::Wins: return {1.0f, 0.83f, 0.25f};
     case AchievementBadgeKind::Online: return {0.55f, 0.82f, 1.0f};

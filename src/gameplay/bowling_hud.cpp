@@ -66,6 +66,9 @@ void RegisterSplitCirclePicture() {
   library.Register(SplitCirclePicture, ring);
 }
 
+// Where the replay's skip button stands, as a share of the screen's height.
+constexpr float SkipReplayButtonHeightShare = 0.6f;
+
 constexpr float BelowBoards(int boardCount) { return BoardsTop + boardCount * BoardSpacing; }
 
 // One player's board: ten cells with the marks on top and the running total below, the split
@@ -203,6 +206,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(canvas, c, i);
 
   // Texts under the boards: the opponent or the series on the left, the clock in the middle.
+  // The controller moves the opponent's name onto the opponent's board, in place of the board's
+  // own name, once it knows which seat that is; this place is only where it starts.
   const float textsTop = BelowBoards(options.ScoreboardCount);
   // Narrow enough to stay left of the game-end panel in landscape.
   c.OpponentNameText = &AddText(canvas, "OpponentNameText", "", TopLeft, {24, textsTop}, {460, 56}, 36, Cream, true,
@@ -213,9 +218,10 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                          {24, textsTop + 60}, {560, 50}, 34, Sky, false, engine::TextAnchor::MiddleLeft);
   c.DailySeriesScoreValueText = &AddText(canvas, "DailySeriesScoreValueText", "", TopLeft, {590, textsTop + 60},
                                          {200, 50}, 38, Gold, true, engine::TextAnchor::MiddleLeft);
-  c.OpponentStatusText = &AddText(canvas, "OpponentStatusText", "", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
+  // The online status lines stand over the pin deck: each on a dark band of its own.
+  c.OpponentStatusText = &AddBackedText(canvas, "OpponentStatusText", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
   c.OnlineVersusGameStatusText =
-      &AddText(canvas, "OnlineVersusGameStatusText", "", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
+      &AddBackedText(canvas, "OnlineVersusGameStatusText", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
   if (options.HasOilPatternText) {
     c.OilPatternText = &AddText(canvas, "OilPatternText", "", TopRight, {-24, textsTop + 110}, {700, 50}, 34, Sky,
                                 false, engine::TextAnchor::MiddleRight);
@@ -275,8 +281,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.SpareEffect = &AddEffect(canvas, "SpareEffect", "SPARE!", 0.56f, 130, Sky);
   c.SplitEffect = &AddEffect(canvas, "SplitEffect", "Split", 0.65f, 70, Crimson);
   c.ReplayLabel = &AddEffect(canvas, "ReplayLabel", "REPLAY", 0.24f, 64, Crimson);
-  engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", BottomCenter, {0, -40},
-                                   {300, 110}, [&c] { c.OnSkipReplayButtonClicked(); });
+  // At the right edge, under the thumb, beside the far end of the lane where the replay camera
+  // looks: the ball rolls up the middle of the screen from the bottom edge, so in portrait, where
+  // the near lane fills the width, the button stands higher than the ball's entry.
+  engine::Button& skip = AddButton(canvas, "SkipReplayButton", "Skip \xC2\xBB", {1, SkipReplayButtonHeightShare},
+                                   {-16, 0}, {180, 110}, [&c] { c.OnSkipReplayButtonClicked(); }, 40);
   skip.SetActive(false);
   c.SkipReplayButton = &skip;
 

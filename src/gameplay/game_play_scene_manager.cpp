@@ -202,6 +202,34 @@ void GamePlaySceneManager::SetUpScoreboardNames() {
       case PlayerType::Remote: ScoreboardNameTexts[i]->Text = gm.OnlineVersusRemotePlayerName; break;
     }
   }
+  PutOpponentNameOnTheOpponentsBoard();
+}
+
+// Where the game names its opponent (the computer's strength, the remote player with the wins,
+// the tournament's round), that line names the opponent's board: it takes the place and look of
+// the board's own name, which would otherwise say the same thing a second time.
+void GamePlaySceneManager::PutOpponentNameOnTheOpponentsBoard() {
+  if (OpponentNameText == nullptr || !OpponentNameText->IsActiveSelf() || PlayersManager == nullptr) return;
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < ScoreboardNameTexts.size() && i < players.size(); ++i) {
+    engine::TextWidget* boardName = ScoreboardNameTexts[i];
+    if (boardName == nullptr || boardName->Parent() == nullptr || players[i].Type() == PlayerType::Human) continue;
+    engine::GameObject* board = boardName->Parent();
+    if (OpponentNameText->Parent() != board && OpponentNameText->Parent() != nullptr) {
+      board->AdoptChild(OpponentNameText->Parent()->DetachChild(*OpponentNameText));
+    }
+    OpponentNameText->AnchorMin = boardName->AnchorMin;
+    OpponentNameText->AnchorMax = boardName->AnchorMax;
+    OpponentNameText->Pivot = boardName->Pivot;
+    OpponentNameText->AnchoredPosition = boardName->AnchoredPosition;
+    OpponentNameText->SizeDelta = boardName->SizeDelta;
+    OpponentNameText->FontName = boardName->FontName;
+    OpponentNameText->FontSize = boardName->FontSize;
+    OpponentNameText->Color = boardName->Color;
+    OpponentNameText->Alignment = boardName->Alignment;
+    boardName->SetActive(false);
+    return;
+  }
 }
 
 void GamePlaySceneManager::SetUpOilPattern() {

@@ -246,6 +246,7 @@ private:
   void SetOnlineStatusText(engine::TextWidget* text, const std::string& value);
   void SetUpOpponentName();
   void SetUpScoreboardNames();
+  void PutOpponentNameOnTheOpponentsBoard();
   void SetUpOilPattern();
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();

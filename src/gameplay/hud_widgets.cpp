@@ -1,5 +1,7 @@
 #include "gameplay/hud_widgets.h"
 
+#include <algorithm>
+
 #include "engine/ui/button.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/widget.h"
@@ -47,6 +49,41 @@ engine::ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color
   panel.Stretch();
   panel.Color = color;
   return panel;
+}
+
+void TextBacking::OnFrame(float) {
+  if (Text == nullptr || !Text->IsActiveInHierarchy() || Text->Text.empty()) {
+    Color = Clear();
+    return;
+  }
+  const engine::TextLayout& layout = Text->Layout();
+  const float unit = Text->PixelsPerUnit();
+  if (layout.Vertices.empty() || unit <= 0) {
+    Color = Clear();
+    return;
+  }
+  float left = layout.Vertices.front().Position.x, right = left;
+  for (const engine::GlyphVertex& v : layout.Vertices) {
+    left = std::min(left, v.Position.x);
+    right = std::max(right, v.Position.x);
+  }
+  // The band's middle: the letters' middle across (vertices are pixels from the text's pivot),
+  // the text box's middle up and down.
+  AnchorMin = Text->AnchorMin;
+  AnchorMax = Text->AnchorMax;
+  Pivot = {0.5f, 0.5f};
+  AnchoredPosition = {Text->AnchoredPosition.x + (left + right) / 2 / unit,
+                      Text->AnchoredPosition.y + (0.5f - Text->Pivot.y) * Text->SizeDelta.y};
+  SizeDelta = {(right - left) / unit + 2 * Padding.x, Text->SizeDelta.y + 2 * Padding.y};
+  Color = BandColor;
+}
+
+TextWidget& AddBackedText(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+                          float fontSize, Color color) {
+  auto& backing = parent.AddChild<TextBacking>(name + "Backing");
+  TextWidget& text = AddText(parent, name, "", anchor, position, size, fontSize, color, true);
+  backing.Text = &text;
+  return text;
 }
 
 PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h) {

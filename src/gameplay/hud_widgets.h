@@ -50,6 +50,29 @@ engine::Button& AddButton(engine::GameObject& parent, const std::string& name, c
                           Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize = 44);
 engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& name, Color color);
 
+// A dark band behind a text that comes and goes, sized to what the text says and drawn only
+// while the text is shown and not empty: for lines that stand over a busy part of the picture.
+// Add it before its text, so that it is drawn first.
+class TextBacking : public engine::ImageWidget {
+public:
+  static constexpr engine::Color BandColor{0.05f, 0.06f, 0.1f, 0.86f};
+  static constexpr Vec2 Padding{22, 6};  // units beyond the letters' width and the text's height
+
+  explicit TextBacking(std::string name) : engine::ImageWidget(std::move(name)) {
+    RaycastTarget = false;
+    Color = Clear();
+  }
+  const engine::TextWidget* Text = nullptr;
+
+  void OnFrame(float deltaTime) override;
+
+private:
+  static constexpr engine::Color Clear() { return {BandColor.r, BandColor.g, BandColor.b, 0}; }
+};
+// A text with its backing band (both on parent, the band first).
+engine::TextWidget& AddBackedText(engine::GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                                  Vec2 size, float fontSize, Color color);
+
 // The pause menu: a main page (resume, restart, quit) and the two confirmation pages; starts hidden.
 struct PauseMenuHandlers {
   std::function<void()> Resume, Restart, Quit, RestartCancel, RestartConfirm, QuitCancel, QuitConfirm;

@@ -42,6 +42,30 @@ constexpr float RowSpacing = 124;
 constexpr float BackButtonTop = 790;
 constexpr Vec2 WideButton{640, ButtonHeight};
 constexpr float RecordValueFontSize = 56;
+// The line that says saves cannot be written: its gap to the main page box, its side margins, and
+// how far the box moves down to make room for it.
+constexpr float SaveWarningGap = 18;
+constexpr float SaveWarningMargin = 40;
+constexpr float SaveWarningRoom = 18;
+
+// That line, over the main page box: while it shows, the box stands a little lower, so that in
+// landscape, where the box leaves little room above it, the line keeps clear of both the box and
+// the screen's top edge.
+class SaveWarningText : public engine::TextWidget {
+public:
+  SaveWarningText(std::string name, Widget& box_) : TextWidget(std::move(name)), box(box_) {}
+  void OnEnable() override { MakeRoom(true); }
+  void OnDisable() override { MakeRoom(false); }
+
+private:
+  void MakeRoom(bool isShown) {
+    if (isShown == isRoomMade) return;
+    box.AnchoredPosition.y += isShown ? SaveWarningRoom : -SaveWarningRoom;
+    isRoomMade = isShown;
+  }
+  Widget& box;
+  bool isRoomMade = false;
+};
 
 // The previews stand this far from the canvas's middle (page units 380 and 420 of a page whose
 // middle is PageCenterOffset above the canvas's).
@@ -109,9 +133,20 @@ void BuildMainPage(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
                                              {-24, -110}, {400, 40}, 26, Muted, false, engine::TextAnchor::MiddleRight);
   m.MainPageIOSAppVersionText = &AddText(main, "IOSAppVersionText", config.IOSAppVersionText, BottomRight, {-24, -110},
                                          {400, 40}, 26, Muted, false, engine::TextAnchor::MiddleRight);
-  m.MainPageSaveWarningText = &AddText(main, "MainPageSaveWarningText", "", TopCenter, {0, 12}, {1040, 80}, 28, Gold,
-                                       true);
-  m.MainPageSaveWarningText->WordWrap = true;
+  // Just over the page box (moved down while the line shows), its last line nearest the box: as
+  // wide as the screen less a margin, so in landscape it keeps to one line.
+  auto& warning = main.AddChild<SaveWarningText>("MainPageSaveWarningText", box);
+  warning.AnchorMin = {0, 0.5f};
+  warning.AnchorMax = {1, 0.5f};
+  warning.Pivot = {0.5f, 1};
+  warning.AnchoredPosition = {0, PageCenterOffset + SaveWarningRoom - PageSize.y / 2 - SaveWarningGap};
+  warning.SizeDelta = {-2 * SaveWarningMargin, 80};
+  warning.FontSize = 28;
+  warning.FontName = engine::BoldFontName;
+  warning.Color = Gold;
+  warning.Alignment = engine::TextAnchor::LowerCenter;
+  warning.WordWrap = true;
+  m.MainPageSaveWarningText = &warning;
   m.MainPageSaveWarningText->SetActive(false);
 
   // Before the store page opens on a desktop: where it goes.

@@ -52,3 +52,21 @@ TEST(AchievementBadges, EachKindHasItsOwnPictureAndColourOnlyOnceUnlocked) {
   EXPECT_EQ(pictures.size(), 5u);
   EXPECT_EQ(shapes.size(), 5u) << "two kinds share a shape";
 }
+
+// The strike badge is the scoreboard's strike mark: a box with an X that runs into its corners,
+// and once earned it is coloured warm, not the red of a failure.
+TEST(AchievementBadges, StrikeBadgeIsTheScoreSheetsStrikeMark) {
+  const std::string name = AchievementBadgePicture(AchievementBadgeKind::Strikes);
+  const engine::MaterialDescription* picture = engine::Engine::Instance().Materials().Find(name);
+  ASSERT_TRUE(picture != nullptr && picture->MakeImage);
+  const engine::Image image = picture->MakeImage();
+  EXPECT_GT(image.GetAlpha(32, 32), 0.9f) << "the X crosses in the middle";
+  EXPECT_GT(image.GetAlpha(14, 14), 0.9f) << "its arms run out towards the corners";
+  EXPECT_GT(image.GetAlpha(50, 50), 0.9f);
+  EXPECT_LT(image.GetAlpha(32, 16), 0.1f) << "between the arms the box is open";
+  EXPECT_GT(image.GetAlpha(32, 10), 0.9f) << "the box's rim";
+  EXPECT_GT(image.GetAlpha(10, 32), 0.9f);
+  EXPECT_LT(image.GetAlpha(1, 32), 0.1f) << "a margin round the box";
+  const engine::Color earned = AchievementBadgeColor(AchievementBadgeKind::Strikes, true);
+  EXPECT_GT(earned.g, 0.5f * earned.r) << "an earned strike is not coloured as a failure";
+}

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/widget.h"
 #include "gameplay/ai_turn.h"
 #include "looks/ball_looks.h"
 #include "lane/ball.h"
@@ -59,6 +60,10 @@ TEST_F(TurnFlowTest, EachModeSetsUpItsTextsButtonsAndPattern) {
     EXPECT_EQ(s.OpponentNameText->IsActiveSelf(), !c.OpponentName.empty());
     if (!c.OpponentName.empty()) {
       EXPECT_EQ(s.OpponentNameText->Text, c.OpponentName);
+      // The line names the computer's board, in place of the board's own name, not a second time.
+      EXPECT_EQ(s.OpponentNameText->Parent(), s.Scoreboards.at(1));
+      EXPECT_FALSE(s.ScoreboardNameTexts.at(1)->IsActiveSelf());
+      EXPECT_TRUE(s.ScoreboardNameTexts.at(0)->IsActiveSelf());
     }
     EXPECT_EQ(s.PauseMenuRestartButton->Interactable, c.IsRestartEnabled);
     EXPECT_EQ(s.DailySeriesGameNameText->IsActiveSelf(), c.IsSeriesTextShown);
@@ -246,10 +251,34 @@ TEST_F(TurnFlowTest, TheOnlineShotClockCountsDownAndDisconnectsAtThirty) {
   GamePlaySceneManager& c = Controller();
   EXPECT_FALSE(c.ReplayToggle->Interactable);
   EXPECT_FALSE(c.GameEndPlayAgainButton->Interactable);
+  // Each status line stands on its own dark band, sized to the letters, and only while it says
+  // something.
+  auto expectBand = [&](const engine::TextWidget& text, bool isShown) {
+    SCOPED_TRACE(text.Name());
+    const auto* band = dynamic_cast<const engine::ImageWidget*>(text.Parent()->FindChild(text.Name() + "Backing"));
+    ASSERT_NE(band, nullptr);
+    if (!isShown) {
+      EXPECT_EQ(band->Color.a, 0.0f);
+      return;
+    }
+    EXPECT_GT(band->Color.a, 0.8f);
+    const engine::UiRect box = band->ScreenRect();
+    const engine::Vec2 pivot = text.PivotScreenPosition();
+    ASSERT_FALSE(text.Layout().Vertices.empty());
+    for (const engine::GlyphVertex& v : text.Layout().Vertices) {
+      EXPECT_TRUE(box.X <= pivot.x + v.Position.x && pivot.x + v.Position.x <= box.Right() &&
+                  box.Y <= pivot.y + v.Position.y && pivot.y + v.Position.y <= box.Bottom()) << "a letter off the band";
+    }
+    EXPECT_LT(box.Width, text.ScreenRect().Width) << "the band is not sized to the letters";
+  };
   RunSeconds(14.5);
   EXPECT_EQ(c.OpponentStatusText->Text, "");
+  expectBand(*c.OpponentStatusText, false);
   RunSeconds(1);
   EXPECT_EQ(c.OpponentStatusText->Text, "Shot Clock: 15");
+  RunFrames(1);
+  expectBand(*c.OpponentStatusText, true);
+  expectBand(*c.OnlineVersusGameStatusText, false);
   RunSeconds(14);
   EXPECT_EQ(c.OpponentStatusText->Text, "Shot Clock: 1");
   EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected);
@@ -259,6 +288,9 @@ TEST_F(TurnFlowTest, TheOnlineShotClockCountsDownAndDisconnectsAtThirty) {
   EXPECT_EQ(c.OnlineVersusGameStatusText->Text, "Your shot clock expired. Result will not be counted.");
   RunFrames(1);
   EXPECT_EQ(c.OpponentStatusText->Text, "Disconnected");
+  RunFrames(1);
+  expectBand(*c.OpponentStatusText, true);
+  expectBand(*c.OnlineVersusGameStatusText, true);
 }
 
 }  // namespace

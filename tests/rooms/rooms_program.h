@@ -20,9 +20,21 @@ class RoomsProgram {
 public:
   static std::string Binary() { return std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet-rooms"; }
 
-  // Runs it to the end with these arguments; its exit code.
-  static int Run(const std::string& arguments) {
-    const int status = std::system(("'" + Binary() + "' " + arguments + " >/dev/null 2>&1").c_str());
+  // Runs it to the end with these arguments; its exit code, and what it wrote to stderr in told.
+  static int Run(const std::string& arguments, std::string* told = nullptr) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sixtyfeet-rooms-err-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) ::close(fd);
+    const int status =
+        std::system(("'" + Binary() + "' " + arguments + " >/dev/null 2>'" + pattern + "'").c_str());
+    if (told != nullptr) {
+      std::ifstream in(pattern);
+      std::stringstream text;
+      text << in.rdbuf();
+      *told = text.str();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(pattern, ignored);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

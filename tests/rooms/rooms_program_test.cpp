@@ -26,6 +26,20 @@ TEST(RoomsProgram, AnswersHelpAndRefusesBadOptionsWithExitCode2) {
                           "--byte-burst 1000"}) {
     EXPECT_EQ(RoomsProgram::Run(bad), 2) << bad;
   }
+  // An unknown option is named as one, with or without a value after it; a known one without
+  // its value says what is missing.
+  const std::pair<const char*, const char*> told[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--bogus 1", "unknown option '--bogus'"},
+      {"stray", "unknown argument 'stray'"},
+      {"--listen", "--listen needs a value"},
+      {"--max-clients", "--max-clients needs a value"},
+  };
+  for (const auto& [arguments, message] : told) {
+    std::string err;
+    EXPECT_EQ(RoomsProgram::Run(arguments, &err), 2) << arguments;
+    EXPECT_NE(err.find(message), std::string::npos) << arguments << " said: " << err;
+  }
 }
 
 TEST(RoomsProgram, LogsEachVisitorReportsStatsAndTellsClientsWhenTerminated) {

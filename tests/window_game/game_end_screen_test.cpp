@@ -16,8 +16,10 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "lane/ball.h"
 #include "lane/lane_geometry.h"
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
@@ -172,6 +174,56 @@ protected:
     }
   }
 
+  // A replay from its first frame, the ball coming up from the bottom edge, to its end: the skip
+  // button covers no part of this shot's ball, and with wholeLane of any ball on the lane,
+  // whatever the player's stance and line, from where the replay starts to the pins.
+  void ExpectSkipReplayButtonLeavesTheBallInView(const std::string& scene, bool wholeLane) {
+    StartBowling(scene, GameMode::SinglePlayer, /*autoplay=*/true);
+    GameManager::Instance().PlayerSetting().IsReplayEnabled = true;
+    GamePlaySceneManager& c = *Controller();
+    ASSERT_TRUE(RunUntil([&] { return c.ReplayManager->State() == ReplayManagerState::Playback; }, 60))
+        << "no replay of the first ball";
+    ASSERT_TRUE(IsShown(c.SkipReplayButton));
+    const engine::Camera* view = test_support::ChildCamera(*c.ReplayCamera);
+    ASSERT_NE(view, nullptr);
+    const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
+    const engine::UiRect skip = c.SkipReplayButton->ScreenRect();
+    // Whether the button covers any of a ball centred here.
+    auto covers = [&](const engine::Vec3& centre) {
+      const std::optional<engine::Vec3> middle = view->WorldToScreen(centre, w, h);
+      const std::optional<engine::Vec3> rim =
+          view->WorldToScreen(centre + view->WorldRotation().Rotate({lane_geometry::BallRadius, 0, 0}), w, h);
+      if (!middle || !rim) return false;
+      const float radius = std::hypot(rim->x - middle->x, rim->y - middle->y);
+      const float nearestX = std::clamp(middle->x, skip.X, skip.Right());
+      const float nearestY = std::clamp(middle->y, skip.Y, skip.Bottom());
+      return std::hypot(middle->x - nearestX, middle->y - nearestY) < radius;
+    };
+
+    const float startZ = std::min(c.BallBody->Position().z, 0.0f);
+    const float across = c.Ball->Alley.LaneHalfWidth - lane_geometry::BallRadius;
+    for (float z = startZ; wholeLane && z <= lane_geometry::HeadPinZ; z += 0.25f) {
+      for (float x = -across; x <= across + 1e-4f; x += across / 8) {
+        ASSERT_FALSE(covers({x, lane_geometry::BallRadius, z}))
+            << "a ball at x " << x << ", z " << z << " is under the button";
+      }
+    }
+    int framesCovered = 0;
+    bool isPictured = false;
+    for (int frame = 0; frame < 60 * 60 && c.ReplayManager->State() == ReplayManagerState::Playback; ++frame) {
+      if (covers(c.BallBody->Position())) ++framesCovered;
+      // The picture: the ball just come up from the bottom edge.
+      const std::optional<engine::Vec3> ball = view->WorldToScreen(c.BallBody->Position(), w, h);
+      if (!isPictured && ball && ball->y < 0.9f * h) {
+        SavePicture("replay_ball_coming_up_" + scene);
+        isPictured = true;
+      } else {
+        RunFor(FrameSeconds);
+      }
+    }
+    EXPECT_EQ(framesCovered, 0) << "the skip button covers this shot's ball in " << framesCovered << " frames";
+  }
+
   std::unique_ptr<test_support::SparseDrawingPlatform> platform;
 };
 
@@ -195,8 +247,19 @@ TEST_P(GameEndScreenTest, VersusGameEndAndBoardsCarryNames) {
   ASSERT_TRUE(RunUntil([&] { return Controller()->AreControlsUsable(); }, 10));
   ASSERT_GE(Controller()->ScoreboardNameTexts.size(), 2u);
   EXPECT_EQ(Controller()->ScoreboardNameTexts[0]->Text, "You");
-  EXPECT_EQ(Controller()->ScoreboardNameTexts[1]->Text, "AI - Professional");
-  EXPECT_TRUE(IsShown(Controller()->ScoreboardNameTexts[1]));
+  // The computer is named once, on its own board's strip: just above that board, as wide.
+  std::vector<const engine::TextWidget*> named;
+  for (const engine::TextWidget* text : VisibleTexts()) {
+    if (text->Text == "AI - Professional") named.push_back(text);
+  }
+  ASSERT_EQ(named.size(), 1u) << "the computer's name shows more than once";
+  const auto* board = dynamic_cast<const engine::Widget*>(Controller()->Scoreboards[1]->Parent());
+  ASSERT_NE(board, nullptr);
+  const engine::UiRect name = named[0]->ScreenRect(), boardRect = board->ScreenRect();
+  EXPECT_LE(name.Bottom(), boardRect.Y + 1);
+  EXPECT_GT(name.Bottom(), boardRect.Y - 0.5f * name.Height);
+  EXPECT_GE(name.X, boardRect.X - 1);
+  EXPECT_LE(name.Right(), boardRect.Right() + 1);
   ScoreWholeGameAndEndIt();
   SavePicture("versus_scoreboards_named");
   EXPECT_NE(FindText("You Win!"), nullptr);
@@ -263,6 +326,33 @@ TEST_P(GameEndScreenTest, ReplayBannerStaysOffThePins) {
   ASSERT_TRUE(head.has_value());
   EXPECT_GT(banner.ScreenRect().Y, head->y) << "the banner covers the pin deck";
   SavePicture("replay_strike_banner");
+}
+
+TEST_P(GameEndScreenTest, ReplaySkipButtonLeavesTheBallInView) {
+  ExpectSkipReplayButtonLeavesTheBallInView("TenPin", /*wholeLane=*/true);
+}
+
+// The hundred-pin lane fills a portrait screen's width from the bottom edge up to the rack, so
+// only the shot's own ball is looked at there.
+TEST_P(GameEndScreenTest, HundredPinReplaySkipButtonLeavesTheBallInView) {
+  ExpectSkipReplayButtonLeavesTheBallInView("HundredPin", /*wholeLane=*/false);
+}
+
+// Pictures of an online game's status lines over the pin deck: the shot clock, then the word
+// that the opponent is gone. No opponent is needed for these: the clock runs on the player's
+// first ball, and at its end the game gives the room up.
+TEST_P(GameEndScreenTest, OnlineStatusLinesPictures) {
+  if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
+  StartBowling("TenPin", GameMode::OnlineVersus);
+  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;  // before the first turn starts its clock
+  GamePlaySceneManager& c = *Controller();
+  c.OpponentNameText->Text = "Bob";  // the name a met opponent would have
+  ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text == "Shot Clock: 10"; }, 40)) << c.OpponentStatusText->Text;
+  RunFor(FrameSeconds);
+  SavePicture("online_shot_clock");
+  ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text == "Disconnected"; }, 40)) << c.OpponentStatusText->Text;
+  RunFor(FrameSeconds);
+  SavePicture("online_disconnected");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameEndScreenTest, ::testing::Values(Screen{1280, 720}, Screen{720, 1280}),

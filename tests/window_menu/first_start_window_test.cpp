@@ -1,9 +1,11 @@
 // A new player's first seconds, in landscape and portrait: the game's name from the first frames
 // of the start-up screen, and a data folder that cannot be written: the menu comes at once and
 // says so. With SIXTYFEET_SCREENSHOT_DIR set the moments are saved, with the achievements screen.
+#include <algorithm>
 #include <string>
 
 #include "engine/storage.h"
+#include "engine/ui/text_widget.h"
 #include "menu_window_fixture.h"
 #include "services/games_service.h"
 #include "session/gpgs_ids.h"
@@ -42,6 +44,24 @@ TEST_P(FirstStartTest, ReadOnlyDataFolderIsNamedOnTheMainMenuAtOnce) {
   RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 3);
   RunFor(0.3f);
   Save("main_menu_read_only_folder");
+
+  // The line stands on screen with room between it and the page box, and the box, moved down
+  // for it, stays clear of the small buttons along the bottom.
+  const engine::TextWidget* line = FindText(warning);
+  const engine::Widget* box = ShownWidget("MainPageBox");
+  const engine::Widget* smallButton = ShownWidget("RateThisGameButton");
+  ASSERT_TRUE(line != nullptr && box != nullptr && smallButton != nullptr);
+  const engine::Vec2 pivot = line->PivotScreenPosition();
+  float inkTop = 1e9f, inkBottom = -1e9f;
+  for (const engine::GlyphVertex& v : line->Layout().Vertices) {
+    inkTop = std::min(inkTop, pivot.y + v.Position.y);
+    inkBottom = std::max(inkBottom, pivot.y + v.Position.y);
+  }
+  ASSERT_LT(inkTop, inkBottom) << "the line was not laid out";
+  const float gap = 12 * line->PixelsPerUnit();  // a dozen units: more than a hairline
+  EXPECT_GE(inkTop, gap / 2) << "the line touches the top of the screen";
+  EXPECT_LE(inkBottom + gap, box->ScreenRect().Y) << "the line touches the page box";
+  EXPECT_LE(box->ScreenRect().Bottom(), smallButton->ScreenRect().Y) << "the box runs into the small buttons";
 }
 
 TEST_P(FirstStartTest, AchievementsScreenPicture) {

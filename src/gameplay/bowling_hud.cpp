@@ -218,8 +218,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                          {24, textsTop + 60}, {560, 50}, 34, Sky, false, engine::TextAnchor::MiddleLeft);
   c.DailySeriesScoreValueText = &AddText(canvas, "DailySeriesScoreValueText", "", TopLeft, {590, textsTop + 60},
                                          {200, 50}, 38, Gold, true, engine::TextAnchor::MiddleLeft);
-  // The online status lines stand over the pin deck: each on a dark band of its own.
-  c.OpponentStatusText = &AddBackedText(canvas, "OpponentStatusText", TopCenter, {0, textsTop + 60}, {600, 50}, 36, Gold);
+  // The online status lines, each on a dark band of its own. The shot clock stands at the left,
+  // beside the rack: in landscape the middle of that height is the pin deck, which the player
+  // watches while the clock runs.
+  c.OpponentStatusText = &AddBackedText(canvas, "OpponentStatusText", TopLeft, {46, textsTop + 60}, {600, 50}, 36, Gold,
+                                        engine::TextAnchor::MiddleLeft);
   c.OnlineVersusGameStatusText =
       &AddBackedText(canvas, "OnlineVersusGameStatusText", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
   if (options.HasOilPatternText) {

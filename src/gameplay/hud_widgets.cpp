@@ -79,9 +79,9 @@ void TextBacking::OnFrame(float) {
 }
 
 TextWidget& AddBackedText(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
-                          float fontSize, Color color) {
+                          float fontSize, Color color, engine::TextAnchor alignment) {
   auto& backing = parent.AddChild<TextBacking>(name + "Backing");
-  TextWidget& text = AddText(parent, name, "", anchor, position, size, fontSize, color, true);
+  TextWidget& text = AddText(parent, name, "", anchor, position, size, fontSize, color, true, alignment);
   backing.Text = &text;
   return text;
 }

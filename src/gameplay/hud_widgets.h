@@ -71,7 +71,8 @@ private:
 };
 // A text with its backing band (both on parent, the band first).
 engine::TextWidget& AddBackedText(engine::GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                                  Vec2 size, float fontSize, Color color);
+                                  Vec2 size, float fontSize, Color color,
+                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
 // The pause menu: a main page (resume, restart, quit) and the two confirmation pages; starts hidden.
 struct PauseMenuHandlers {

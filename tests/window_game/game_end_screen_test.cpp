@@ -338,6 +338,32 @@ TEST_P(GameEndScreenTest, HundredPinReplaySkipButtonLeavesTheBallInView) {
   ExpectSkipReplayButtonLeavesTheBallInView("HundredPin", /*wholeLane=*/false);
 }
 
+// The shot clock runs while the player watches the rack: its band covers none of the pins, from
+// the pin tops to their bases, in the bowl view.
+TEST_P(GameEndScreenTest, OnlineShotClockLeavesTheRackInView) {
+  StartBowling("TenPin", GameMode::OnlineVersus);
+  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;  // before the first turn starts its clock
+  GamePlaySceneManager& c = *Controller();
+  ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text.rfind("Shot Clock", 0) == 0; }, 40))
+      << c.OpponentStatusText->Text;
+  RunFor(FrameSeconds);
+  const auto* band = dynamic_cast<const engine::Widget*>(c.OpponentStatusText->Parent()->FindChild("OpponentStatusTextBacking"));
+  ASSERT_NE(band, nullptr);
+  const engine::UiRect rect = band->ScreenRect();
+  ASSERT_GT(rect.Width, 0.0f);
+  const engine::Camera* view = test_support::ChildCamera(*c.BowlCamera);
+  ASSERT_NE(view, nullptr);
+  const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
+  for (const engine::Vec3& spot : c.PinsManager->PinPositions()) {
+    for (float height : {0.0f, 0.19f, 0.38f}) {
+      const std::optional<engine::Vec3> p = view->WorldToScreen(spot + engine::Vec3{0, height, 0}, w, h);
+      ASSERT_TRUE(p.has_value());
+      EXPECT_FALSE(p->x >= rect.X && p->x <= rect.Right() && p->y >= rect.Y && p->y <= rect.Bottom())
+          << "a pin at (" << spot.x << ", " << spot.z << ") under the shot clock, " << height << " m up";
+    }
+  }
+}
+
 // Pictures of an online game's status lines over the pin deck: the shot clock, then the word
 // that the opponent is gone. No opponent is needed for these: the clock runs on the player's
 // first ball, and at its end the game gives the room up.

@@ -134,7 +134,9 @@ TEST_F(OnlineVersusSessionTest, ThePublicRoomIsFoundByItsRoomTypeAndTheOtherLeav
   bob->LeaveRoom();
   ASSERT_TRUE(PumpUntil([&] { return !bob->IsInRoom(); }));
   bob->JoinRandomRoom({{"RoomType", "OnlineVersusPublic"}}, 2, rooms_test::PublicRoom());
-  ASSERT_TRUE(PumpUntil([&] { return GameManager::Instance().IsOnlineVersusRemotePlayerConnected; }));
+  // The room tells the session of Bob before Bob's own client hears it has joined; a leave asked
+  // for before that is not sent, so Bob leaves once his client knows he is in.
+  ASSERT_TRUE(PumpUntil([&] { return GameManager::Instance().IsOnlineVersusRemotePlayerConnected && bob->IsInRoom(); }));
   bob->LeaveRoom();
   EXPECT_TRUE(PumpUntil([&] { return !GameManager::Instance().IsOnlineVersusRemotePlayerConnected; }));
 }

@@ -348,6 +348,7 @@ void RoomsClient::Disconnect() {
   isReady = false;
   ++generation;  // what the old connection still reports is ignored
   ClearRoom();
+  isJoinPending = isLeaveAfterJoin = isLeavingUnannounced = false;
   Network::Command c;
   c.What = Network::Command::Kind::Disconnect;
   std::lock_guard lock(net->mutex);
@@ -372,6 +373,8 @@ void RoomsClient::JoinRandomRoom(const rooms::Properties& expected, std::uint8_t
     return;
   }
   Post(rooms::MakeJoinRandom(expected, maxPlayers, options));
+  isJoinPending = true;
+  isLeaveAfterJoin = false;
 }
 
 void RoomsClient::JoinOrCreateRoom(const std::string& name, const rooms::RoomOptions& options) {
@@ -382,10 +385,17 @@ void RoomsClient::JoinOrCreateRoom(const std::string& name, const rooms::RoomOpt
     return;
   }
   Post(rooms::MakeJoinNamed(name, options));
+  isJoinPending = true;
+  isLeaveAfterJoin = false;
 }
 
 void RoomsClient::LeaveRoom() {
-  if (isInRoom) Post(rooms::MakeSimple(rooms::MessageType::Leave));
+  if (isInRoom) {
+    Post(rooms::MakeSimple(rooms::MessageType::Leave));
+  } else if (isJoinPending) {
+    // Asked for before the join's answer (a Back pressed at once): left as soon as it comes.
+    isLeaveAfterJoin = true;
+  }
 }
 
 void RoomsClient::SetRoomFlags(bool isOpen, bool isVisible) {
@@ -446,12 +456,25 @@ void RoomsClient::ApplyEvent(const Event& e) {
     isConnected = false;
     isReady = false;
     ClearRoom();
+    isJoinPending = isLeaveAfterJoin = isLeavingUnannounced = false;
     call(Callbacks.OnDisconnected, e.Reason);
     return;
   }
   const rooms::Message& m = e.Message;
+  // Until the server confirms the leave, what the room says is not for this client's caller.
+  if (isLeavingUnannounced && m.Type != rooms::MessageType::Left && m.Type != rooms::MessageType::Joined &&
+      m.Type != rooms::MessageType::JoinFailed) {
+    return;
+  }
   switch (m.Type) {
     case rooms::MessageType::Joined:
+      isJoinPending = false;
+      if (isLeaveAfterJoin) {
+        isLeaveAfterJoin = false;
+        isLeavingUnannounced = true;
+        Post(rooms::MakeSimple(rooms::MessageType::Leave));
+        break;
+      }
       isInRoom = true;
       roomName = m.RoomName;
       roomOptions = m.Options;
@@ -461,9 +484,12 @@ void RoomsClient::ApplyEvent(const Event& e) {
       call(Callbacks.OnJoinedRoom);
       break;
     case rooms::MessageType::JoinFailed:
+      isJoinPending = false;
+      isLeaveAfterJoin = false;
       call(m.IsRandom ? Callbacks.OnJoinRandomFailed : Callbacks.OnJoinRoomFailed, static_cast<int>(m.Code), m.Text);
       break;
     case rooms::MessageType::Left:
+      isLeavingUnannounced = false;
       ClearRoom();
       call(Callbacks.OnLeftRoom);
       break;

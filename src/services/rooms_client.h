@@ -120,6 +120,11 @@ private:
   bool isReady = false;
   std::uint64_t generation = 0;
   bool isInRoom = false;
+  // A join is on its way; a leave asked for meanwhile is sent once the join answers, and the room
+  // it joined is left again without being announced.
+  bool isJoinPending = false;
+  bool isLeaveAfterJoin = false;
+  bool isLeavingUnannounced = false;
   std::string roomName;
   rooms::RoomOptions roomOptions;
   std::vector<rooms::PlayerInfo> others;

@@ -165,6 +165,48 @@ TEST(RoomServer, TheMasterHandsOverToTheOldestMemberWhenItLeaves) {
   EXPECT_TRUE(cat->IsMasterClient());
 }
 
+// A leave asked for while the join is still on its way (a Back pressed at once) is not lost: the
+// client leaves the room as soon as the join answers, and its caller never hears of the room.
+TEST(RoomServer, ALeaveAskedForDuringTheJoinLeavesOnceTheJoinAnswers) {
+  TestServer server;
+  RoomsClient* ann = server.Connect("Ann");
+  RoomsClient* bob = server.Connect("Bob");
+  ASSERT_TRUE(ann && bob);
+  Recorder annSees;
+  annSees.Attach(*ann);
+  int annLeft = 0;
+  ann->Callbacks.OnLeftRoom = [&] { ++annLeft; };
+  for (bool isRandom : {false, true}) {
+    SCOPED_TRACE(isRandom ? "random" : "by name");
+    annLeft = 0;
+    if (isRandom) {
+      ann->JoinRandomRoom({{"RoomType", "OnlineVersusPublic"}}, 2, PublicRoom());
+    } else {
+      ann->JoinOrCreateRoom("Quick", PrivateRoom());
+    }
+    ann->LeaveRoom();  // before any answer has been dispatched
+    ASSERT_TRUE(PumpUntil(server.All(), [&] { return annLeft == 1; }));
+    EXPECT_FALSE(ann->IsInRoom());
+    EXPECT_EQ(annSees.joined, 0);
+    // The room is empty again: whoever comes next finds it to itself.
+    if (isRandom) {
+      bob->JoinRandomRoom({{"RoomType", "OnlineVersusPublic"}}, 2, PublicRoom());
+    } else {
+      bob->JoinOrCreateRoom("Quick", PrivateRoom());
+    }
+    ASSERT_TRUE(PumpUntil(server.All(), [&] { return bob->IsInRoom(); }));
+    rooms_test::PumpFor(server.All(), 0.1);
+    EXPECT_EQ(bob->PlayerCount(), 1);
+    bob->LeaveRoom();
+    ASSERT_TRUE(PumpUntil(server.All(), [&] { return !bob->IsInRoom(); }));
+  }
+  // A leave with no join on its way and no room does nothing, and a later join is announced.
+  ann->LeaveRoom();
+  ann->JoinOrCreateRoom("Later", PrivateRoom());
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return ann->IsInRoom(); }));
+  EXPECT_EQ(annSees.joined, 1);
+}
+
 TEST(RoomServer, RemoteCallsArriveInOrderAndReachOnlyTheRoomsOtherPlayers) {
   TestServer server;
   RoomsClient* ann = server.Connect("Ann");

@@ -270,8 +270,15 @@ int RunMeet(const std::vector<std::string>& args) {
     failure = "join failed: " + std::to_string(code) + " " + message;
   };
   client.Callbacks.OnDisconnected = [&](const std::string& why) { failure = why; };
+  // The room as it stood when the greeting came: the other may leave right after sending it, and
+  // its leave can arrive in the same batch.
+  int playersAtGreeting = 0;
+  std::string otherAtGreeting;
   client.Callbacks.OnRemoteCall = [&](const std::string& method, int, const rooms::Bytes& payload) {
-    if (method == Call) greeting.assign(payload.begin(), payload.end());
+    if (method != Call) return;
+    greeting.assign(payload.begin(), payload.end());
+    playersAtGreeting = client.PlayerCount();
+    otherAtGreeting = client.OtherPlayers().empty() ? "" : client.OtherPlayers()[0].Nickname;
   };
   if (!service.Connect()) return 1;
   const Clock::time_point start = Clock::now();
@@ -286,8 +293,10 @@ int RunMeet(const std::vector<std::string>& args) {
   }
   nlohmann::ordered_json line;
   line["room"] = room;
-  line["players"] = client.PlayerCount();
-  line["other"] = client.OtherPlayers().empty() ? "" : client.OtherPlayers()[0].Nickname;
+  const bool isGreetingIn = !greeting.empty();
+  line["players"] = isGreetingIn ? playersAtGreeting : client.PlayerCount();
+  line["other"] = isGreetingIn ? otherAtGreeting
+                               : (client.OtherPlayers().empty() ? "" : client.OtherPlayers()[0].Nickname);
   line["received"] = greeting;
   line["hosting"] = service.IsHostingServer();
   if (!failure.empty()) line["error"] = failure;

@@ -1,11 +1,9 @@
 // sixtyfeet-rooms: the room service of Sixty Feet's online play, on its own. Any player can
 // host it; several of them form one service through Redis (--redis).
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -86,6 +84,37 @@ int main(int argc, char** argv) {
       {"--directory-seconds", {1, 3600, [&](double v) { settings.DirectoryEntrySeconds = static_cast<int>(v); }}},
   };
 
+  // Text options: name, and what takes the value (it says what is wrong with a bad one).
+  auto hostPort = [](const char* name, const char* form, std::string& out) {
+    return [name, form, &out](const std::string& v) -> std::string {
+      std::string host;
+      std::uint16_t port = 0;
+      if (!rooms::ParseHostPort(v, host, port)) return std::string(name) + " must be " + form + ", not '" + v + "'";
+      out = v;
+      return "";
+    };
+  };
+  const std::map<std::string, std::function<std::string(const std::string&)>> texts = {
+      {"--listen",
+       [&](const std::string& v) -> std::string {
+         if (!rooms::ParseHostPort(v, settings.ListenHost, settings.Port, true)) return "--listen must be ADDR:PORT, not '" + v + "'";
+         return "";
+       }},
+      {"--key-file",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--key-file must not be empty";
+         keyFile = v;
+         return "";
+       }},
+      {"--redis", hostPort("--redis", "HOST:PORT", settings.RedisAddress)},
+      {"--public-address", hostPort("--public-address", "ADDR:PORT", settings.PublicAddress)},
+      {"--room-name-chars",
+       [&](const std::string& v) -> std::string {
+         l.RoomNameExtraCharacters = v;
+         return "";
+       }},
+  };
+
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -94,39 +123,22 @@ int main(int argc, char** argv) {
     }
     // Every other option takes a value: a name that is none of them is refused as itself, before
     // its value is looked for.
-    static const char* const textOptions[] = {"--listen", "--key-file", "--redis", "--public-address",
-                                              "--room-name-chars"};
-    const bool isKnown = numbers.count(a) != 0 ||
-                         std::find(std::begin(textOptions), std::end(textOptions), a) != std::end(textOptions);
-    if (!isKnown) {
+    const auto number = numbers.find(a);
+    const auto text = texts.find(a);
+    if (number == numbers.end() && text == texts.end()) {
       return BadOption(a.rfind("--", 0) == 0 ? "unknown option '" + a + "'" : "unknown argument '" + a + "'");
     }
     if (i + 1 >= argc) return BadOption(a + " needs a value");
     const std::string v = argv[++i];
-    if (auto it = numbers.find(a); it != numbers.end()) {
+    if (number != numbers.end()) {
       double value = 0;
-      if (!ParseNumber(v, it->second.Low, it->second.High, value)) {
-        return BadOption(a + " must be a number from " + Number(it->second.Low) + " to " +
-                         Number(it->second.High) + ", not '" + v + "'");
+      if (!ParseNumber(v, number->second.Low, number->second.High, value)) {
+        return BadOption(a + " must be a number from " + Number(number->second.Low) + " to " +
+                         Number(number->second.High) + ", not '" + v + "'");
       }
-      it->second.Set(value);
-    } else if (a == "--listen") {
-      if (!rooms::ParseHostPort(v, settings.ListenHost, settings.Port, true)) return BadOption("--listen must be ADDR:PORT, not '" + v + "'");
-    } else if (a == "--key-file") {
-      if (v.empty()) return BadOption("--key-file must not be empty");
-      keyFile = v;
-    } else if (a == "--redis") {
-      std::string host;
-      std::uint16_t port = 0;
-      if (!rooms::ParseHostPort(v, host, port)) return BadOption("--redis must be HOST:PORT, not '" + v + "'");
-      settings.RedisAddress = v;
-    } else if (a == "--public-address") {
-      std::string host;
-      std::uint16_t port = 0;
-      if (!rooms::ParseHostPort(v, host, port)) return BadOption("--public-address must be ADDR:PORT, not '" + v + "'");
-      settings.PublicAddress = v;
-    } else if (a == "--room-name-chars") {
-      l.RoomNameExtraCharacters = v;
+      number->second.Set(value);
+    } else if (const std::string problem = text->second(v); !problem.empty()) {
+      return BadOption(problem);
     }
   }
   if (l.ByteBurst < static_cast<double>(l.MaxMessageBytes)) {

@@ -348,7 +348,7 @@ void RoomsClient::Disconnect() {
   isReady = false;
   ++generation;  // what the old connection still reports is ignored
   ClearRoom();
-  isJoinPending = isLeaveAfterJoin = isLeavingUnannounced = false;
+  ForgetRoomRequests();
   Network::Command c;
   c.What = Network::Command::Kind::Disconnect;
   std::lock_guard lock(net->mutex);
@@ -419,6 +419,8 @@ bool RoomsClient::SendRemoteCall(const std::string& method, rooms::Bytes payload
   return true;
 }
 
+void RoomsClient::ForgetRoomRequests() { isJoinPending = isLeaveAfterJoin = isLeavingUnannounced = false; }
+
 void RoomsClient::ClearRoom() {
   isInRoom = false;
   roomName.clear();
@@ -456,7 +458,7 @@ void RoomsClient::ApplyEvent(const Event& e) {
     isConnected = false;
     isReady = false;
     ClearRoom();
-    isJoinPending = isLeaveAfterJoin = isLeavingUnannounced = false;
+    ForgetRoomRequests();
     call(Callbacks.OnDisconnected, e.Reason);
     return;
   }

@@ -110,6 +110,8 @@ private:
   void Post(rooms::Message message);
   void ApplyEvent(const Event& event);
   void ClearRoom();
+  // With the connection gone no join or leave is on its way.
+  void ForgetRoomRequests();
 
   Threading threading;
   std::unique_ptr<Network> net;
@@ -121,7 +123,7 @@ private:
   std::uint64_t generation = 0;
   bool isInRoom = false;
   // A join is on its way; a leave asked for meanwhile is sent once the join answers, and the room
-  // it joined is left again without being announced.
+  // it joined is left again without the join being announced (the leave is, as asked for).
   bool isJoinPending = false;
   bool isLeaveAfterJoin = false;
   bool isLeavingUnannounced = false;

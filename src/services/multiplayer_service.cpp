@@ -56,7 +56,8 @@ bool MultiplayerService::Connect() {
     settings.Server.Port = EmbeddedPort();
     settings.Server.Key = key.Keys->Public;
     settings.AnswerSeconds = EmbeddedAnswerSeconds;
-    settings.RetryAnswerSeconds = 2;  // a server this process has just started answers at once
+    // The server the retry meets may be another copy's, started a moment ago on a busy machine.
+    settings.RetryAnswerSeconds = 5;
     const rooms::KeyPair keys = *key.Keys;
     settings.OnNoAnswer = [this, keys] { return HostEmbeddedServer(keys); };
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "aitables/progress_meter.h"
 #include "aitables/strength_harness.h"
 #include "aitables/table_generation.h"
+#include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "lane/oil_map.h"
@@ -49,6 +51,9 @@ const char* const Help =
     "                       strike release is refined (default 1; 0 judges WorldClass alone)\n"
     "\n"
     "dump      prints a table file as JSON: version, count and the entries with the standing pins.\n"
+    "          Exits 1 when the file is not a whole table, or when it is named as a packaged table\n"
+    "          and does not match that table's checksum in content_manifest.json (it then names the\n"
+    "          damaged entries and shows only the sound ones).\n"
     "\n"
     "strength  plays whole games by the computer alone on the simulated lane and prints, per\n"
     "          strength, the first-ball strike rate, the spare conversion rate and the scores.\n"
@@ -173,6 +178,33 @@ Json Floats(std::initializer_list<float> values) {
   return list;
 }
 
+// Why the bytes are not a table as Save writes one, or nothing. The game reads a version or a
+// count below 1 as an empty table, which is what a header alone means; with bytes after it, or
+// bytes past the last entry, the file is something else (or a table cut or padded) and the dump
+// says so rather than showing it as a sound empty table.
+std::optional<std::string> TableShapeFault(const std::vector<std::uint8_t>& bytes) {
+  auto intAt = [&](std::size_t offset) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    return static_cast<std::int32_t>(bits);
+  };
+  if (bytes.size() < 4) return "it is " + std::to_string(bytes.size()) + " bytes long, shorter than a version";
+  const std::int32_t version = intAt(0);
+  if (version > AITableFileVersion) return "its version " + std::to_string(version) + " is not one this tool reads";
+  if (version < 1) {
+    if (bytes.size() == 4 || bytes.size() == AITableHeaderBytes) return std::nullopt;
+    return "its version " + std::to_string(version) + " marks an empty table, yet " + std::to_string(bytes.size()) +
+           " bytes follow; it is not a table";
+  }
+  if (bytes.size() < AITableHeaderBytes) return "it ends inside the header";
+  const std::int32_t count = intAt(4);
+  const std::size_t expected = AITableHeaderBytes + AITableEntryBytes * static_cast<std::size_t>(std::max(count, 0));
+  if (bytes.size() < expected) return "its count " + std::to_string(count) + " needs " + std::to_string(expected) +
+                                     " bytes, it holds " + std::to_string(bytes.size());
+  if (bytes.size() > expected) return std::to_string(bytes.size() - expected) + " bytes follow its last entry";
+  return std::nullopt;
+}
+
 int RunDump(const std::vector<std::string>& args) {
   if (args.size() != 2) return ToolUsageError("aitables dump needs exactly one FILE");
   std::optional<std::vector<std::uint8_t>> bytes = engine::Storage::ReadFile(args[1]);
@@ -180,15 +212,29 @@ int RunDump(const std::vector<std::string>& args) {
     std::fprintf(stderr, "sixtyfeet-tool: cannot read %s\n", args[1].c_str());
     return 1;
   }
+  // A file named as a packaged table is checked against the packaged checksums of that table.
+  const std::string resource = "ai/" + std::filesystem::path(args[1]).filename().string();
+  const std::optional<engine::ContentFileChecksums> recorded = engine::ResourceChecksums(resource);
+  const bool isDamaged = recorded && !recorded->Matches(*bytes);
   AIBowlAttributeTable table;
-  bool complete = DecodeAITable(*bytes, table) == AITableDecodeResult::Complete;
+  std::vector<std::size_t> damagedEntries;
+  const AITableDecodeResult result = isDamaged ? DecodeAITable(*bytes, table, *recorded, damagedEntries)
+                                               : DecodeAITable(*bytes, table);
+  const bool complete = result == AITableDecodeResult::Complete;
+  const std::optional<std::string> shapeFault = TableShapeFault(*bytes);
   Json out;
   out["file"] = args[1];
   std::uint32_t version = 0;
   for (std::size_t i = 0; i < 4 && i < bytes->size(); ++i) version |= static_cast<std::uint32_t>((*bytes)[i]) << (8 * i);
   out["version"] = static_cast<std::int32_t>(version);
   out["count"] = table.size();
-  out["complete"] = complete;
+  out["complete"] = complete && !shapeFault && !isDamaged;
+  out["checksum"] = !recorded ? "not listed" : isDamaged ? "differs" : "matches";
+  if (isDamaged) {
+    Json places = Json::array();
+    for (std::size_t k : damagedEntries) places.push_back(k + 1);
+    out["damaged_entries"] = places;
+  }
   Json entries = Json::array();
   for (const auto& [key, a] : table) {
     Json e;
@@ -204,6 +250,19 @@ int RunDump(const std::vector<std::string>& args) {
   }
   out["entries"] = entries;
   std::printf("%s\n", out.dump(2).c_str());
+  if (isDamaged) {
+    std::fprintf(stderr,
+                 "sixtyfeet-tool: %s does not match the checksum of %s in %s (the file is damaged): %zu entr%s "
+                 "damaged; shown what is sound\n",
+                 args[1].c_str(), resource.c_str(), engine::ContentManifestName, damagedEntries.size(),
+                 damagedEntries.size() == 1 ? "y is" : "ies are");
+    return 1;
+  }
+  if (shapeFault) {
+    std::fprintf(stderr, "sixtyfeet-tool: %s is not a sound table: %s; shown what was read\n", args[1].c_str(),
+                 shapeFault->c_str());
+    return 1;
+  }
   if (!complete) {
     std::fprintf(stderr, "sixtyfeet-tool: %s is damaged (ends early or repeats a key); shown what was read\n",
                  args[1].c_str());

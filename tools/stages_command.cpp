@@ -265,9 +265,10 @@ int RunSplitsSolve(const StagesOptions& o) {
     if (!parsed) return ToolUsageError(error);
     leaves = *parsed;
   } else {
-    std::optional<SplitsChallenge::GameData> game = SplitsChallenge::LoadGameData();
-    if (!game || game->Stages.empty()) {
-      std::fprintf(stderr, "sixtyfeet-tool: the SplitsChallenge stages could not be loaded\n");
+    std::string error;
+    std::optional<SplitsChallenge::GameData> game = SplitsChallenge::LoadGameData("stages/splits/game.json", error);
+    if (!game) {
+      std::fprintf(stderr, "sixtyfeet-tool: the SplitsChallenge stages cannot be loaded: %s\n", error.c_str());
       return 1;
     }
     leaves = game->Stages;
@@ -312,9 +313,9 @@ int RunStages(const std::vector<std::string>& args) {
   std::optional<StagesOptions> o = Parse(args, error);
   if (!o) return ToolUsageError(error);
   if (o->Game == "SplitsChallenge") return RunSplitsSolve(*o);
-  std::optional<AngryBowl::GameData> game = AngryBowl::LoadGameData();
-  if (!game || game->Stages.empty()) {
-    std::fprintf(stderr, "sixtyfeet-tool: the AngryBowl stages could not be loaded\n");
+  std::optional<AngryBowl::GameData> game = AngryBowl::LoadGameData("stages/angrybowl", error);
+  if (!game) {
+    std::fprintf(stderr, "sixtyfeet-tool: the AngryBowl stages cannot be loaded: %s\n", error.c_str());
     return 1;
   }
   std::vector<int> which;

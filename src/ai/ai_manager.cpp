@@ -7,6 +7,7 @@
 #include "ai/spare_lines.h"
 #include "control/bowl_camera_scene_values.h"
 #include "control/pocket_shot.h"
+#include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "lane/oil_map.h"
@@ -68,7 +69,26 @@ void AIManager::Load() {
   if (!bytes) return;
   bowlAttributeTable.clear();
   const std::string path = engine::Storage::ResourcePath(resource).string();
-  switch (DecodeAITable(*bytes, bowlAttributeTable)) {
+  AITableDecodeResult result = AITableDecodeResult::Complete;
+  std::optional<engine::ContentFileChecksums> recorded = engine::ResourceChecksums(resource);
+  if (engine::CheckResource(resource, *bytes) == engine::ContentCheck::Differs && recorded) {
+    // A damaged table: its sound entries are kept and the damaged ones left out, so only their
+    // racks get the fallback release.
+    std::vector<std::size_t> damaged;
+    result = DecodeAITable(*bytes, bowlAttributeTable, *recorded, damaged);
+    std::string places;
+    for (std::size_t i = 0; i < damaged.size() && i < 10; ++i) places += (i > 0 ? ", " : "") + std::to_string(damaged[i] + 1);
+    if (damaged.size() > 10) places += " and " + std::to_string(damaged.size() - 10) + " more";
+    engine::LogError("Load " + path + " failed: it does not match its checksum in " + engine::ContentManifestName +
+                     " (the file is damaged). " +
+                     (damaged.empty() ? std::string("Its header is damaged")
+                                      : std::to_string(damaged.size()) + " damaged entr" +
+                                            (damaged.size() == 1 ? "y (" : "ies (") + places + ") are left out") +
+                     "; the computer bowls its fallback release for the racks without a sound entry.");
+  } else {
+    result = DecodeAITable(*bytes, bowlAttributeTable);
+  }
+  switch (result) {
     case AITableDecodeResult::Complete: break;
     case AITableDecodeResult::Damaged: engine::LogError("Load " + path + " failed."); break;
     case AITableDecodeResult::UnknownVersion:

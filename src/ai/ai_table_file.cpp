@@ -60,7 +60,11 @@ std::vector<std::uint8_t> EncodeAITable(const AIBowlAttributeTable& table) {
   return out;
 }
 
-AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table) {
+namespace {
+
+// Reads the entries one by one while the bytes last, taking only those isSound lets through.
+template <typename IsSound>
+AITableDecodeResult DecodeEntries(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table, IsSound isSound) {
   using enum AITableDecodeResult;
   Reader in(bytes);
   std::int32_t version = 0;
@@ -79,9 +83,29 @@ AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAtt
                        &a.Rotation.z, &a.Rotation.w, &a.Velocity.x, &a.Velocity.y, &a.Velocity.z,
                        &a.Torque.x,   &a.Torque.y,   &a.Torque.z};
     for (float* field : fields) in.Float(*field);
+    if (!isSound(static_cast<std::size_t>(k))) continue;
     if (!table.emplace(key, a).second) return Damaged;
   }
   return Complete;
+}
+
+}  // namespace
+
+AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table) {
+  return DecodeEntries(bytes, table, [](std::size_t) { return true; });
+}
+
+AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table,
+                                  const engine::ContentFileChecksums& entryChecksums, std::vector<std::size_t>& damaged) {
+  return DecodeEntries(bytes, table, [&](std::size_t k) {
+    if (entryChecksums.PartMatches(bytes, k)) return true;
+    damaged.push_back(k);
+    return false;
+  });
+}
+
+engine::ContentFileChecksums AITableChecksums(std::span<const std::uint8_t> bytes) {
+  return engine::ChecksumsOf(bytes, AITableHeaderBytes, AITableEntryBytes);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/bowl_attribute.h"
+#include "engine/content_manifest.h"
 
 using AIBowlAttributeTable = std::map<std::int32_t, BowlAttribute>;
 
@@ -29,6 +30,15 @@ enum class AITableDecodeResult {
 // above AITableFileVersion is refused whole. On damage (bytes ending early, a key that repeats,
 // one already in the table counted as a repeat too) the entries read before the fault stay.
 AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table);
+
+// As DecodeAITable for a file that does not match its recorded checksum: entry k is taken only
+// when its 56 bytes match entryChecksums' part k (a flipped bit in its key or its release would
+// send the computer's ball somewhere else), and the places of those left out go to damaged, so
+// their racks get the computer's fallback release while the sound entries stay.
+AITableDecodeResult DecodeAITable(std::span<const std::uint8_t> bytes, AIBowlAttributeTable& table,
+                                  const engine::ContentFileChecksums& entryChecksums, std::vector<std::size_t>& damaged);
+// The checksums of a table file with one for each entry, as the content manifest records them.
+engine::ContentFileChecksums AITableChecksums(std::span<const std::uint8_t> bytes);
 
 // Why a decoded entry cannot be bowled, or nothing when it can: a value that is not finite, a
 // speed the bowl controls would clamp, a release off the approach or a ball not heading down the

@@ -5,6 +5,7 @@
 #include "engine/ui/event_system.h"
 #include "gameplay/hud_widgets.h"
 #include "minigames/mini_game_scene_manager.h"
+#include "session/game_manager.h"
 
 using namespace hud;
 
@@ -108,4 +109,23 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
   c.BlackOverlay = overlay.Overlay;
   c.BlackOverlayAnimator = overlay.Animator;
   return parts;
+}
+
+void ShowMiniGameCannotStartPage(engine::GameObject& parent, const std::string& gameTitle) {
+  engine::GameObject* canvas = parent.FindChild("Canvas");
+  if (canvas == nullptr) canvas = &parent.AddChild<engine::Canvas>("Canvas");
+  auto& page = canvas->AddChild<engine::Widget>("CannotStartPage");
+  page.Stretch();
+  AddPanel(page, "CannotStartPageShade", {0, 0, 0, 0.75f});
+  auto& panel = page.AddChild<engine::Widget>("CannotStartPagePanel");
+  panel.Place(Center, {0, 0}, {900, 560});
+  AddPanel(panel, "CannotStartPagePanelFace", Panel);
+  AddText(panel, "CannotStartPageTitle", gameTitle + " Cannot Start", TopCenter, {0, 50}, {860, 100}, 64, Gold, true);
+  engine::TextWidget& text =
+      AddText(panel, "CannotStartPageText", "Its stage files are missing or damaged. Reinstalling the game restores them.",
+              TopCenter, {0, 170}, {800, 170}, 40);
+  text.WordWrap = true;
+  AddButton(panel, "CannotStartPageMainMenuButton", "Main Menu", TopCenter, {0, 390}, {520, 120},
+            [] { GameManager::Instance().ShowMainMenu(); });
+  GameManager::Instance().IsPaused = true;
 }

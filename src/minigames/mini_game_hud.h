@@ -4,6 +4,7 @@
 // binds every button to its handler.
 #pragma once
 #include <functional>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -28,3 +29,7 @@ struct MiniGameHudOptions {
 
 MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManager& controller,
                                   const MiniGameHudOptions& options);
+
+// In place of a game whose stage files cannot be read: a page that says the mini-game cannot
+// start, with a button back to the main menu. The controls stay paused, so no ball is bowled.
+void ShowMiniGameCannotStartPage(engine::GameObject& parent, const std::string& gameTitle);

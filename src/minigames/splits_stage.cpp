@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -49,13 +50,15 @@ std::optional<GameData> ParseGameData(const std::string& text, std::string& erro
   for (std::size_t i = 0; i < stages->size(); ++i) {
     const nlohmann::json& s = (*stages)[i];
     const std::string where = "stage " + std::to_string(i + 1);
+    // A stage left out would renumber the rest, which the records and the solutions count by
+    // place: a broken entry refuses the whole file.
     if (game.Stages.size() >= MaxStages) {
-      engine::LogError("The splits game lists more than " + std::to_string(MaxStages) + " stages; the rest are left out.");
-      break;
+      error = "it lists more than " + std::to_string(MaxStages) + " stages";
+      return std::nullopt;
     }
     if (!s.is_object() || !s.contains("pins") || !s["pins"].is_array() || s["pins"].empty() || s["pins"].size() > 10) {
-      engine::LogError("The splits game's " + where + " has no list of 1 to 10 pins; it is left out.");
-      continue;
+      error = where + " has no list of 1 to 10 pins";
+      return std::nullopt;
     }
     LeaveData leave;
     bool ok = true;
@@ -68,8 +71,8 @@ std::optional<GameData> ParseGameData(const std::string& text, std::string& erro
     }
     std::sort(leave.PinNumbers.begin(), leave.PinNumbers.end());
     if (!ok || std::adjacent_find(leave.PinNumbers.begin(), leave.PinNumbers.end()) != leave.PinNumbers.end()) {
-      engine::LogError("The splits game's " + where + " names a pin outside 1 to 10, or one twice; it is left out.");
-      continue;
+      error = where + " names a pin outside 1 to 10, or one twice";
+      return std::nullopt;
     }
     if (auto name = s.find("name"); name != s.end() && name->is_string() && name->get<std::string>().size() <= 60) {
       leave.Name = name->get<std::string>();
@@ -82,15 +85,24 @@ std::optional<GameData> ParseGameData(const std::string& text, std::string& erro
   return game;
 }
 
-std::optional<GameData> LoadGameData(const std::string& resource) {
-  auto bytes = engine::Storage::LoadResource(resource);
-  if (!bytes) {
-    engine::LogError("The splits game " + resource + " was not found.");
-    return std::nullopt;
+std::optional<GameData> LoadGameData(const std::string& resource, std::string& error) {
+  std::optional<std::vector<std::uint8_t>> bytes = engine::LoadCheckedResource(resource, error);
+  if (!bytes) return std::nullopt;
+  std::string why;
+  std::optional<GameData> game = ParseGameData(std::string(bytes->begin(), bytes->end()), why);
+  if (!game) {
+    error = engine::Storage::ResourcePath(resource).string() + " is broken: " + why;
+  } else if (game->Stages.empty()) {
+    error = engine::Storage::ResourcePath(resource).string() + " is broken: it lists no stages";
+    game.reset();
   }
+  return game;
+}
+
+std::optional<GameData> LoadGameData(const std::string& resource) {
   std::string error;
-  std::optional<GameData> game = ParseGameData(std::string(bytes->begin(), bytes->end()), error);
-  if (!game) engine::LogError("The splits game " + resource + " cannot be read: " + error + ".");
+  std::optional<GameData> game = LoadGameData(resource, error);
+  if (!game) engine::LogError("The SplitsChallenge stages cannot be loaded: " + error + ".");
   return game;
 }
 

@@ -56,10 +56,13 @@ struct GameData {
 
 inline constexpr std::size_t MaxStages = 100;
 
-// Parses the game file; a broken file gives nothing and error says why, a broken stage entry is
-// logged and skipped.
+// Parses the game file; a broken file, or a broken stage entry in it, gives nothing and error
+// says why.
 std::optional<GameData> ParseGameData(const std::string& text, std::string& error);
-// The game from "stages/splits/game.json" among the resources.
+// The game from "stages/splits/game.json" among the resources, or nothing when the file is
+// missing, damaged (its checksum differs), broken or lists no stage: error then names the file
+// and what is wrong. The other form logs that error.
+std::optional<GameData> LoadGameData(const std::string& resource, std::string& error);
 std::optional<GameData> LoadGameData(const std::string& resource = "stages/splits/game.json");
 // The leave's pin indices into a ten-pin rack (pin number − 1).
 std::vector<int> PinIndices(const LeaveData& leave);

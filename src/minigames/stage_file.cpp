@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -129,52 +130,54 @@ std::optional<StageData> ParseStage(const std::string& text, std::string& error)
   return ParseStageJson(root, error);
 }
 
-std::optional<GameData> LoadGameData(const std::string& folder) {
+std::optional<GameData> LoadGameData(const std::string& folder, std::string& error) {
   const std::string gameFile = folder + "/game.json";
-  auto bytes = engine::Storage::LoadResource(gameFile);
-  if (!bytes) {
-    engine::LogError("The stage list " + gameFile + " was not found.");
-    return std::nullopt;
-  }
+  const std::string gamePath = engine::Storage::ResourcePath(gameFile).string();
+  std::optional<std::vector<std::uint8_t>> bytes = engine::LoadCheckedResource(gameFile, error);
+  if (!bytes) return std::nullopt;
   json root = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  auto fail = [&](const std::string& why) -> std::optional<GameData> {
-    engine::LogError("The stage list " + gameFile + " is broken: " + why + ".");
+  auto fail = [&](const std::string& path, const std::string& why) -> std::optional<GameData> {
+    error = path + " is broken: " + why;
     return std::nullopt;
   };
-  if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
+  if (root.is_discarded() || !root.is_object()) return fail(gamePath, "not a JSON object");
   GameData game;
   for (auto [key, value] : {std::pair<const char*, int*>{"MaxBallCount", &game.MaxBallCount},
                             std::pair<const char*, int*>{"StageClearBonusBallCount", &game.StageClearBonusBallCount}}) {
     auto it = root.find(key);
     if (it == root.end() || !it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000) {
-      return fail(std::string("\"") + key + "\" must be a whole number from 0 to 1000");
+      return fail(gamePath, std::string("\"") + key + "\" must be a whole number from 0 to 1000");
     }
     *value = it->get<int>();
   }
   auto stages = root.find("stages");
   if (stages == root.end() || !stages->is_array() || stages->size() > MaxStages) {
-    return fail("\"stages\" must be a list of at most " + std::to_string(MaxStages) + " file names");
+    return fail(gamePath, "\"stages\" must be a list of at most " + std::to_string(MaxStages) + " file names");
   }
+  // Every listed stage must read: one left out would renumber the rest, and the records, the
+  // solutions and the player's progress all count stages by their place in the list.
   for (const json& name : *stages) {
-    if (!name.is_string() || name.get<std::string>().find("..") != std::string::npos ||
+    if (!name.is_string() || name.get<std::string>().empty() || name.get<std::string>().find("..") != std::string::npos ||
         name.get<std::string>().find('/') != std::string::npos) {
-      return fail("a stage must be named by a plain file name");
+      return fail(gamePath, "a stage must be named by a plain file name");
     }
-    const std::string path = folder + "/" + name.get<std::string>();
-    auto stageBytes = engine::Storage::LoadResource(path);
-    if (!stageBytes) {
-      engine::LogError("The stage " + path + " was not found; it is left out.");
-      continue;
-    }
-    std::string error;
-    auto stage = ParseStage(std::string(stageBytes->begin(), stageBytes->end()), error);
-    if (!stage) {
-      engine::LogError("The stage " + path + " is broken (" + error + "); it is left out.");
-      continue;
-    }
+    const std::string resource = folder + "/" + name.get<std::string>();
+    std::optional<std::vector<std::uint8_t>> stageBytes = engine::LoadCheckedResource(resource, error);
+    if (!stageBytes) return std::nullopt;
+    std::string why;
+    auto stage = ParseStage(std::string(stageBytes->begin(), stageBytes->end()), why);
+    if (!stage) return fail(engine::Storage::ResourcePath(resource).string(), why);
     game.Stages.push_back(std::move(*stage));
     game.StageFileNames.push_back(name.get<std::string>());
   }
+  if (game.Stages.empty()) return fail(gamePath, "it lists no stages");
+  return game;
+}
+
+std::optional<GameData> LoadGameData(const std::string& folder) {
+  std::string error;
+  std::optional<GameData> game = LoadGameData(folder, error);
+  if (!game) engine::LogError("The AngryBowl stages cannot be loaded: " + error + ".");
   return game;
 }
 

@@ -9,7 +9,7 @@
 //                "rotation": [0, 15, 0], "static": false}]}
 //
 // Files come from outside the program: every number is checked, counts are bounded, and a bad
-// file is reported with its name and the reason and loads as nothing.
+// file is reported with its name and the reason and the game's stages load as nothing.
 #pragma once
 #include <optional>
 #include <string>
@@ -55,8 +55,10 @@ inline constexpr float MaxBlockSize = 5;
 
 // Parses one stage; on failure error says why and nothing is returned.
 std::optional<StageData> ParseStage(const std::string& text, std::string& error);
-// The whole game from its resources ("stages/angrybowl/game.json" and the files it lists).
-// A stage file that cannot be read is logged and skipped; a bad game file gives nothing.
+// The whole game from its resources ("stages/angrybowl/game.json" and the files it lists), or
+// nothing when any of them is missing, damaged (its checksum differs) or cannot be parsed: error
+// then names the file and what is wrong. The other form logs that error.
+std::optional<GameData> LoadGameData(const std::string& folder, std::string& error);
 std::optional<GameData> LoadGameData(const std::string& folder = "stages/angrybowl");
 // One stage as JSON text in the file format (the solver and tests write stages).
 std::string StageToJson(const StageData& stage);

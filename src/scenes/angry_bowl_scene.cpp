@@ -81,6 +81,7 @@ void BuildAngryBowlScene(engine::Scene& scene) {
 
   // The stages, with the pins in the player's pin look.
   std::optional<AngryBowl::GameData> game = AngryBowl::LoadGameData();
+  const bool canStart = game.has_value();  // its files are refused, never played in part
   if (!game) game = AngryBowl::GameData{};
   controller.MaxBallCount = game->MaxBallCount;
   controller.StageClearBonusBallCount = game->StageClearBonusBallCount;
@@ -107,7 +108,6 @@ void BuildAngryBowlScene(engine::Scene& scene) {
         AngryBowl::BuildStage(world, game->Stages[i], "Stage" + std::to_string(i + 1), stageOptions);
     controller.Stages.push_back(static_cast<AngryBowl::Stage*>(&stages.AdoptChild(std::move(stage))));
   }
-  if (controller.Stages.empty()) engine::LogError("The AngryBowl scene has no stages to play.");
 
   // Cameras: the bowl controls with their camera, and the observe camera.
   AddMiniGameCamerasAndBall(root, controller, world, ball, oneShot, AngryBowl::AngryBowlTargetPosition(),
@@ -123,6 +123,10 @@ void BuildAngryBowlScene(engine::Scene& scene) {
   controller.GiveUpButton = parts.GiveUpButton;
 
   controller.OnCreated();
+  if (!canStart) {
+    ShowMiniGameCannotStartPage(root, "AngryBowl");
+    return;
+  }
   if (gm.IsAutoplay) {
     auto& bot = root.AddChild<AngryBowl::AutoplayPlayer>(controller, engine::Random::Shared().NextUInt(),
                                                          AngryBowl::LoadSolutions(), game->Stages);

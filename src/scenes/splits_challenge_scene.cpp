@@ -82,6 +82,7 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
 
   // The stages: each leave is made of the rack's own pins; a pin in no leave never stands.
   std::optional<SplitsChallenge::GameData> game = SplitsChallenge::LoadGameData();
+  const bool canStart = game.has_value();  // its files are refused, never played in part
   if (!game) game = SplitsChallenge::GameData{};
   controller.MaxBallCount = game->MaxBallCount;
   controller.StageClearBonusBallCount = game->StageClearBonusBallCount;
@@ -100,7 +101,6 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
   for (std::size_t i = 0; i < rack.size(); ++i) {
     if (!used[i]) rack[i]->SetEnabled(false);
   }
-  if (controller.Stages.empty()) engine::LogError("The SplitsChallenge scene has no stages to play.");
 
   AddMiniGameCamerasAndBall(root, controller, world, ball, oneShot, SplitsChallenge::SplitsTargetPosition(),
                             BowlCameraSceneValues::CameraFieldOfView, SplitsChallenge::SplitsBowlCameraSettings(),
@@ -112,6 +112,10 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
   controller.OilPatternText = BuildMiniGameHud(root, controller, hud).OilPatternText;
 
   controller.OnCreated();
+  if (!canStart) {
+    ShowMiniGameCannotStartPage(root, "Splits Challenge");
+    return;
+  }
   if (gm.IsAutoplay) {
     auto& bot = root.AddChild<SplitsChallenge::AutoplayPlayer>(
         controller, engine::Random::Shared().NextUInt(), AngryBowl::LoadSolutions("stages/splits/solutions.json"));

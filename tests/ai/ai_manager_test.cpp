@@ -4,12 +4,14 @@
 #include "ai/ai_manager.h"
 #include "ai/ai_table_file.h"
 #include "ai_test_support.h"
+#include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "lane/lane_geometry.h"
 #include "lane/oil_map.h"
 #include "lane/pin_rack_layout.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -109,6 +111,50 @@ TEST(AITableFile, EmptyAndDamagedFilesKeepWhatWasReadAndLog) {
     std::string expected = "Load " + (assets.Path() / "ai" / (HouseTable + ".bytes")).string() + " failed.";
     EXPECT_EQ(log.Contains(expected), c.Logs);
     EXPECT_EQ(log.Lines().size(), c.Logs ? 1u : 0u);
+  }
+}
+
+// A table that does not match its checksum: only the damaged entries are left out, so only their
+// racks get the fallback release, and the load says which. A flipped bit in a key (here onto
+// another entry's key) must neither bowl that entry for the wrong rack nor end the reading.
+TEST(AITableFile, ADamagedTableKeepsItsSoundEntriesAndLeavesOutTheDamagedOnes) {
+  std::vector<std::uint8_t> good;
+  PutInt(good, 1);
+  PutInt(good, 4);
+  for (int key : {0, 1, 3, 75}) PutEntry(good, key, static_cast<float>(key));
+  struct Case {
+    const char* Name;
+    std::size_t Byte;  // whose lowest bit flips
+    std::vector<int> Kept;
+    const char* Logged;
+  };
+  const std::size_t entry = AITableHeaderBytes;
+  const Case cases[] = {
+      {"a release value of entry 2", entry + 56 + 40, {0, 3, 75}, "1 damaged entry (2) are left out"},
+      {"entry 2's key 1 read as 0, entry 1's", entry + 56, {0, 3, 75}, "1 damaged entry (2) are left out"},
+      {"the count 4 read as 5", 4, {0, 1, 3, 75}, "Its header is damaged"},
+      {"the version 1 read as 0", 0, {}, "Its header is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TemporaryAssets assets("checksum");
+    engine::ContentManifest manifest;
+    manifest.Files["ai/" + HouseTable + ".bytes"] = AITableChecksums(good);
+    std::ofstream(assets.Path() / engine::ContentManifestName) << manifest.ToJson();
+    std::vector<std::uint8_t> damaged = good;
+    damaged[c.Byte] ^= 1;
+    assets.WriteTable(HouseTable, damaged);
+    AIManager manager;
+    manager.SelectOilMap(0);
+    engine::LogCapture log;
+    manager.Load();
+    std::vector<int> kept;
+    for (const auto& [key, attribute] : manager.BowlAttributeTable()) kept.push_back(key);
+    EXPECT_EQ(kept, c.Kept);
+    const std::string path = (assets.Path() / "ai" / (HouseTable + ".bytes")).string();
+    EXPECT_TRUE(log.Contains("Load " + path + " failed: it does not match its checksum in content_manifest.json"));
+    EXPECT_TRUE(log.Contains(c.Logged));
+    for (int key : c.Kept) EXPECT_EQ(manager.GetBowlAttribute(key)->Torque.x, static_cast<float>(key) + 10);
   }
 }
 

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "ai_test_support.h"
+#include "engine/storage.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -56,4 +58,40 @@ TEST(AITablesTool, BadArgumentsExitWithTwo) {
   }
   RunTool("dump /nonexistent/table.bytes", exitCode);
   EXPECT_EQ(exitCode, 1);
+}
+
+// Bytes that are not a table are said to be so, and a packaged table with a flipped bit is told
+// by its checksum, with the damaged entry named; a header alone is a sound empty table.
+TEST(AITablesTool, DumpRefusesWhatIsNotASoundTable) {
+  TemporaryAssets assets("garbage");
+  std::vector<std::uint8_t> garbage;
+  PutInt(garbage, -1);
+  for (int i = 0; i < 1000; ++i) garbage.push_back(static_cast<std::uint8_t>(i * 37));
+  std::vector<std::uint8_t> headerOnly, trailing;
+  PutInt(headerOnly, 0);
+  PutInt(headerOnly, 0);
+  PutInt(trailing, 1);
+  PutInt(trailing, 1);
+  PutEntry(trailing, 0, 1);
+  trailing.push_back(0);
+  const std::string shipped = std::string(SIXTYFEET_BINARY_DIR) + "/assets/ai/TenPinHouseOilPatternAIManager.bytes";
+  std::vector<std::uint8_t> flipped = *engine::Storage::ReadFile(shipped);
+  flipped[8 + 56 * 5 + 20] ^= 4;  // entry 6's rotation
+  for (auto [name, bytes, code] : {std::tuple{"garbage", garbage, 1}, std::tuple{"empty", headerOnly, 0},
+                                   std::tuple{"trailing", trailing, 1},
+                                   std::tuple{"TenPinHouseOilPatternAIManager", flipped, 1}}) {
+    SCOPED_TRACE(name);
+    assets.WriteTable(name, bytes);
+    int exitCode = -1;
+    const std::string output = RunTool("dump " + (assets.Path() / "ai" / (std::string(name) + ".bytes")).string(), exitCode);
+    EXPECT_EQ(exitCode, code);
+    nlohmann::json table = nlohmann::json::parse(output);
+    EXPECT_EQ(table["complete"].get<bool>(), code == 0);
+    if (std::string(name) == "TenPinHouseOilPatternAIManager") {
+      EXPECT_EQ(table["checksum"], "differs");
+      EXPECT_EQ(table["damaged_entries"], nlohmann::json::parse("[6]"));
+    } else {
+      EXPECT_EQ(table["checksum"], "not listed");
+    }
+  }
 }

@@ -86,29 +86,29 @@ TEST(SplitsStageTest, AWobblingPinThatSettlesUprightStillStands) {
   EXPECT_FALSE(rig.GetStage().IsAllPinsFallen());
 }
 
-TEST(SplitsGameDataTest, BrokenFilesAndEntriesAreReportedAndLeftOut) {
-  std::string error;
+// A broken entry refuses the whole file: leaving it out would renumber the stages after it.
+TEST(SplitsGameDataTest, ABrokenFileOrEntryIsRefusedWithTheReason) {
   struct Broken {
     const char* text;
     const char* message;
   };
   for (const Broken& b : {Broken{"[1, 2]", "not a JSON object"}, Broken{"{}", "no \"stages\" list"},
-                          Broken{R"({"MaxBallCount": -1, "stages": []})", "\"MaxBallCount\" must be"}}) {
-    error.clear();
+                          Broken{R"({"MaxBallCount": -1, "stages": []})", "\"MaxBallCount\" must be"},
+                          Broken{R"({"stages": [{"pins": [10, 3]}, {"pins": [0, 3]}]})", "stage 2 names a pin outside 1 to 10"},
+                          Broken{R"({"stages": [{"pins": [3, 3]}]})", "stage 1 names a pin outside 1 to 10, or one twice"},
+                          Broken{R"({"stages": [{"pins": [7, 10]}, {"pins": []}]})", "stage 2 has no list of 1 to 10 pins"},
+                          Broken{R"({"stages": ["x"]})", "stage 1 has no list"}}) {
+    std::string error;
     EXPECT_FALSE(SplitsChallenge::ParseGameData(b.text, error)) << b.text;
     EXPECT_NE(error.find(b.message), std::string::npos) << error;
   }
-  engine::LogCapture log;
-  auto game = SplitsChallenge::ParseGameData(
-      R"({"stages": [{"pins": [10, 3]}, {"pins": [0, 3]}, {"pins": [3, 3]}, {"pins": []}, "x", {"pins": [7, 10], "name": "Bedposts"}]})",
-      error);
-  ASSERT_TRUE(game);
+  std::string error;
+  auto game = SplitsChallenge::ParseGameData(R"({"stages": [{"pins": [10, 3]}, {"pins": [7, 10], "name": "Bedposts"}]})", error);
+  ASSERT_TRUE(game) << error;
   ASSERT_EQ(game->Stages.size(), 2u);
   EXPECT_EQ(game->Stages[0].Name, "3-10");
   EXPECT_EQ(game->Stages[0].PinNumbers, (std::vector<int>{3, 10}));
   EXPECT_EQ(game->Stages[1].Name, "Bedposts");
-  EXPECT_TRUE(log.Contains("outside 1 to 10, or one twice"));
-  EXPECT_TRUE(log.Contains("no list of 1 to 10 pins"));
 }
 
 // The shipped game: ten real splits, each with the solver's release, and that release converts

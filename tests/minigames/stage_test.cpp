@@ -3,10 +3,17 @@
 // still on its own, and the solver on a stage a single ball clears.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/content_manifest.h"
+#include "engine/storage.h"
 #include "engine/physics/physics.h"
 #include "minigames/building_block.h"
 #include "minigames/stage.h"
@@ -104,6 +111,68 @@ TEST(StageFileTest, ThirtyStagesShipWithTheirBudget) {
   EXPECT_EQ(game->Stages.size(), 30u);
   EXPECT_GT(game->MaxBallCount, 0);
   EXPECT_EQ(LoadSolutions().Stages.size(), 30u) << "every stage has its solution";
+}
+
+// A stage list is played whole or not at all: a stage file that is missing, broken or damaged
+// (its checksum differs, even when it still parses) refuses the list with the file's name,
+// rather than leaving the stage out and renumbering the rest.
+TEST(StageFileTest, AStageThatFailsToReadRefusesTheWholeListNamingTheFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sixtyfeet_stages_" + std::to_string(::getpid()));
+  const std::string stage = R"({"name": "One", "pins": [{"position": [0, 0, 19]}]})";
+  auto write = [](const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(const std::filesystem::path& stages)> Damage;
+    std::string Error;  // after the folder's path
+  };
+  const Case cases[] = {
+      {"sound", [](const auto&) {}, ""},
+      {"a broken first stage", [&](const auto& d) { write(d / "stage_01.json", "{\"pins\": [{\"posi"); },
+       "stage_01.json does not match its checksum in content_manifest.json (the file is damaged)"},
+      {"a broken first stage in a folder without checksums",
+       [&](const auto& d) {
+         write(d / "stage_01.json", "{\"pins\": [{\"posi");
+         std::filesystem::remove(d.parent_path().parent_path() / engine::ContentManifestName);
+       },
+       "stage_01.json is broken: not valid JSON"},
+      {"a missing stage", [](const auto& d) { std::filesystem::remove(d / "stage_02.json"); },
+       "stage_02.json is missing or cannot be read"},
+      {"a stage that parses but is not the one shipped",
+       [&](const auto& d) { write(d / "stage_02.json", R"({"name": "One", "pins": [{"position": [0, 0, 18]}]})"); },
+       "stage_02.json does not match its checksum in content_manifest.json (the file is damaged)"},
+      {"an empty list", [&](const auto& d) { write(d / "game.json", R"({"MaxBallCount": 5, "StageClearBonusBallCount": 1, "stages": []})"); },
+       "game.json is broken: it lists no stages"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path stages = folder / "stages" / "angrybowl";
+    write(stages / "game.json", R"({"MaxBallCount": 5, "StageClearBonusBallCount": 1, "stages": ["stage_01.json", "stage_02.json"]})");
+    write(stages / "stage_01.json", stage);
+    write(stages / "stage_02.json", stage);
+    engine::ContentManifest manifest;
+    for (const char* name : {"stage_01.json", "stage_02.json"}) {
+      manifest.Files[std::string("stages/angrybowl/") + name] = engine::ChecksumsOf(std::vector<std::uint8_t>(stage.begin(), stage.end()));
+    }
+    write(folder / engine::ContentManifestName, manifest.ToJson());
+    c.Damage(stages);
+    engine::Storage::SetAssetsFolder(folder);
+    std::string error;
+    std::optional<GameData> game = LoadGameData("stages/angrybowl", error);
+    if (c.Error.empty()) {
+      ASSERT_TRUE(game) << error;
+      EXPECT_EQ(game->Stages.size(), 2u);
+    } else {
+      EXPECT_FALSE(game);
+      EXPECT_EQ(error, (stages / "").string() + c.Error);
+    }
+  }
+  engine::Storage::ResetForTests();
+  std::filesystem::remove_all(folder);
 }
 
 // Real sizes give real masses: a 30 cm box of 200 g per litre, an empty 208-litre drum of about

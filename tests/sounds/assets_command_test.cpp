@@ -60,3 +60,32 @@ TEST(AssetsCommand, UnwritableOutputFailsWithExitOneAndNamesThePath) {
 }
 
 }  // namespace
+
+// The shipped content manifest must be the one the shipped tables and stages give: after any of
+// them changes (new tables, a settled or edited stage), `sixtyfeet-tool assets manifest` remakes
+// it, or the game would refuse the new content as damaged.
+TEST(AssetsManifest, TheShippedManifestMatchesTheShippedContent) {
+  const ToolRun run = RunTool({"assets", "manifest", "--check", "--assets", std::string(SIXTYFEET_SOURCE_DIR) + "/assets"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err << "\nrun `sixtyfeet-tool assets manifest` from the source tree";
+}
+
+TEST(AssetsManifest, ACheckNamesTheFilesThatChangedAndAWriteBringsItUpToDate) {
+  const auto folder = FreshFolder("manifest");
+  std::filesystem::create_directories(folder / "ai");
+  std::filesystem::create_directories(folder / "stages" / "angrybowl");
+  std::ofstream(folder / "ai" / "TenPinHouseOilPatternAIManager.bytes", std::ios::binary) << std::string(8 + 2 * 56, 'x');
+  std::ofstream(folder / "stages" / "angrybowl" / "game.json") << "{}";
+  std::ofstream(folder / "stages" / "angrybowl" / "solutions.json") << "{}";
+  EXPECT_EQ(RunTool({"assets", "manifest", "--check", "--assets", folder.string()}).ExitCode, 1) << "none yet";
+  ASSERT_EQ(RunTool({"assets", "manifest", "--assets", folder.string()}).ExitCode, 0);
+  EXPECT_EQ(RunTool({"assets", "manifest", "--check", "--assets", folder.string()}).ExitCode, 0);
+  const std::vector<std::uint8_t> manifest = ReadBytes(folder / "content_manifest.json");
+  const std::string text(manifest.begin(), manifest.end());
+  EXPECT_EQ(text.find("solutions.json"), std::string::npos) << "the bowler's hints are not content";
+  EXPECT_NE(text.find("\"part_bytes\": 56"), std::string::npos) << "a table has a checksum per entry";
+
+  std::ofstream(folder / "stages" / "angrybowl" / "game.json") << "{ }";
+  const ToolRun stale = RunTool({"assets", "manifest", "--check", "--assets", folder.string()});
+  EXPECT_EQ(stale.ExitCode, 1);
+  EXPECT_NE(stale.Err.find("out of date for 1 file: stages/angrybowl/game.json"), std::string::npos) << stale.Err;
+}

@@ -4,10 +4,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rooms {
+
+// The longest room name a server takes unless its operator sets another; the game holds the
+// names players type to it, so a name is refused as it is typed and not by the server.
+inline constexpr std::size_t DefaultMaxRoomNameBytes = 64;
 
 struct Limits {
   int MaxClients = 4000;  // ENet allows at most 4,095 peers on one host
@@ -19,7 +24,7 @@ struct Limits {
   double ByteBurst = 512 * 1024;
   // A client refused this many messages in a row by the rate limit is disconnected.
   int ThrottledBeforeDisconnect = 200;
-  std::size_t MaxRoomNameBytes = 64;
+  std::size_t MaxRoomNameBytes = DefaultMaxRoomNameBytes;
   // Besides ASCII letters and digits, the characters a room name may hold.
   std::string RoomNameExtraCharacters = " -_.'!?#&+()";
   std::size_t MaxNicknameBytes = 64;
@@ -41,6 +46,9 @@ inline constexpr std::uint32_t PeerTimeoutMinimumMs = 5000;
 inline constexpr std::uint32_t PeerTimeoutMaximumMs = 60000;
 
 bool IsValidRoomName(std::string_view name, const Limits& limits);
+// Why a server with these limits refuses the name, in words for the player ("a room name holds
+// at most 64 characters; this one has 65"), or nothing when it takes it.
+std::optional<std::string> RoomNameProblem(std::string_view name, const Limits& limits);
 // 1 to MaxNicknameBytes bytes, no control characters.
 bool IsValidNickname(std::string_view name, const Limits& limits);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/random.h"
 #include "engine/storage.h"
 #include "gameplay/ai_turn.h"
+#include "minigames/splits_stage.h"
+#include "minigames/stage_file.h"
 #include "online/online_versus_session.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
@@ -172,30 +175,37 @@ bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& p
     return false;
   }
   bool isStarted = false;
-  bool isJoinFailed = false;
+  std::optional<std::string> refusal;
   session.OnGameStartExchangeCompletedWithoutMenu = [&] { isStarted = true; };
-  session.OnJoinFailedWithoutMenu = [&] { isJoinFailed = true; };
+  // A refusal is the service's answer, not a delay: it ends the meeting at once, in one line.
+  session.OnJoinFailedWithoutMenu = [&](int code, const std::string& message) {
+    refusal = message + " (code " + std::to_string(code) + ")";
+  };
   // Each game of a series meets in a room of its own, so a room left over from the last game
   // (still holding the slower player) is never in the way.
   const std::string room = game == 1 ? o.RoomName : o.RoomName + "-" + std::to_string(game);
-  auto join = [&] {
-    isJoinFailed = false;
-    if (o.IsPublicRoom) session.ConnectOnlineVersusPublicRoom();
-    else session.ConnectOnlineVersusPrivateRoom(room);
-  };
-  join();
-  const auto start = std::chrono::steady_clock::now();
-  bool ok = RunOnlineFramesUntil(pacer, OnlineMeetWallSeconds, [&] {
-    if (isJoinFailed && std::chrono::steady_clock::now() - start < std::chrono::seconds(int(OnlineMeetWallSeconds))) {
-      engine::LogInfo("Joining the room failed; trying again.");
-      join();
-    }
-    return isStarted;
-  });
+  if (o.IsPublicRoom) session.ConnectOnlineVersusPublicRoom();
+  else session.ConnectOnlineVersusPrivateRoom(room);
+  bool ok = RunOnlineFramesUntil(pacer, OnlineMeetWallSeconds, [&] { return isStarted || refusal; });
   session.OnGameStartExchangeCompletedWithoutMenu = nullptr;
   session.OnJoinFailedWithoutMenu = nullptr;
+  if (refusal) {
+    const std::string where = o.IsPublicRoom ? std::string("a public room") : "the room '" + room + "'";
+    std::fprintf(stderr, "sixtyfeet: the room service refused to let this game join %s: %s\n", where.c_str(),
+                 refusal->c_str());
+    return false;
+  }
   if (!ok) engine::LogError("No opponent completed the game-start exchange within " + std::to_string(int(OnlineMeetWallSeconds)) + " s.");
   return ok;
+}
+
+// Why a stage mini-game's files cannot be played (the scene would show its cannot-start page and
+// a headless game would never end), or nothing.
+std::optional<std::string> MiniGameCannotStartReason(const std::string& scene) {
+  std::string error;
+  if (scene == "AngryBowl" && !AngryBowl::LoadGameData("stages/angrybowl", error)) return error;
+  if (scene == "SplitsChallenge" && !SplitsChallenge::LoadGameData("stages/splits/game.json", error)) return error;
+  return std::nullopt;
 }
 
 int RunHeadless(const AppOptions& o) {
@@ -212,6 +222,10 @@ int RunHeadless(const AppOptions& o) {
     return 2;
   }
   PrepareFolders(o);
+  if (std::optional<std::string> why = MiniGameCannotStartReason(o.Scene)) {
+    std::fprintf(stderr, "sixtyfeet: the %s mini-game cannot start: %s\n", o.Scene.c_str(), why->c_str());
+    return 1;
+  }
   engine::Engine& engine = engine::Engine::Instance();
   RegisterScenes(engine);
   GameManager::SetServicesHooks(std::make_unique<OutsideServicesHooks>());

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "server/limits.h"
 #include "server/protocol.h"
 #include "server/secure_channel.h"
 
@@ -229,6 +230,20 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     }
     if (o.SignInName.empty()) {
       error = "a headless OnlineVersus game needs --sign-in NICK (the nickname the opponent sees)";
+      return std::nullopt;
+    }
+  }
+  if (!o.RoomName.empty()) {
+    // Refused here rather than by the service: every game of a run meets in a room of its own,
+    // the second one in NAME-2, so the longest name the run uses is checked too.
+    const std::string longest = o.Games == 1 ? o.RoomName : o.RoomName + "-" + std::to_string(o.Games);
+    if (std::optional<std::string> problem = rooms::RoomNameProblem(o.RoomName, rooms::Limits{})) {
+      error = "--room is refused: " + *problem;
+      return std::nullopt;
+    }
+    if (std::optional<std::string> problem = rooms::RoomNameProblem(longest, rooms::Limits{})) {
+      error = "--room is refused: with --games " + std::to_string(o.Games) + " the last game meets in '" + longest +
+              "', and " + *problem;
       return std::nullopt;
     }
   }

@@ -15,6 +15,7 @@
 #include "engine/ui/widget.h"
 #include "engine/url_opener.h"
 #include "frontend/main_menu_online_versus.h"
+#include "frontend/main_menu_widgets.h"
 #include "engine/input/text_input.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
@@ -419,33 +420,59 @@ void MainMenuSceneManager::OnOnlineVersusServiceUnreachable() {
 void MainMenuSceneManager::ShowTenPinGameOnlineVersusPrivateMatchPage() {
   Show(TenPinGameOnlineVersusPrivateMatchPage, true);
   roomName.clear();
+  isRoomNameLimitShown = false;
   ShowRoomNameState();
 }
 
+namespace {
+
+// A long room name as a box shows it: its last characters after an ellipsis.
+std::string RoomNameTail(const std::string& name, std::size_t shown) {
+  if (name.size() <= shown) return name;
+  return "\xE2\x80\xA6" + name.substr(name.size() - (shown - 1));
+}
+
+}  // namespace
+
 void MainMenuSceneManager::ShowRoomNameState() {
-  SetText(TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText, roomName);
+  SetText(TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText, RoomNameTail(roomName, RoomNameCharactersShown));
   Show(TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText, roomName.empty());
+  if (TenPinGameOnlineVersusPrivateMatchPageRoomNameCaptionText != nullptr) {
+    // The caption tells the limit when a key would pass it, and counts the characters of a
+    // name too long to be seen whole.
+    engine::TextWidget& caption = *TenPinGameOnlineVersusPrivateMatchPageRoomNameCaptionText;
+    const std::string limit = std::to_string(MaxRoomNameLength);
+    caption.Text = isRoomNameLimitShown ? "A room name holds at most " + limit + " characters"
+                   : roomName.size() > RoomNameCharactersShown
+                       ? "Room name (" + std::to_string(roomName.size()) + " of " + limit + " characters)"
+                       : "Room name";
+    caption.Color = isRoomNameLimitShown ? menu_style::Gold : menu_style::Muted;
+  }
   if (TenPinGameOnlineVersusPrivateMatchPageConfirmButton != nullptr) {
     TenPinGameOnlineVersusPrivateMatchPageConfirmButton->Interactable = !roomName.empty();
   }
 }
 
 void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(char character) {
-  if (roomName.size() >= MaxRoomNameLength) return;
-  roomName.push_back(character);
+  if (roomName.size() >= MaxRoomNameLength) {
+    isRoomNameLimitShown = true;
+  } else {
+    roomName.push_back(character);
+  }
   ShowRoomNameState();
 }
 
 void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked() {
   if (roomName.empty()) return;
   roomName.pop_back();
+  isRoomNameLimitShown = false;
   ShowRoomNameState();
 }
 
 void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked() {
   if (roomName.empty()) return;
   ShowPage(TenPinGameOnlineVersusPrivateMatchPage, TenPinGameOnlineVersusPrivateMatchWaitingPage);
-  SetText(TenPinGameOnlineVersusPrivateMatchWaitingPageRoomNameText, roomName);
+  SetText(TenPinGameOnlineVersusPrivateMatchWaitingPageRoomNameText, RoomNameTail(roomName, RoomNameCharactersShown));
   if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPrivateRoom(roomName);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/sequence.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
+#include "server/limits.h"
 #include "session/scene_manager.h"
 
 namespace engine {
@@ -36,8 +37,10 @@ class OnlineVersusLobby;
 
 class MainMenuSceneManager : public engine::GameObject, public SceneManager {
  public:
-  // The longest room name the keypad builds.
-  static constexpr std::size_t MaxRoomNameLength = 20;
+  // The longest room name the keypad builds: the longest the room service takes.
+  static constexpr std::size_t MaxRoomNameLength = rooms::DefaultMaxRoomNameBytes;
+  // The box shows the end of a longer name, where the player is typing.
+  static constexpr std::size_t RoomNameCharactersShown = 20;
   static constexpr float FadeOutSeconds = 0.5f;
   static constexpr float FadeInSeconds = 0.25f;
 
@@ -77,6 +80,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::GameObject* ShotStatisticsPage = nullptr;
 
   // ---- scene values: main menu ----
+  engine::TextWidget* TenPinGameOnlineVersusPrivateMatchPageRoomNameCaptionText = nullptr;
   engine::TextWidget* TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText = nullptr;
   engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText = nullptr;
   engine::Button* TenPinGameOnlineVersusPrivateMatchPageConfirmButton = nullptr;
@@ -306,6 +310,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   engine::Scene& scene;
   std::string roomName;
+  bool isRoomNameLimitShown = false;  // a key was tapped with the name at its longest
   int customizingBallIndex = 0;
   bool isUpdatingCustomizeSoundsPageContents = false;
   bool isUpdatingShotTrackingPageContents = false;

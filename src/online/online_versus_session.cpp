@@ -91,7 +91,7 @@ void OnlineVersusSession::OnJoinFailed(const char* what, int code, const std::st
   if (MainMenuSceneManager* menu = ActiveMainMenu()) {
     (menu->*tellMenu)();
   } else if (OnJoinFailedWithoutMenu) {
-    OnJoinFailedWithoutMenu();
+    OnJoinFailedWithoutMenu(code, message);
   }
 }
 

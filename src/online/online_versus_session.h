@@ -66,7 +66,7 @@ public:
 
   // Without a main menu (headless runs) these are told what the menu would be.
   std::function<void()> OnGameStartExchangeCompletedWithoutMenu;
-  std::function<void()> OnJoinFailedWithoutMenu;
+  std::function<void(int code, const std::string& message)> OnJoinFailedWithoutMenu;
 
 private:
   void Send(const RemoteMessage& message);

@@ -319,8 +319,9 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   m.TenPinGameOnlineVersusPublicMatchWaitingPage = &publicWaiting;
 
   Widget& keypad = AddHiddenPage(canvas, "TenPinGameOnlineVersusPrivateMatchPage", "Private Match");
-  AddText(keypad, "TenPinGameOnlineVersusPrivateMatchPageRoomNameCaption", "Room name", TopCenter, {0, 112}, {900, 44},
-          30, Muted);
+  m.TenPinGameOnlineVersusPrivateMatchPageRoomNameCaptionText = &AddText(
+      keypad, "TenPinGameOnlineVersusPrivateMatchPageRoomNameCaption", "Room name", TopCenter, {0, 112}, {900, 44}, 30,
+      Muted);
   auto& box = keypad.AddChild<engine::ImageWidget>("TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBox");
   box.Place(TopCenter, {0, 160}, {820, 96});
   box.Color = {1, 1, 1, 0.12f};

@@ -384,6 +384,15 @@ void RoomsClient::JoinOrCreateRoom(const std::string& name, const rooms::RoomOpt
                                 rooms::MakeJoinFailed(false, rooms::JoinFailure::NotAllowed), {}});
     return;
   }
+  // A name the service refuses is refused here, at once and with the reason: a server answers
+  // it with a bare code, and one too long for its decoder is dropped without any answer.
+  if (std::optional<std::string> problem = rooms::RoomNameProblem(name, rooms::Limits{})) {
+    rooms::Message refusal = rooms::MakeJoinFailed(false, rooms::JoinFailure::BadName);
+    refusal.Text = *problem;
+    std::lock_guard lock(net->mutex);
+    net->events.push_back(Event{Event::Kind::Message, generation, std::move(refusal), {}});
+    return;
+  }
   Post(rooms::MakeJoinNamed(name, options));
   isJoinPending = true;
   isLeaveAfterJoin = false;

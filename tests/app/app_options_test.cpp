@@ -105,6 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "--date must be a calendar date YYYY-MM-DD from 2018-06-21 to 9999-12-31, not '2018-06-20'"},
         BadArguments{{"--sign-in", ""}, "--sign-in needs a profile name, not an empty one"},
         BadArguments{{"--scene", "HundredPin", "--mode", "VersusAI"},
-                     "the HundredPin scene is played only as SinglePlayer or DailySeries"}));
+                     "the HundredPin scene is played only as SinglePlayer or DailySeries"},
+        // The room service's limits, told before anything is sent.
+        BadArguments{{"--room", std::string(65, 'R')},
+                     "--room is refused: a room name holds at most 64 characters; this one has 65"},
+        BadArguments{{"--room", std::string(300, 'R')},
+                     "--room is refused: a room name holds at most 64 characters; this one has 300"},
+        BadArguments{{"--room", std::string(63, 'R'), "--games", "12"},
+                     "--room is refused: with --games 12 the last game meets in '" + std::string(63, 'R') +
+                         "-12', and a room name holds at most 64 characters; this one has 66"},
+        BadArguments{{"--room", "Lane\t7"},
+                     "--room is refused: a room name may hold only letters A-Z and a-z, digits, spaces and "
+                     "-_.'!?#&+()"},
+        BadArguments{{"--room", " Lane7"}, "--room is refused: a room name may not begin or end with a space"}));
 
 }  // namespace
+
+TEST(AppOptionsRoom, TheLongestNameTheServiceTakesIsAccepted) {
+  const std::string longest(64, 'R');
+  std::optional<AppOptions> o = Parse({"--room", longest});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->RoomName, longest);
+  EXPECT_TRUE(Parse({"--room", std::string(62, 'R'), "--games", "9"})) << "NAME-9 is 64 characters";
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "server/limits.h"
 #include "engine/audio/audio.h"
 #include "frontend/main_menu_online_versus.h"
 #include "main_menu_test_fixture.h"
@@ -106,7 +107,7 @@ TEST_F(MainMenuOnlineTest, PublicMatchWaitsAndAFailedJoinReturnsToTheModePage) {
   EXPECT_TRUE(IsShown("TenPinGameOnlineVersusModePage"));
 }
 
-TEST_F(MainMenuOnlineTest, TheKeypadBuildsARoomNameOfAtMostTwentyCharacters) {
+TEST_F(MainMenuOnlineTest, TheKeypadBuildsARoomNameUpToTheServicesLimitAndSaysTheLimit) {
   UseLobby();
   lobby.isConnected = true;
   MainMenuSceneManager& menu = OpenTenPinPage();
@@ -132,13 +133,25 @@ TEST_F(MainMenuOnlineTest, TheKeypadBuildsARoomNameOfAtMostTwentyCharacters) {
   menu.OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked();  // empty: ignored
   EXPECT_TRUE(IsShown("TenPinGameOnlineVersusPrivateMatchPage"));
 
-  for (int i = 0; i < 20; ++i) menu.OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked('B');
-  Tap("TenPinGameOnlineVersusPrivateMatchPageKeyZ");  // the 21st
-  EXPECT_EQ(menu.RoomName(), std::string(20, 'B'));
+  // The service takes 64 characters: a 65th key is refused at once, and the caption says why.
+  const std::size_t limit = rooms::Limits{}.MaxRoomNameBytes;
+  ASSERT_EQ(MainMenuSceneManager::MaxRoomNameLength, limit);
+  const std::string longest = std::string(limit - 1, 'B') + "C";
+  for (char c : longest) menu.OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(c);
+  EXPECT_EQ(TextOf("TenPinGameOnlineVersusPrivateMatchPageRoomNameCaption"), "Room name (64 of 64 characters)");
+  // The box shows where the player types: the end of the name.
+  EXPECT_EQ(TextOf("TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText"),
+            "\xE2\x80\xA6" + std::string(18, 'B') + "C");
+  Tap("TenPinGameOnlineVersusPrivateMatchPageKeyZ");  // the 65th
+  EXPECT_EQ(menu.RoomName(), longest);
+  EXPECT_EQ(TextOf("TenPinGameOnlineVersusPrivateMatchPageRoomNameCaption"), "A room name holds at most 64 characters");
+  Tap("TenPinGameOnlineVersusPrivateMatchPageBackspaceButton");
+  EXPECT_EQ(TextOf("TenPinGameOnlineVersusPrivateMatchPageRoomNameCaption"), "Room name (63 of 64 characters)");
+  menu.OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked('C');
   Tap("TenPinGameOnlineVersusPrivateMatchPageConfirmButton");
   EXPECT_TRUE(IsShown("TenPinGameOnlineVersusPrivateMatchWaitingPage"));
-  EXPECT_EQ(TextOf("TenPinGameOnlineVersusPrivateMatchWaitingPageRoomNameText"), std::string(20, 'B'));
-  EXPECT_EQ(lobby.calls.back(), "room " + std::string(20, 'B'));
+  EXPECT_EQ(lobby.calls.back(), "room " + longest);
+  EXPECT_FALSE(rooms::RoomNameProblem(longest, rooms::Limits{})) << "the service takes what the keypad builds";
 
   menu.OnJoinOnlineVersusPrivateRoomFailed();
   EXPECT_TRUE(IsShown("TenPinGameOnlineVersusModePage"));

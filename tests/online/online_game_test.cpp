@@ -239,3 +239,20 @@ TEST_F(OnlineGames, ABowlerWhoStopsLosesTheShotClockAndTheResultWhileTheOpponent
 }
 
 }  // namespace
+
+// A join the service refuses is its answer, not a wait: the game says so in one line and stops,
+// rather than trying again until the meeting's two minutes run out. This server takes room names
+// of at most 8 characters, so it refuses one the game itself allows.
+TEST_F(OnlineGames, AJoinTheServiceRefusesEndsTheMeetingAtOnceInOneLine) {
+  rooms_test::RoomsProgram strict{"--max-room-name 8"};
+  ASSERT_TRUE(strict.IsRunning()) << strict.Log();
+  GameProcess a(FreshFolder() / "a", OnlineArguments(strict.Port(), strict.PublicKey(), "LANE12345", "Alice", 1, 10));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(a.Wait(30), 1) << a.Log();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20);
+  EXPECT_NE(a.Log().find("sixtyfeet: the room service refused to let this game join the room 'LANE12345': Room name "
+                         "is not allowed (code 4)\n"),
+            std::string::npos)
+      << a.Log();
+  EXPECT_EQ(a.Log().find("No opponent completed"), std::string::npos);
+}

@@ -114,6 +114,8 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
 void ShowMiniGameCannotStartPage(engine::GameObject& parent, const std::string& gameTitle) {
   engine::GameObject* canvas = parent.FindChild("Canvas");
   if (canvas == nullptr) canvas = &parent.AddChild<engine::Canvas>("Canvas");
+  // There is no stage or ball count to tell.
+  if (engine::GameObject* status = canvas->FindChild("Status")) status->SetActive(false);
   auto& page = canvas->AddChild<engine::Widget>("CannotStartPage");
   page.Stretch();
   AddPanel(page, "CannotStartPageShade", {0, 0, 0, 0.75f});

@@ -41,7 +41,8 @@ protected:
 
   HeadlessRun Play(const std::string& arguments) {
     const auto errors = folder / "stderr.txt";
-    const std::string command = std::string("'") + SIXTYFEET_BINARY_DIR + "/sixtyfeet' --headless --autoplay " +
+    const std::string assets = std::filesystem::exists(folder / "assets") ? "SIXTYFEET_ASSETS_DIR='" + (folder / "assets").string() + "' " : "";
+    const std::string command = assets + "'" + SIXTYFEET_BINARY_DIR + "/sixtyfeet' --headless --autoplay " +
                                 arguments + " 2>'" + errors.string() + "'";
     HeadlessRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -127,6 +128,21 @@ TEST_F(HeadlessRunTest, FailedSavesEndTheRunWithExitOne) {
   const HeadlessRun sound = Play("--scene TenPin --mode SinglePlayer --games 1 --seed 2 --data-dir '" + folder.string() + "'");
   EXPECT_EQ(sound.ExitCode, 0);
   EXPECT_TRUE(sound.Lines.empty());
+}
+
+// A mini-game whose stage file is broken is not played in part: the run ends at once with one
+// line naming the file, and no game line.
+TEST_F(HeadlessRunTest, ABrokenStageFileEndsAMiniGameRunWithTheFilesName) {
+  const std::filesystem::path assets = folder / "assets";
+  std::filesystem::copy(std::string(SIXTYFEET_BINARY_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "stages" / "angrybowl" / "stage_01.json") << "{\"name\": \"Three on a Box\", \"pins\": [";
+  const HeadlessRun run = Play("--scene AngryBowl --seed 7 --data-dir '" + (folder / "data").string() + "'");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Games.empty());
+  ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_EQ(run.Lines[0], "sixtyfeet: the AngryBowl mini-game cannot start: " +
+                              (assets / "stages" / "angrybowl" / "stage_01.json").string() +
+                              " does not match its checksum in content_manifest.json (the file is damaged)");
 }
 
 // While one copy of the game holds the data folder, a second one plays but saves nothing, so

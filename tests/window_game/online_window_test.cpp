@@ -114,4 +114,26 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
 }
 
+// Pictures of the private room's keypad at the room service's limit, in both orientations: the
+// 65th key tapped and refused, the caption saying the limit, the box showing the name's end.
+TEST_F(OnlineWindowTest, SavesTheRoomNameLimitInBothOrientations) {
+  if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
+  const int width = std::getenv("SIXTYFEET_PORTRAIT") != nullptr ? 720 : 1280;
+  const int height = width == 720 ? 1280 : 720;
+  StartGame({}, width, height);
+  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
+  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  ClickText("Ten-Pin Bowling");
+  ClickNamed("TenPinGameOnlineVersusButton");
+  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
+  ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+  const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int i = 0; i < 65; ++i) {
+    ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + keys[static_cast<std::size_t>(i) % keys.size()]);
+  }
+  ASSERT_NE(FindText("A room name holds at most 64 characters"), nullptr);
+  RunFor(0.3f);
+  SaveScreenshotIfAsked("private_room_limit_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+}
+
 }  // namespace

@@ -83,7 +83,8 @@ void AIManager::Load() {
                      " (the file is damaged). " +
                      (damaged.empty() ? std::string("Its header is damaged")
                                       : std::to_string(damaged.size()) + " damaged entr" +
-                                            (damaged.size() == 1 ? "y (" : "ies (") + places + ") are left out") +
+                                            (damaged.size() == 1 ? "y (" + places + ") is" : "ies (" + places + ") are") +
+                                            " left out") +
                      "; the computer bowls its fallback release for the racks without a sound entry.");
   } else {
     result = DecodeAITable(*bytes, bowlAttributeTable);

@@ -130,8 +130,8 @@ TEST(AITableFile, ADamagedTableKeepsItsSoundEntriesAndLeavesOutTheDamagedOnes) {
   };
   const std::size_t entry = AITableHeaderBytes;
   const Case cases[] = {
-      {"a release value of entry 2", entry + 56 + 40, {0, 3, 75}, "1 damaged entry (2) are left out"},
-      {"entry 2's key 1 read as 0, entry 1's", entry + 56, {0, 3, 75}, "1 damaged entry (2) are left out"},
+      {"a release value of entry 2", entry + 56 + 40, {0, 3, 75}, "1 damaged entry (2) is left out"},
+      {"entry 2's key 1 read as 0, entry 1's", entry + 56, {0, 3, 75}, "1 damaged entry (2) is left out"},
       {"the count 4 read as 5", 4, {0, 1, 3, 75}, "Its header is damaged"},
       {"the version 1 read as 0", 0, {}, "Its header is damaged"},
   };

@@ -120,18 +120,31 @@ TEST(RoomServer, AThirdPlayerCannotJoinAFullOrAClosedRoom) {
   EXPECT_EQ(dan->PlayerCount(), 2);
 }
 
+// A name the service's default limits refuse is refused by the client itself, at once and with
+// the reason (one too long for the server's decoder would get no answer at all); a name the
+// client takes but this server's own limits do not is refused by the server with its code.
 TEST(RoomServer, BadRoomNamesAreRefusedWithACodeAndAMessage) {
-  TestServer server;
+  rooms::Limits strict;
+  strict.MaxRoomNameBytes = 8;
+  TestServer server(strict);
   RoomsClient* ann = server.Connect("Ann");
   ASSERT_TRUE(ann);
   Recorder sees;
   sees.Attach(*ann);
-  const std::vector<std::string> bad = {"", " padded", std::string(65, 'x'), "line\nbreak", "semi;colon"};
-  for (const std::string& name : bad) ann->JoinOrCreateRoom(name, PrivateRoom());
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"", "a room needs a name"},
+      {" padded", "a room name may not begin or end with a space"},
+      {std::string(65, 'x'), "a room name holds at most 64 characters; this one has 65"},
+      {std::string(300, 'x'), "a room name holds at most 64 characters; this one has 300"},
+      {"line\nbreak", "a room name may hold only letters A-Z and a-z, digits, spaces and -_.'!?#&+()"},
+      {"semi;colon", "a room name may hold only letters A-Z and a-z, digits, spaces and -_.'!?#&+()"},
+      {"NineChars", "Room name is not allowed"},  // the server's own limit
+  };
+  for (const auto& [name, message] : bad) ann->JoinOrCreateRoom(name, PrivateRoom());
   ASSERT_TRUE(PumpUntil(server.All(), [&] { return sees.failures.size() == bad.size(); }));
-  for (const auto& [code, message] : sees.failures) {
-    EXPECT_EQ(code, static_cast<int>(rooms::JoinFailure::BadName));
-    EXPECT_EQ(message, "Room name is not allowed");
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    EXPECT_EQ(sees.failures[i].first, static_cast<int>(rooms::JoinFailure::BadName)) << bad[i].first;
+    EXPECT_EQ(sees.failures[i].second, bad[i].second);
   }
   EXPECT_FALSE(ann->IsInRoom());
 }

@@ -45,6 +45,21 @@ protected:
     return done();
   }
 
+  // Opens the game in a window of that size and goes from the main menu to the private match's
+  // keypad, through the room service.
+  ::testing::AssertionResult OpenPrivateMatchKeypad(int width, int height) {
+    StartGame({}, width, height);
+    if (!RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) return ::testing::AssertionFailure() << "the main menu never loaded";
+    if (!RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5)) return ::testing::AssertionFailure() << "no fade";
+    ClickText("Ten-Pin Bowling");
+    ClickNamed("TenPinGameOnlineVersusButton");
+    if (!WaitForShown("TenPinGameOnlineVersusModePage", 10)) {
+      return ::testing::AssertionFailure() << "the room service was not reached";
+    }
+    ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+    return ::testing::AssertionSuccess();
+  }
+
   GamePlaySceneManager* Controller() {
     return dynamic_cast<GamePlaySceneManager*>(GameManager::Instance().ActiveSceneManager);
   }
@@ -60,13 +75,7 @@ protected:
 };
 
 TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut) {
-  StartGame({}, 960, 540);
-  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
-  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
-  ClickText("Ten-Pin Bowling");
-  ClickNamed("TenPinGameOnlineVersusButton");
-  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
-  ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+  ASSERT_TRUE(OpenPrivateMatchKeypad(960, 540));
   for (char key : std::string("LANE7")) ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + key);
   ClickNamed("TenPinGameOnlineVersusPrivateMatchPageConfirmButton");
   ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchWaitingPage", 2));
@@ -120,13 +129,7 @@ TEST_F(OnlineWindowTest, SavesTheRoomNameLimitInBothOrientations) {
   if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
   const int width = std::getenv("SIXTYFEET_PORTRAIT") != nullptr ? 720 : 1280;
   const int height = width == 720 ? 1280 : 720;
-  StartGame({}, width, height);
-  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
-  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
-  ClickText("Ten-Pin Bowling");
-  ClickNamed("TenPinGameOnlineVersusButton");
-  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
-  ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+  ASSERT_TRUE(OpenPrivateMatchKeypad(width, height));
   const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int i = 0; i < 65; ++i) {
     ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + keys[static_cast<std::size_t>(i) % keys.size()]);

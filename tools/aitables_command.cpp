@@ -169,6 +169,8 @@ int RunGenerate(const std::vector<std::string>& args) {
     std::fflush(stdout);
   }
   engine::SetLogToStderr(true);
+  // The game checks each table against the content manifest; a new table needs a new manifest.
+  std::fprintf(stderr, "once the tables are in assets/ai, run sixtyfeet-tool assets manifest\n");
   return failures == 0 ? 0 : 1;
 }
 

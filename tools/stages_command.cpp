@@ -183,7 +183,10 @@ int RunSettle(const StagesOptions& o, const AngryBowl::GameData& game, const std
       return 1;
     }
   }
-  std::fprintf(stderr, "%zu stages settled into %s\n", which.size(), o.Out.c_str());
+  // The game checks every stage file against the content manifest: a settled stage copied into
+  // assets/ without a new manifest would be refused as damaged.
+  std::fprintf(stderr, "%zu stages settled into %s; once they are in assets/, run sixtyfeet-tool assets manifest\n",
+               which.size(), o.Out.c_str());
   return 0;
 }
 

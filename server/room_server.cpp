@@ -98,13 +98,15 @@ struct Room {
 
 // What the room logic asks of a peer. ENet is not thread-safe, so only the thread that services
 // a peer's host touches the peer: the logic hands everything for it to that host's outbox, in the
-// order it happened, and the host's thread sends it after its round.
+// order it happened, and the host's thread seals and sends it after its round, outside the lock.
+// A session is erased only by its own host's thread, which checks the peer still holds it first.
 struct Outgoing {
-  enum class Kind { Packet, DisconnectLater, Disconnect };
-  Kind What = Kind::Packet;
+  enum class Kind { Message, DisconnectLater, Disconnect };
+  Kind What = Kind::Message;
   ENetPeer* Peer = nullptr;
   std::uint32_t SessionId = 0;  // the peer's slot may hold another client by the time it is sent
-  ENetPacket* Packet = nullptr;
+  SecureChannel* Channel = nullptr;
+  Bytes Plain;                  // the encoded message, sealed when sent, so in the order posted
   std::uint32_t Code = 0;
 };
 
@@ -120,9 +122,6 @@ struct HostWorker {
   std::thread Thread;
 
   ~HostWorker() {
-    for (Outgoing& o : Outbox) {
-      if (o.Packet != nullptr) enet_packet_destroy(o.Packet);
-    }
     if (WakeFd >= 0) ::close(WakeFd);
   }
 };
@@ -130,6 +129,9 @@ struct HostWorker {
 namespace {
 // The host whose events this thread is handling, so the logic knows when a wake-up is needless.
 thread_local const HostWorker* servingWorker = nullptr;
+// The hosts this thread gave work under the lock, woken once it has let the lock go (a wake-up is
+// a system call, and the woken thread would only wait for the lock).
+thread_local std::vector<const HostWorker*> hostsToWake;
 }  // namespace
 
 struct RoomServer::Impl {
@@ -185,8 +187,14 @@ struct RoomServer::Impl {
     o.Peer = s.Peer;
     o.SessionId = s.Id;
     const bool wasEmpty = w.Outbox.empty();
-    w.Outbox.push_back(o);
-    if (wasEmpty && servingWorker != &w) Wake(w);
+    w.Outbox.push_back(std::move(o));
+    if (wasEmpty && servingWorker != &w) hostsToWake.push_back(&w);
+  }
+
+  // After the lock is let go: wakes the hosts that were handed work.
+  static void WakeHandedHosts() {
+    for (const HostWorker* w : hostsToWake) Wake(*w);
+    hostsToWake.clear();
   }
 
   void Log(const std::string& line) const {
@@ -207,13 +215,7 @@ struct RoomServer::Impl {
 
   void Send(Session& s, const Message& message) {
     if (s.Channel == nullptr || s.State == Session::Phase::Closing) return;
-    const Bytes sealed = s.Channel->Seal(EncodeMessage(message));
-    Post(s, {Outgoing::Kind::Packet, nullptr, 0,
-             enet_packet_create(sealed.data(), sealed.size(), ENET_PACKET_FLAG_RELIABLE), 0});
-    Count([&](ServerStats& st) {
-      ++st.MessagesOut;
-      st.BytesOut += sealed.size();
-    });
+    Post(s, {Outgoing::Kind::Message, nullptr, 0, s.Channel.get(), EncodeMessage(message), 0});
   }
 
   // Ends a session from the server's side; the room sees the player leave at once.
@@ -229,7 +231,7 @@ struct RoomServer::Impl {
     s.LastMessageAt = NowSeconds();
     s.ClosingCode = code;
     // Later, so the goodbye goes out first; a peer that keeps sending is cut off in CheckTimeouts.
-    Post(s, {Outgoing::Kind::DisconnectLater, nullptr, 0, nullptr, code});
+    Post(s, {Outgoing::Kind::DisconnectLater, nullptr, 0, nullptr, {}, code});
   }
 
   void OnConnect(ENetPeer* peer) {
@@ -584,7 +586,7 @@ struct RoomServer::Impl {
     const Limits& l = settings.Limits;
     for (auto& [id, s] : sessions) {
       if (s.State == Session::Phase::Closing) {
-        if (now - s.LastMessageAt > 1.0) Post(s, {Outgoing::Kind::Disconnect, nullptr, 0, nullptr, s.ClosingCode});
+        if (now - s.LastMessageAt > 1.0) Post(s, {Outgoing::Kind::Disconnect, nullptr, 0, nullptr, {}, s.ClosingCode});
         continue;
       }
       if (s.State != Session::Phase::Ready && now - s.ConnectedAt > l.HandshakeSeconds) {
@@ -686,17 +688,29 @@ struct RoomServer::Impl {
       servingWorker = nullptr;
       w.Sending.swap(w.Outbox);
     }
+    WakeHandedHosts();
     if (w.Sending.empty()) return;
     for (const Outgoing& o : w.Sending) Deliver(o);
     enet_host_flush(w.Host);
   }
 
-  static void Deliver(const Outgoing& o) {
+  void Deliver(const Outgoing& o) {
     const bool isSameClient = o.Peer->data == reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.SessionId));
     switch (o.What) {
-      case Outgoing::Kind::Packet:
-        if (!isSameClient || enet_peer_send(o.Peer, RoomChannel, o.Packet) != 0) enet_packet_destroy(o.Packet);
+      case Outgoing::Kind::Message: {
+        if (!isSameClient) break;
+        const Bytes sealed = o.Channel->Seal(o.Plain);
+        ENetPacket* packet = enet_packet_create(sealed.data(), sealed.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(o.Peer, RoomChannel, packet) != 0) {
+          enet_packet_destroy(packet);
+          break;
+        }
+        Count([&](ServerStats& st) {
+          ++st.MessagesOut;
+          st.BytesOut += sealed.size();
+        });
         break;
+      }
       case Outgoing::Kind::DisconnectLater:
         if (isSameClient) enet_peer_disconnect_later(o.Peer, o.Code);
         break;
@@ -708,11 +722,14 @@ struct RoomServer::Impl {
 
   // The work of one round that is not any host's: time-outs, the heartbeat and the stats line.
   void ServeNode() {
-    std::lock_guard lock(logicMutex);
-    const double now = NowSeconds();
-    CheckTimeouts(now);
-    Heartbeat(now);
-    StatsLine(now);
+    {
+      std::lock_guard lock(logicMutex);
+      const double now = NowSeconds();
+      CheckTimeouts(now);
+      Heartbeat(now);
+      StatsLine(now);
+    }
+    WakeHandedHosts();
   }
 };
 
@@ -800,6 +817,7 @@ void RoomServer::Shutdown(const std::string& reason) {
     std::lock_guard lock(impl->logicMutex);
     for (auto& [id, s] : impl->sessions) impl->Disconnect(s, ShuttingDown, reason);
   }
+  impl->WakeHandedHosts();
   // Give the goodbyes and disconnects up to a second to be acknowledged, every host still serving.
   const double until = NowSeconds() + 1.0;
   while (NowSeconds() < until) {

@@ -39,6 +39,8 @@ constexpr std::uint8_t RoomChannel = 0;
 // the message header and the seal).
 constexpr std::size_t EnvelopeBytes = 1024;
 constexpr std::size_t MaxMethodBytes = 64;
+constexpr double MaxRoundGapSeconds = 0.001;
+constexpr double RoundGapSecondsPerClient = 0.25e-6;
 
 double NowSeconds() {
   using namespace std::chrono;
@@ -115,6 +117,7 @@ struct HostWorker {
   std::size_t Index = 0;
   ENetHost* Host = nullptr;
   int Clients = 0;                // guarded by the logic mutex
+  double LastRoundAt = 0;         // the host's own thread's only
   int WakeFd = -1;                // written when another thread fills an empty outbox
   std::vector<Outgoing> Outbox;   // guarded by the logic mutex
   std::vector<ENetEvent> Events;  // this round's; these two are the host's own thread's only
@@ -664,6 +667,16 @@ struct RoomServer::Impl {
   // in what came (outside the lock, so the hosts do their network work side by side), handles
   // the events under the logic lock, and sends what the logic handed this host.
   void ServeHost(HostWorker& w, int timeoutMs) {
+    // ENet walks every peer of the host two or three times a round, busy or not; a host woken for
+    // each datagram would spend its time walking. So a host with thousands of clients starts its
+    // rounds no closer than a quarter of a microsecond per client (1 ms at most) and takes in
+    // what came meanwhile at once: at 3,300 clients a host this way needs half the CPU, and the
+    // relay's tail shrinks with the queues.
+    const double gap = std::min(MaxRoundGapSeconds, w.Clients * RoundGapSecondsPerClient);
+    if (const double early = w.LastRoundAt + gap - NowSeconds(); early > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    }
+    w.LastRoundAt = NowSeconds();
     pollfd waits[2] = {{w.Host->socket, POLLIN, 0}, {w.WakeFd, POLLIN, 0}};
     if (::poll(waits, 2, std::max(0, timeoutMs)) > 0 && (waits[1].revents & POLLIN) != 0) {
       std::uint64_t wakes = 0;

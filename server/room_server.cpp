@@ -102,6 +102,8 @@ struct Room {
 // a peer's host touches the peer: the logic hands everything for it to that host's outbox, in the
 // order it happened, and the host's thread seals and sends it after its round, outside the lock.
 // A session is erased only by its own host's thread, which checks the peer still holds it first.
+// So under the lock the logic never reads or writes a peer of another host, not even its queues,
+// except the event's own peer on the thread handling it.
 struct Outgoing {
   enum class Kind { Message, DisconnectLater, Disconnect };
   Kind What = Kind::Message;
@@ -116,7 +118,7 @@ struct Outgoing {
 struct HostWorker {
   std::size_t Index = 0;
   ENetHost* Host = nullptr;
-  int Clients = 0;                // guarded by the logic mutex
+  int Clients = 0;                // its own thread's, changed under the logic mutex
   double LastRoundAt = 0;         // the host's own thread's only
   int WakeFd = -1;                // written when another thread fills an empty outbox
   std::vector<Outgoing> Outbox;   // guarded by the logic mutex

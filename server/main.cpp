@@ -1,5 +1,8 @@
 // sixtyfeet-rooms: the room service of Sixty Feet's online play, on its own. Any player can
 // host it; several of them form one service through Redis (--redis).
+#include <sched.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +30,10 @@ const char* Usage =
     "  --public-address ADDR:PORT  how clients of other nodes reach this one (default: --listen)\n"
     "  --stats-seconds S         seconds between stats lines (default 10; 0 for none)\n"
     "  --directory-seconds S     how long a stopped node's rooms stay in Redis (default 3)\n"
+    "  --hosts N                 ENet hosts sharing the port, one thread each (default: one per core\n"
+    "                            this process may run on, up to 8; more when --max-clients needs them)\n"
     "limits (defaults in brackets):\n"
-    "  --max-clients N [4000]  --max-rooms N [4000]  --max-message-bytes N [65536]\n"
+    "  --max-clients N [4000, up to 100000]  --max-rooms N [4000]  --max-message-bytes N [65536]\n"
     "  --messages-per-second R [60]  --message-burst N [120]\n"
     "  --bytes-per-second R [262144]  --byte-burst N [524288]\n"
     "  --throttled-before-disconnect N [200]\n"
@@ -46,6 +51,13 @@ std::string Number(double v) {
   return text;
 }
 
+// The cores this process may run on (taskset narrows them), so one host thread each fits.
+int CoresToRunOn() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::max(1, CPU_COUNT(&cores));
+}
+
 bool ParseNumber(const std::string& text, double low, double high, double& out) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -59,6 +71,7 @@ bool ParseNumber(const std::string& text, double low, double high, double& out) 
 int main(int argc, char** argv) {
   rooms::ServerSettings settings;
   settings.Port = rooms::DefaultPort;
+  settings.Hosts = std::min(CoresToRunOn(), 8);
   std::string keyFile = "sixtyfeet-rooms.key";
   rooms::Limits& l = settings.Limits;
 
@@ -68,7 +81,8 @@ int main(int argc, char** argv) {
     std::function<void(double)> Set;
   };
   const std::map<std::string, NumberOption> numbers = {
-      {"--max-clients", {1, 4000, [&](double v) { l.MaxClients = static_cast<int>(v); }}},
+      {"--max-clients", {1, 100000, [&](double v) { l.MaxClients = static_cast<int>(v); }}},
+      {"--hosts", {1, 64, [&](double v) { settings.Hosts = static_cast<int>(v); }}},
       {"--max-rooms", {1, 1e6, [&](double v) { l.MaxRooms = static_cast<int>(v); }}},
       {"--max-message-bytes", {16, 16 * 1024 * 1024, [&](double v) { l.MaxMessageBytes = static_cast<std::size_t>(v); }}},
       {"--messages-per-second", {0.1, 1e6, [&](double v) { l.MessagesPerSecond = v; }}},

@@ -1,7 +1,10 @@
 #include "server/room_server.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sodium.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/listen_hosts.h"
 #include "server/protocol.h"
 #include "server/room_directory.h"
 
@@ -35,6 +39,8 @@ constexpr std::uint8_t RoomChannel = 0;
 // the message header and the seal).
 constexpr std::size_t EnvelopeBytes = 1024;
 constexpr std::size_t MaxMethodBytes = 64;
+constexpr double MaxRoundGapSeconds = 0.001;
+constexpr double RoundGapSecondsPerClient = 0.25e-6;
 
 double NowSeconds() {
   using namespace std::chrono;
@@ -92,9 +98,54 @@ struct Room {
   std::string LobbyKey;
 };
 
+// What the room logic asks of a peer. ENet is not thread-safe, so only the thread that services
+// a peer's host touches the peer: the logic hands everything for it to that host's outbox, in the
+// order it happened, and the host's thread seals and sends it after its round, outside the lock.
+// A session is erased only by its own host's thread, which checks the peer still holds it first.
+// So under the lock the logic never reads or writes a peer of another host, not even its queues,
+// except the event's own peer on the thread handling it.
+struct Outgoing {
+  enum class Kind { Message, DisconnectLater, Disconnect };
+  Kind What = Kind::Message;
+  ENetPeer* Peer = nullptr;
+  std::uint32_t SessionId = 0;  // the peer's slot may hold another client by the time it is sent
+  SecureChannel* Channel = nullptr;
+  Bytes Plain;                  // the encoded message, sealed when sent, so in the order posted
+  std::uint32_t Code = 0;
+};
+
+// One ENet host and its thread (none for the first host, which the caller of Service() runs).
+struct HostWorker {
+  std::size_t Index = 0;
+  ENetHost* Host = nullptr;
+  int Clients = 0;                // its own thread's, changed under the logic mutex
+  double LastRoundAt = 0;         // the host's own thread's only
+  int WakeFd = -1;                // written when another thread fills an empty outbox
+  std::vector<Outgoing> Outbox;   // guarded by the logic mutex
+  std::vector<ENetEvent> Events;  // this round's; these two are the host's own thread's only
+  std::vector<Outgoing> Sending;
+  std::thread Thread;
+
+  ~HostWorker() {
+    if (WakeFd >= 0) ::close(WakeFd);
+  }
+};
+
+namespace {
+// The host whose events this thread is handling, so the logic knows when a wake-up is needless.
+thread_local const HostWorker* servingWorker = nullptr;
+// The hosts this thread gave work under the lock, woken once it has let the lock go (a wake-up is
+// a system call, and the woken thread would only wait for the lock).
+thread_local std::vector<const HostWorker*> hostsToWake;
+}  // namespace
+
 struct RoomServer::Impl {
   ServerSettings settings;
-  ENetHost* host = nullptr;
+  ListenHosts listen;
+  std::vector<std::unique_ptr<HostWorker>> workers;
+  // The sessions, the rooms and the directory belong to whichever host thread holds this.
+  std::mutex logicMutex;
+  std::atomic<bool> stopping{false};
   std::unordered_map<std::uint32_t, Session> sessions;
   std::map<std::string, Room> rooms;
   std::unique_ptr<RoomDirectory> directory;
@@ -109,7 +160,46 @@ struct RoomServer::Impl {
   double lastHeartbeat = 0;
 
   ~Impl() {
-    if (host != nullptr) enet_host_destroy(host);
+    StopWorkers();
+    workers.clear();
+    DestroyListenHosts(listen);
+  }
+
+  void StopWorkers() {
+    stopping = true;
+    for (auto& w : workers) {
+      if (!w->Thread.joinable()) continue;
+      Wake(*w);
+      w->Thread.join();
+    }
+  }
+
+  static void Wake(const HostWorker& w) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(w.WakeFd, &one, sizeof one);
+  }
+
+  HostWorker& WorkerOf(const ENetPeer* peer) {
+    for (auto& w : workers) {
+      if (w->Host == peer->host) return *w;
+    }
+    return *workers.front();  // never: every peer belongs to one of the hosts
+  }
+
+  // Hands an action on a session's peer to the thread of the peer's host.
+  void Post(const Session& s, Outgoing o) {
+    HostWorker& w = WorkerOf(s.Peer);
+    o.Peer = s.Peer;
+    o.SessionId = s.Id;
+    const bool wasEmpty = w.Outbox.empty();
+    w.Outbox.push_back(std::move(o));
+    if (wasEmpty && servingWorker != &w) hostsToWake.push_back(&w);
+  }
+
+  // After the lock is let go: wakes the hosts that were handed work.
+  static void WakeHandedHosts() {
+    for (const HostWorker* w : hostsToWake) Wake(*w);
+    hostsToWake.clear();
   }
 
   void Log(const std::string& line) const {
@@ -130,16 +220,7 @@ struct RoomServer::Impl {
 
   void Send(Session& s, const Message& message) {
     if (s.Channel == nullptr || s.State == Session::Phase::Closing) return;
-    const Bytes sealed = s.Channel->Seal(EncodeMessage(message));
-    ENetPacket* packet = enet_packet_create(sealed.data(), sealed.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(s.Peer, RoomChannel, packet) != 0) {
-      enet_packet_destroy(packet);
-      return;
-    }
-    Count([&](ServerStats& st) {
-      ++st.MessagesOut;
-      st.BytesOut += sealed.size();
-    });
+    Post(s, {Outgoing::Kind::Message, nullptr, 0, s.Channel.get(), EncodeMessage(message), 0});
   }
 
   // Ends a session from the server's side; the room sees the player leave at once.
@@ -155,7 +236,7 @@ struct RoomServer::Impl {
     s.LastMessageAt = NowSeconds();
     s.ClosingCode = code;
     // Later, so the goodbye goes out first; a peer that keeps sending is cut off in CheckTimeouts.
-    enet_peer_disconnect_later(s.Peer, code);
+    Post(s, {Outgoing::Kind::DisconnectLater, nullptr, 0, nullptr, {}, code});
   }
 
   void OnConnect(ENetPeer* peer) {
@@ -510,7 +591,7 @@ struct RoomServer::Impl {
     const Limits& l = settings.Limits;
     for (auto& [id, s] : sessions) {
       if (s.State == Session::Phase::Closing) {
-        if (now - s.LastMessageAt > 1.0) enet_peer_disconnect(s.Peer, s.ClosingCode);
+        if (now - s.LastMessageAt > 1.0) Post(s, {Outgoing::Kind::Disconnect, nullptr, 0, nullptr, {}, s.ClosingCode});
         continue;
       }
       if (s.State != Session::Phase::Ready && now - s.ConnectedAt > l.HandshakeSeconds) {
@@ -533,6 +614,16 @@ struct RoomServer::Impl {
     owned.reserve(rooms.size());
     for (const auto& [name, room] : rooms) owned.push_back(name);
     directory->Heartbeat(owned);
+  }
+
+  static std::string ClientsPerHostText(const ServerStats& st) {
+    if (st.ClientsPerHost.size() < 2) return "";
+    std::string text = " clients per host";
+    for (int n : st.ClientsPerHost) {
+      text += ' ';
+      text += std::to_string(n);
+    }
+    return text;
   }
 
   void StatsLine(double now) {
@@ -558,7 +649,7 @@ struct RoomServer::Impl {
         std::to_string(d.Oversized) + " throttled " + std::to_string(d.Throttled) + " not-in-room " +
         std::to_string(d.NotInRoom) + " not-master " + std::to_string(d.NotMaster) + " handshake-timeouts " +
         std::to_string(d.HandshakeTimeouts) + " idle-timeouts " + std::to_string(d.IdleTimeouts) + " floods " +
-        std::to_string(d.FloodDisconnects) + " refused " + std::to_string(d.Refused));
+        std::to_string(d.FloodDisconnects) + " refused " + std::to_string(d.Refused) + ClientsPerHostText(st));
     lastStats = st;
   }
 
@@ -572,6 +663,88 @@ struct RoomServer::Impl {
       case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
       case ENET_EVENT_TYPE_NONE: break;
     }
+  }
+
+  // One round of one host, on its own thread: waits for its socket or a wake-up, lets ENet take
+  // in what came (outside the lock, so the hosts do their network work side by side), handles
+  // the events under the logic lock, and sends what the logic handed this host.
+  void ServeHost(HostWorker& w, int timeoutMs) {
+    // ENet walks every peer of the host two or three times a round, busy or not; a host woken for
+    // each datagram would spend its time walking. So a host with thousands of clients starts its
+    // rounds no closer than a quarter of a microsecond per client (1 ms at most) and takes in
+    // what came meanwhile at once: at 3,300 clients a host this way needs half the CPU, and the
+    // relay's tail shrinks with the queues.
+    const double gap = std::min(MaxRoundGapSeconds, w.Clients * RoundGapSecondsPerClient);
+    if (const double early = w.LastRoundAt + gap - NowSeconds(); early > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    }
+    w.LastRoundAt = NowSeconds();
+    pollfd waits[2] = {{w.Host->socket, POLLIN, 0}, {w.WakeFd, POLLIN, 0}};
+    if (::poll(waits, 2, std::max(0, timeoutMs)) > 0 && (waits[1].revents & POLLIN) != 0) {
+      std::uint64_t wakes = 0;
+      [[maybe_unused]] const auto read = ::read(w.WakeFd, &wakes, sizeof wakes);
+    }
+    w.Events.clear();
+    ENetEvent event;
+    for (int r = enet_host_service(w.Host, &event, 0); r > 0; r = enet_host_check_events(w.Host, &event)) {
+      w.Events.push_back(event);
+    }
+    w.Sending.clear();
+    {
+      std::lock_guard lock(logicMutex);
+      servingWorker = &w;
+      for (ENetEvent& e : w.Events) {
+        const bool wasClient = e.type == ENET_EVENT_TYPE_DISCONNECT && SessionOf(e.peer) != nullptr;
+        HandleEvent(e);
+        if (e.type == ENET_EVENT_TYPE_CONNECT && SessionOf(e.peer) != nullptr) ++w.Clients;
+        if (wasClient) --w.Clients;
+        if (e.type != ENET_EVENT_TYPE_RECEIVE) Count([&](ServerStats& st) { st.ClientsPerHost[w.Index] = w.Clients; });
+      }
+      servingWorker = nullptr;
+      w.Sending.swap(w.Outbox);
+    }
+    WakeHandedHosts();
+    if (w.Sending.empty()) return;
+    for (const Outgoing& o : w.Sending) Deliver(o);
+    enet_host_flush(w.Host);
+  }
+
+  void Deliver(const Outgoing& o) {
+    const bool isSameClient = o.Peer->data == reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.SessionId));
+    switch (o.What) {
+      case Outgoing::Kind::Message: {
+        if (!isSameClient) break;
+        const Bytes sealed = o.Channel->Seal(o.Plain);
+        ENetPacket* packet = enet_packet_create(sealed.data(), sealed.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(o.Peer, RoomChannel, packet) != 0) {
+          enet_packet_destroy(packet);
+          break;
+        }
+        Count([&](ServerStats& st) {
+          ++st.MessagesOut;
+          st.BytesOut += sealed.size();
+        });
+        break;
+      }
+      case Outgoing::Kind::DisconnectLater:
+        if (isSameClient) enet_peer_disconnect_later(o.Peer, o.Code);
+        break;
+      case Outgoing::Kind::Disconnect:
+        if (isSameClient) enet_peer_disconnect(o.Peer, o.Code);
+        break;
+    }
+  }
+
+  // The work of one round that is not any host's: time-outs, the heartbeat and the stats line.
+  void ServeNode() {
+    {
+      std::lock_guard lock(logicMutex);
+      const double now = NowSeconds();
+      CheckTimeouts(now);
+      Heartbeat(now);
+      StatsLine(now);
+    }
+    WakeHandedHosts();
   }
 };
 
@@ -591,25 +764,36 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
     return nullptr;
   }
   address.port = settings.Port;
-  const int peers = std::clamp(settings.Limits.MaxClients + 32, 1, static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID));
-  impl->host = enet_host_create(&address, static_cast<std::size_t>(peers), 1, 0, 0);
-  if (impl->host == nullptr) {
+  const int hostCount = HostsFor(settings.Limits.MaxClients, settings.Hosts);
+  std::string listenError;
+  impl->listen = OpenListenHosts(address, hostCount, PeerSlotsPerHost(settings.Limits.MaxClients, hostCount), 1,
+                                 listenError);
+  if (impl->listen.Hosts.empty()) {
     error = "cannot listen on " + settings.ListenHost + ":" + std::to_string(settings.Port) +
             " (is another server there?)";
     return nullptr;
   }
-  // Room for bursts while the loop is busy: a full socket buffer drops datagrams, and each drop
-  // costs a retransmission's delay (the kernel caps this at net.core.rmem_max).
-  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
-  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
-  // ENet itself drops anything far beyond the message limit before it is put together.
-  impl->host->maximumPacketSize = 2 * (settings.Limits.MaxMessageBytes + EnvelopeBytes);
+  for (ENetHost* host : impl->listen.Hosts) {
+    // ENet itself drops anything far beyond the message limit before it is put together.
+    host->maximumPacketSize = 2 * (settings.Limits.MaxMessageBytes + EnvelopeBytes);
+    auto worker = std::make_unique<HostWorker>();
+    worker->Index = impl->workers.size();
+    worker->Host = host;
+    worker->WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (worker->WakeFd < 0) {
+      error = "cannot make an event descriptor for the server's threads";
+      return nullptr;
+    }
+    impl->workers.push_back(std::move(worker));
+  }
+  impl->stats.ClientsPerHost.assign(impl->workers.size(), 0);
+  const std::uint16_t port = impl->listen.Hosts.front()->address.port;
   impl->decodeLimits.MaxPayloadBytes = settings.Limits.MaxMessageBytes;
   // Texts are read up to the wire's bound and then judged by the limits, so a long name gets its
   // "bad name" answer instead of vanishing as an unreadable message.
   impl->decodeLimits.MaxTextBytes = rooms::DecodeLimits{}.MaxTextBytes;
   if (settings.PublicAddress.empty()) {
-    settings.PublicAddress = settings.ListenHost + ":" + std::to_string(impl->host->address.port);
+    settings.PublicAddress = settings.ListenHost + ":" + std::to_string(port);
   }
   if (!settings.RedisAddress.empty()) {
     impl->directory = RoomDirectory::Connect(settings.RedisAddress, settings.PublicAddress,
@@ -618,39 +802,49 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
   }
   impl->lastStatsAt = NowSeconds();
   impl->settings = std::move(settings);
-  impl->Log("listening on " + impl->settings.ListenHost + ":" + std::to_string(impl->host->address.port) +
+  impl->Log("listening on " + impl->settings.ListenHost + ":" + std::to_string(port) +
             " public key " + ToHex(impl->settings.Keys.Public) +
             (impl->directory ? " with the directory at " + impl->settings.RedisAddress : ""));
+  for (const std::string& note : impl->listen.Notes) impl->Log(note);
+  // The first host is serviced by the caller of Service(); every other one by a thread of its own.
+  Impl* self = impl.get();
+  for (std::size_t i = 1; i < impl->workers.size(); ++i) {
+    HostWorker* w = impl->workers[i].get();
+    w->Thread = std::thread([self, w] {
+      while (!self->stopping.load()) self->ServeHost(*w, 5);
+    });
+  }
   return std::unique_ptr<RoomServer>(new RoomServer(std::move(impl)));
 }
 
-std::uint16_t RoomServer::Port() const { return impl->host->address.port; }
+std::uint16_t RoomServer::Port() const { return impl->listen.Hosts.front()->address.port; }
 
 const PublicKey& RoomServer::ServerPublicKey() const { return impl->settings.Keys.Public; }
 
 void RoomServer::Service(int timeoutMs) {
-  ENetEvent event;
-  int result = enet_host_service(impl->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-  while (result > 0) {
-    impl->HandleEvent(event);
-    result = enet_host_check_events(impl->host, &event);
-  }
-  const double now = NowSeconds();
-  impl->CheckTimeouts(now);
-  impl->Heartbeat(now);
-  impl->StatsLine(now);
+  impl->ServeHost(*impl->workers.front(), timeoutMs);
+  impl->ServeNode();
 }
 
 void RoomServer::Shutdown(const std::string& reason) {
   impl->Log("shutting down: " + reason);
-  for (auto& [id, s] : impl->sessions) impl->Disconnect(s, ShuttingDown, reason);
-  enet_host_flush(impl->host);
-  // Give the goodbyes and disconnects up to a second to be acknowledged.
-  const double until = NowSeconds() + 1.0;
-  ENetEvent event;
-  while (!impl->sessions.empty() && NowSeconds() < until) {
-    if (enet_host_service(impl->host, &event, 10) > 0) impl->HandleEvent(event);
+  {
+    std::lock_guard lock(impl->logicMutex);
+    for (auto& [id, s] : impl->sessions) impl->Disconnect(s, ShuttingDown, reason);
   }
+  impl->WakeHandedHosts();
+  // Give the goodbyes and disconnects up to a second to be acknowledged, every host still serving.
+  const double until = NowSeconds() + 1.0;
+  while (NowSeconds() < until) {
+    {
+      std::lock_guard lock(impl->logicMutex);
+      if (impl->sessions.empty()) break;
+    }
+    impl->ServeHost(*impl->workers.front(), 10);
+  }
+  // With the hosts' threads stopped, this thread is the only one left to touch any peer.
+  impl->StopWorkers();
+  std::lock_guard lock(impl->logicMutex);
   for (auto& [id, s] : impl->sessions) enet_peer_reset(s.Peer);
   impl->sessions.clear();
 }

@@ -1,8 +1,9 @@
 // The room server: one ENet host whose clients connect with a nickname, meet in rooms (by name
 // or by random matchmaking), and send named remote calls that the server relays to the room's
 // other players. Every packet after the handshake is sealed (secure_channel.h). The server
-// assigns each client's identity; a client acts only in the room it is in. Single-threaded:
-// Service() runs one round of the loop.
+// assigns each client's identity; a client acts only in the room it is in. Service() runs one
+// round of the first host's loop; further hosts (ServerSettings::Hosts) run on their own threads,
+// the room logic of all of them under one lock.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/limits.h"
 #include "server/secure_channel.h"
@@ -22,6 +24,10 @@ struct ServerSettings {
   std::string ListenHost = "127.0.0.1";
   std::uint16_t Port = 0;  // 0 picks a free port
   rooms::Limits Limits;
+  // ENet hosts sharing the port (SO_REUSEPORT), each serviced on a thread of its own; one keeps
+  // the port exclusive and everything on the thread that calls Service(). More are made when the
+  // clients need them, since one host holds at most 4,095 peers.
+  int Hosts = 1;
   KeyPair Keys;
   // Several nodes form one service through Redis ("HOST:PORT"); empty for one machine.
   std::string RedisAddress;
@@ -52,6 +58,7 @@ struct DropCounts {
 
 struct ServerStats {
   int Clients = 0;
+  std::vector<int> ClientsPerHost;  // how the kernel spread them over the hosts
   int Rooms = 0;
   std::uint64_t MessagesIn = 0, MessagesOut = 0, BytesIn = 0, BytesOut = 0;
   DropCounts Drops;

@@ -3,6 +3,9 @@
 // result at the end of each shot (15 corrections, three seconds). Prints one JSON line with
 // what was sent, received and lost, the relay latency and, given the server's pid, its CPU
 // share and memory.
+#include <sched.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +71,14 @@ double ProcessCpuSeconds(long pid) {
   return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// This process's CPU seconds, to tell whether the tool itself kept up.
+double OwnCpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+}
+
 double ProcessRssMegabytes(long pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
@@ -91,8 +102,27 @@ struct LoadOptions {
   long ServerPid = 0;
 };
 
+// Each client has a socket of its own: raises the open-file limit as far as this process may.
+bool HasFilesFor(int clients) {
+  const auto needed = static_cast<rlim_t>(clients) + 64;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return false;
+  if (files.rlim_cur < needed) {
+    files.rlim_cur = std::min(needed, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur >= needed) return true;
+  std::fprintf(stderr, "rooms load: %d clients need %lu open files, and this process may open %lu (ulimit -n)\n",
+               clients, static_cast<unsigned long>(needed), static_cast<unsigned long>(files.rlim_max));
+  return false;
+}
+
 int RunLoad(const LoadOptions& o) {
-  const int threadCount = std::clamp(o.Clients / 200, 1, 8);
+  if (!HasFilesFor(o.Clients)) return 1;
+  // One thread per core the tool may run on (taskset narrows them): more would only take turns.
+  cpu_set_t cores;
+  const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  const int threadCount = std::clamp(o.Clients / 200, 1, std::clamp(coreCount, 1, 8));
   std::vector<Bowler> bowlers(static_cast<std::size_t>(o.Clients));
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> phase(0, CorrectionSeconds);
@@ -142,19 +172,42 @@ int RunLoad(const LoadOptions& o) {
     }
     rooms::Bytes correction(CorrectionBytes, 0x5A);
     rooms::Bytes shotResult(ShotResultBytes, 0x03);
-    while (phaseNow.load() != Done) {
-      const int phaseHere = phaseNow.load();
-      const double bowlingAt = SecondsSince(start) - bowlingStartedAt.load();
-      for (std::size_t i = 0; i < mine.size(); ++i) {
-        Bowler& b = *mine[i];
+    // Thousands of clients per thread: each is serviced when its socket has traffic or its next
+    // message is due, and all of them in turn every SweepSeconds for ENet's own timers (resends,
+    // pings), so the tool spends its time on traffic rather than on polling idle sockets.
+    constexpr double SweepSeconds = 0.25;
+    const int readiness = ::epoll_create1(EPOLL_CLOEXEC);
+    std::vector<bool> isWatched(mine.size(), false);
+    auto serviceOne = [&](std::size_t i) {
+      Bowler& b = *mine[i];
+      b.Client->Service(0);
+      b.Client->Dispatch();
+      if (!asked[i] && b.Client->IsConnectedAndReady()) {
+        b.Client->JoinOrCreateRoom(b.Room, rooms::RoomOptions{});
         b.Client->Service(0);
-        b.Client->Dispatch();
-        if (!asked[i] && b.Client->IsConnectedAndReady()) {
-          b.Client->JoinOrCreateRoom(b.Room, rooms::RoomOptions{});
-          asked[i] = true;
-        }
-        if (phaseHere == Bowling && b.Client->PlayerCount() == 2 && bowlingAt >= b.NextSendAt &&
-            bowlingAt < o.Seconds) {
+        asked[i] = true;
+      }
+      if (!isWatched[i] && b.Client->Socket() >= 0) {
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.u64 = i;
+        isWatched[i] = ::epoll_ctl(readiness, EPOLL_CTL_ADD, b.Client->Socket(), &watch) == 0;
+      }
+    };
+    for (std::size_t i = 0; i < mine.size(); ++i) serviceOne(i);
+    std::vector<epoll_event> ready(256);
+    std::size_t sweepAt = 0;
+    double lastSweep = SecondsSince(start);
+    while (phaseNow.load() != Done) {
+      const int count = ::epoll_wait(readiness, ready.data(), static_cast<int>(ready.size()), 1);
+      for (int k = 0; k < count; ++k) serviceOne(static_cast<std::size_t>(ready[static_cast<std::size_t>(k)].data.u64));
+      const int phaseHere = phaseNow.load();
+      const double sinceStart = SecondsSince(start);
+      const double bowlingAt = sinceStart - bowlingStartedAt.load();
+      if (phaseHere == Bowling && bowlingAt < o.Seconds) {
+        for (Bowler* bp : mine) {
+          Bowler& b = *bp;
+          if (bowlingAt < b.NextSendAt || b.Client->PlayerCount() != 2) continue;
           const bool isShotEnd = (b.Sent + 1) % (CorrectionsPerShot + 1) == 0;
           rooms::Bytes& payload = isShotEnd ? shotResult : correction;
           const std::int64_t now = NowNanoseconds();
@@ -164,8 +217,16 @@ int RunLoad(const LoadOptions& o) {
           b.Client->Service(0);
         }
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // The sweep: the share of the clients that keeps each one's turn every SweepSeconds.
+      const auto share = static_cast<std::size_t>(
+          std::ceil(static_cast<double>(mine.size()) * (sinceStart - lastSweep) / SweepSeconds));
+      lastSweep = sinceStart;
+      for (std::size_t k = 0; k < std::min(share, mine.size()); ++k) {
+        serviceOne(sweepAt);
+        sweepAt = (sweepAt + 1) % mine.size();
+      }
     }
+    ::close(readiness);
     for (Bowler* b : mine) b->Client->Disconnect();
     for (Bowler* b : mine) b->Client->Service(0);
   };
@@ -187,6 +248,7 @@ int RunLoad(const LoadOptions& o) {
   const int connected = count([](const Bowler& b) { return b.Client->IsConnectedAndReady(); });
   std::fprintf(stderr, "\n");
   const double cpuBefore = o.ServerPid > 0 ? ProcessCpuSeconds(o.ServerPid) : -1;
+  const double ownCpuBefore = OwnCpuSeconds();
   bowlingStartedAt = SecondsSince(start);
   phaseNow = Bowling;
   const Clock::time_point bowlingStart = Clock::now();
@@ -196,6 +258,7 @@ int RunLoad(const LoadOptions& o) {
   }
   const double bowlingWall = SecondsSince(bowlingStart);
   const double cpuAfter = o.ServerPid > 0 ? ProcessCpuSeconds(o.ServerPid) : -1;
+  const double ownCpu = OwnCpuSeconds() - ownCpuBefore;
   const double rss = o.ServerPid > 0 ? ProcessRssMegabytes(o.ServerPid) : -1;
   phaseNow = Draining;
   std::fprintf(stderr, "\ndraining\n");
@@ -230,6 +293,8 @@ int RunLoad(const LoadOptions& o) {
     line["server_cpu"] = nullptr;
   }
   line["server_rss_mb"] = rss >= 0 ? nlohmann::json(std::round(rss * 10) / 10) : nlohmann::json(nullptr);
+  line["tool_cpu"] = std::round(ownCpu / bowlingWall * 1000) / 1000;  // cores, against its threads
+  line["tool_threads"] = threadCount;
   std::printf("%s\n", line.dump().c_str());
   return connected == o.Clients && sent == received ? 0 : 1;
 }
@@ -341,7 +406,7 @@ int RunRooms(const std::vector<std::string>& args) {
       hasKey = true;
     } else if (a == "--clients") {
       const auto n = ParseInt(v);
-      if (!n || *n < 2 || *n > 4000 || *n % 2 != 0) return ToolUsageError("--clients must be an even number from 2 to 4000");
+      if (!n || *n < 2 || *n > 20000 || *n % 2 != 0) return ToolUsageError("--clients must be an even number from 2 to 20000");
       o.Clients = static_cast<int>(*n);
     } else if (a == "--seconds") {
       const auto s = ParseFloat(v);

@@ -325,6 +325,10 @@ void RoomsClient::Service(int timeoutMs) {
   if (threading == Threading::CallerServices) net->Round(timeoutMs);
 }
 
+int RoomsClient::Socket() const {
+  return threading == Threading::CallerServices && net->host != nullptr ? static_cast<int>(net->host->socket) : -1;
+}
+
 std::uint64_t RoomsClient::DroppedPackets() const { return net->dropped.load(); }
 
 bool RoomsClient::Connect(RoomsConnectSettings settings) {

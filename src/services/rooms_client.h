@@ -99,6 +99,9 @@ public:
   int Dispatch();
   // CallerServices only: one network round, waiting up to timeoutMs for traffic.
   void Service(int timeoutMs);
+  // CallerServices only: the socket traffic arrives on (-1 until the first Service() after
+  // Connect()), so a caller running many clients can service the ones that have traffic.
+  int Socket() const;
 
   // Packets from the server that failed to open or decode (forged, replayed, reordered, garbage).
   std::uint64_t DroppedPackets() const;

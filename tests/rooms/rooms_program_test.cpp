@@ -21,7 +21,7 @@ using rooms_test::RoomsProgram;
 
 TEST(RoomsProgram, AnswersHelpAndRefusesBadOptionsWithExitCode2) {
   EXPECT_EQ(RoomsProgram::Run("--help"), 0);
-  for (const char* bad : {"--listen nowhere", "--max-clients 0", "--max-clients 5000", "--idle-timeout x",
+  for (const char* bad : {"--listen nowhere", "--max-clients 0", "--max-clients 100001", "--hosts 0", "--idle-timeout x",
                           "--bogus 1", "--listen", "--redis localhost", "--max-message-bytes 8",
                           "--byte-burst 1000"}) {
     EXPECT_EQ(RoomsProgram::Run(bad), 2) << bad;

@@ -55,13 +55,14 @@ struct TestServer {
   rooms::KeyPair Keys;
   std::vector<std::unique_ptr<services::RoomsClient>> Clients;
 
-  explicit TestServer(rooms::Limits limits = {}, std::string redis = {}) {
+  explicit TestServer(rooms::Limits limits = {}, std::string redis = {}, int hosts = 1) {
     rooms::InitCrypto();
     Keys = rooms::GenerateKeyPair();
     rooms::ServerSettings settings;
     settings.Keys = Keys;
     settings.Limits = limits;
     settings.RedisAddress = std::move(redis);
+    settings.Hosts = hosts;
     settings.Log = [](const std::string&) {};
     std::string error;
     Server = rooms::RoomServerThread::Start(std::move(settings), error);

@@ -208,6 +208,7 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
       {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
       {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
+      {ShotPicturePage, &MainMenuSceneManager::OnShotPicturePageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
   };
   for (const PageBack& page : pages) {

@@ -14,6 +14,7 @@
 
 #include "engine/game_object.h"
 #include "engine/sequence.h"
+#include "frontend/bowling_pictures.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "session/scene_manager.h"
@@ -158,6 +159,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // One column each: balls, entry angle, board at the pins, speed at release.
   std::array<engine::TextWidget*, 4> ShotStatisticsPageStrikeTexts{};
   std::array<engine::TextWidget*, 4> ShotStatisticsPageNonStrikeTexts{};
+  // The three pictures of the player's bowling on the page (scores, pin end, entry angles), and
+  // the page that shows one of them large when its tile is tapped.
+  std::array<bowling_pictures::BowlingPicture*, 3> ShotStatisticsPagePictures{};
+  engine::GameObject* ShotPicturePage = nullptr;
+  engine::TextWidget* ShotPicturePageTitleText = nullptr;
+  std::array<bowling_pictures::BowlingPicture*, 3> ShotPicturePagePictures{};
 
   // ---- scene values: configuration and services ----
   std::string StoreUrl;
@@ -259,6 +266,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // ---- shot statistics page ----
   void OnTenPinGamePageShotStatisticsButtonClicked();
   void OnShotStatisticsPageBackButtonClicked();
+  void OnShotStatisticsPagePictureClicked(bowling_pictures::Kind kind);
+  void OnShotPicturePageBackButtonClicked();
 
   // ---- read by tests and by the pages ----
   const std::string& RoomName() const { return roomName; }

@@ -86,6 +86,7 @@ void MainMenuSceneManager::Start() {
   shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   ShowShotTrackingUnits();
   FillDailyEvents();
+  OfferSavedGame();
   // 7.
   scene.StartSequence(StartSequence());
 }
@@ -181,6 +182,10 @@ void MainMenuSceneManager::OnBackPressed() {
   if (engine::TextInput::IsActive()) return;
   if (IsShown(RateThisGameConfirmationPage)) {
     OnRateThisGameConfirmationPageCancelButtonClicked();
+    return;
+  }
+  if (IsShown(ContinueGamePanel)) {
+    Show(ContinueGamePanel, false);
     return;
   }
   struct PageBack {

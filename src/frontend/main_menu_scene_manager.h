@@ -9,12 +9,14 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/sequence.h"
 #include "frontend/bowling_pictures.h"
+#include "records/game_in_progress.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "session/scene_manager.h"
@@ -91,6 +93,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // Says that a mini-game is not in this version yet; optional.
   // Before the store page opens on a desktop: where it goes, with Open and Cancel; optional.
   engine::GameObject* RateThisGameConfirmationPage = nullptr;
+  // The offer to carry on the game left unfinished, over the main page while one is saved.
+  engine::GameObject* ContinueGamePanel = nullptr;
+  engine::TextWidget* ContinueGamePanelButtonText = nullptr;
+  engine::TextWidget* ContinueGamePanelDetailText = nullptr;
   engine::TextWidget* RateThisGameConfirmationPageAddressText = nullptr;
 
   engine::TextWidget* TenPinGameTodaysBestScoreValueText = nullptr;
@@ -186,6 +192,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnMiniGamesPageBackButtonClicked();
   void OnRateThisGameConfirmationPageOpenButtonClicked();
   void OnRateThisGameConfirmationPageCancelButtonClicked();
+  // The saved game carries on, or is thrown away; the back key closes the offer and keeps it.
+  void OnContinueGameButtonClicked();
+  void OnDiscardGameButtonClicked();
   // Escape or a phone's back button: the shown page's back button.
   void OnBackPressed();
   // The sign-in tip shown exactly while the player is not signed in.
@@ -309,6 +318,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void ShowPreferredOilPattern();
   void ShowVisualizeOilPattern();
   void LeaveAppearancePage(engine::GameObject* page);
+  // The continue offer (continue_game_offer.cpp).
+  void OfferSavedGame();
   // Shot tracking pages (shot_tracking_pages.cpp).
   void ShowShotTrackingUnits();
   void FillShotStatistics();
@@ -319,5 +330,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   bool isUpdatingCustomizeSoundsPageContents = false;
   bool isUpdatingShotTrackingPageContents = false;
   ShotTrackingSetting shotTrackingSetting;
+  std::optional<GameInProgress> savedGame;
   bool isStartingGame = false;
 };
+
+// The continue offer's words: "Continue your game — frame 6, 87" and which game it is.
+std::string ContinueGameOfferText(const GameInProgress& game);
+std::string ContinueGameOfferDetail(const GameInProgress& game);
+

@@ -170,6 +170,24 @@ void BuildMainPage(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
             [&m] { m.OnRateThisGameConfirmationPageCancelButtonClicked(); });
   rate.SetActive(false);
   m.RateThisGameConfirmationPage = &rate;
+
+  // The game left unfinished, offered over the page until the player chooses.
+  auto& offer = main.AddChild<Widget>("ContinueGamePanel");
+  offer.Stretch();
+  AddPanel(offer, "ContinueGamePanelShade", {0, 0, 0, 0.6f});
+  auto& offerBox = offer.AddChild<Widget>("ContinueGamePanelBox");
+  offerBox.Place(Center, {0, PageCenterOffset}, {940, 430});
+  AddPanel(offerBox, "ContinueGamePanelBacking", {0.07f, 0.08f, 0.13f, 0.98f});
+  AddText(offerBox, "ContinueGamePanelTitle", "Your game is waiting", TopCenter, {0, 24}, {900, 80}, 52, Gold, true);
+  m.ContinueGamePanelDetailText =
+      &AddText(offerBox, "ContinueGamePanelDetailText", "", TopCenter, {0, 108}, {880, 50}, 32, Muted);
+  auto& carryOn = AddButton(offerBox, "ContinueGameButton", "", TopCenter, {0, 176}, {860, ButtonHeight},
+                            [&m] { m.OnContinueGameButtonClicked(); }, 40, AccentFace);
+  m.ContinueGamePanelButtonText = carryOn.FindChildAs<TextWidget>("ContinueGameButtonLabel");
+  AddButton(offerBox, "DiscardGameButton", "Discard", TopCenter, {0, 300}, {400, 92},
+            [&m] { m.OnDiscardGameButtonClicked(); }, 38);
+  offer.SetActive(false);
+  m.ContinueGamePanel = &offer;
   m.MainPage = &main;
 }
 

@@ -212,6 +212,7 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeHundredPinAlleyPage, &MainMenuSceneManager::OnCustomizeHundredPinAlleyPageBackButtonClicked},
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
       {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
+      {CustomizeBowlerPage, &MainMenuSceneManager::OnCustomizeBowlerPageBackButtonClicked},
       {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
       {ShotPicturePage, &MainMenuSceneManager::OnShotPicturePageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},

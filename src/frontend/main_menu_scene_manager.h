@@ -154,6 +154,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   std::vector<engine::Button*> ChangeBallButtons;
 
   engine::TextWidget* CustomizeShotTrackingPageUnitsValueText = nullptr;
+  engine::GameObject* CustomizeBowlerPage = nullptr;
+  engine::TextWidget* CustomizeBowlerPageHandValueText = nullptr;
   engine::Toggle* CustomizeShotTrackingPageCardToggle = nullptr;
 
   // ---- scene values: shot statistics page ----
@@ -271,6 +273,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizeShotTrackingPageUnitsArrowButtonClicked();
   void OnCustomizeShotTrackingPageCardToggleValueChanged(bool isOn);
   void OnCustomizeShotTrackingPageBackButtonClicked();
+  // The bowling hand, saved at each change.
+  void OnCustomizePageBowlerButtonClicked();
+  void OnCustomizeBowlerPageHandArrowButtonClicked();
+  void OnCustomizeBowlerPageBackButtonClicked();
 
   // ---- shot statistics page ----
   void OnTenPinGamePageShotStatisticsButtonClicked();

@@ -7,6 +7,7 @@
 #include "engine/ui/toggle.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/shot_statistics_text.h"
+#include "records/bowler_setting.h"
 #include "records/score_history.h"
 #include "services/games_service.h"
 
@@ -70,6 +71,20 @@ void MainMenuSceneManager::OnCustomizeShotTrackingPageCardToggleValueChanged(boo
 void MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked() {
   ShowPage(CustomizeShotTrackingPage, CustomizePage);
 }
+
+void MainMenuSceneManager::OnCustomizePageBowlerButtonClicked() {
+  ShowPage(CustomizePage, CustomizeBowlerPage);
+  SetText(CustomizeBowlerPageHandValueText, BowlingHandName(BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded));
+}
+
+void MainMenuSceneManager::OnCustomizeBowlerPageHandArrowButtonClicked() {
+  BowlerSetting setting = BowlerSetting::Load(engine::Storage::DataFolder());
+  setting.IsLeftHanded = !setting.IsLeftHanded;
+  SetText(CustomizeBowlerPageHandValueText, BowlingHandName(setting.IsLeftHanded));
+  (void)setting.Save(engine::Storage::DataFolder());
+}
+
+void MainMenuSceneManager::OnCustomizeBowlerPageBackButtonClicked() { ShowPage(CustomizeBowlerPage, CustomizePage); }
 
 void MainMenuSceneManager::FillShotStatistics() {
   // Read when the page opens: the sign-in finishes after the menu's start.

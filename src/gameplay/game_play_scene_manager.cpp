@@ -26,6 +26,7 @@
 #include "lane/sweep.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
+#include "records/bowler_setting.h"
 #include "records/player_setting.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
@@ -83,6 +84,8 @@ void GamePlaySceneManager::OnCreated() {
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
   continuing = gm.TakePendingContinue();
+  isPlayerLeftHanded = BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded;
+  if (BowlCamera != nullptr) BowlCamera->SetLeftHanded(isPlayerLeftHanded);
   shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   PlayerSetting& setting = gm.PlayerSetting();
   const GameMode mode = Mode();
@@ -552,7 +555,10 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
-  if (Ball != nullptr) Ball->StartShotTracking();
+  if (Ball != nullptr) {
+    Ball->StartShotTracking(CurrentPlayerType() == PlayerType::Human ? std::optional<bool>(isPlayerLeftHanded)
+                                                                     : std::nullopt);
+  }
   if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;

@@ -158,6 +158,9 @@ public:
   const std::vector<TrackedShot>& TrackedShots() const { return trackedShots; }
   // The pins each ball of this game felled, in the order bowled (what a continued game replays).
   const std::vector<std::vector<int>>& BallsBowled() const { return ballsBowled; }
+  // The player bowls left-handed (the bowler setting); the computer and the remote player keep
+  // their own hand.
+  bool IsPlayerLeftHanded() const { return isPlayerLeftHanded; }
   // The oil pattern of this game (an index into OilMaps; may lie outside it).
   int OilPatternIndex() const { return oilPatternIndex; }
 
@@ -282,6 +285,7 @@ private:
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
+  bool isPlayerLeftHanded = false;
   float swingHintSecondsLeft = 0;
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;

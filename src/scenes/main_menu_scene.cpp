@@ -481,20 +481,22 @@ engine::Toggle& AddSwitch(GameObject& page, const std::string& name, const std::
 void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   GameManager& gm = GameManager::Instance();
 
-  // Six rows a little closer than the main page's, so the last clears the back button.
+  // Seven rows a little closer than the main page's, so the last clears the back button.
   Widget& page = AddHiddenPage(canvas, "CustomizePage", "Customize");
-  constexpr float CustomizeFirstRow = 130;
-  constexpr float CustomizeRowSpacing = 108;
-  constexpr Vec2 CustomizeButton{640, 96};
+  constexpr float CustomizeFirstRow = 126;
+  constexpr float CustomizeRowSpacing = 94;
+  constexpr Vec2 CustomizeButton{640, 84};
   const std::pair<const char*, const char*> buttons[] = {{"CustomizeBallButton", "Ball"},
                                                          {"CustomizePinsButton", "Pins"},
                                                          {"CustomizeTenPinAlleyButton", "Ten-Pin Alley"},
                                                          {"CustomizeHundredPinAlleyButton", "Hundred-Pin Alley"},
                                                          {"CustomizeSoundsButton", "Sounds"},
-                                                         {"CustomizeShotTrackingButton", "Shot Tracking"}};
+                                                         {"CustomizeShotTrackingButton", "Shot Tracking"},
+                                                         {"CustomizeBowlerButton", "Bowler"}};
   void (Menu::*handlers[])() = {&Menu::OnCustomizeBallButtonClicked,          &Menu::OnCustomizePinsButtonClicked,
                                 &Menu::OnCustomizeTenPinAlleyButtonClicked,   &Menu::OnCustomizeHundredPinAlleyButtonClicked,
-                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked};
+                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked,
+                                &Menu::OnCustomizePageBowlerButtonClicked};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     AddButtonAt(page, buttons[i].first, buttons[i].second,
                 CustomizeFirstRow + static_cast<float>(i) * CustomizeRowSpacing,
@@ -616,6 +618,19 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   AddBackButton(tracking, "CustomizeShotTrackingPageBackButton",
                 [&m] { m.OnCustomizeShotTrackingPageBackButtonClicked(); });
   m.CustomizeShotTrackingPage = &tracking;
+
+  // The bowling hand: both arrows switch between right and left.
+  Widget& bowler = AddHiddenPage(canvas, "CustomizeBowlerPage", "Bowler");
+  m.CustomizeBowlerPageHandValueText = &AddArrowPicker(
+      bowler, "CustomizeBowlerPageHand", "CustomizeBowlerPageHandValueText", "Bowling Hand", 150, 0, 360,
+      [&m] { m.OnCustomizeBowlerPageHandArrowButtonClicked(); }, [&m] { m.OnCustomizeBowlerPageHandArrowButtonClicked(); });
+  TextWidget& handHint = AddText(bowler, "CustomizeBowlerPageHint",
+                                 "A left-hander stands on the left of the approach, spins the other way and counts "
+                                 "boards from the left gutter.",
+                                 TopCenter, {0, 400}, {860, 160}, 32, Muted);
+  handHint.WordWrap = true;
+  AddBackButton(bowler, "CustomizeBowlerPageBackButton", [&m] { m.OnCustomizeBowlerPageBackButtonClicked(); });
+  m.CustomizeBowlerPage = &bowler;
 }
 
 // The turning ball and pin behind the canvas, each shown while its page is, lit from the front.

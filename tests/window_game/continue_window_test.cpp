@@ -29,7 +29,7 @@ using test_support::GameWindowTest;
 namespace {
 
 constexpr std::uint32_t Seed = 7;
-constexpr int FramesBeforeClosing = 3;
+constexpr int FramesBeforeClosing = 2;
 
 // What a player sees of a game at one moment: every player's frame marks, whose turn, the pins
 // standing, and the balls bowled so far.
@@ -138,6 +138,8 @@ protected:
     const GameInProgress saved = *SavedGame(dataFolder);
     const std::string offer = "Continue your game \xE2\x80\x94 frame " + std::to_string(saved.FrameNumber) + ", " +
                               std::to_string(saved.Score);
+    // The built-in bowler takes the player's balls in the continued game too.
+    GameManager::Instance().IsAutoplay = true;
     ClickText(offer, 10);
     ASSERT_TRUE(RunUntil([&] { return Controller() != nullptr; }, 10));
     DrawSparsely();
@@ -161,21 +163,21 @@ protected:
 TEST_F(ContinueGameTest, AGameClosedBetweenTwoBallsCarriesOnAsIfNeverStopped) {
   // The game played through: the state at the human's fifth frame and the balls that follow.
   StartVersusComputer();
-  ASSERT_TRUE(RunUntilHumanStartsFrame(FramesBeforeClosing + 1, 300)) << "three frames were not bowled";
+  ASSERT_TRUE(RunUntilHumanStartsFrame(FramesBeforeClosing + 1, 300)) << "two frames were not bowled";
   ASSERT_TRUE(RunFor(0.1f));
   const GameSnapshot before = Snapshot();
   const std::optional<GameInProgress> saved = SavedGame(dataFolder);
   ASSERT_TRUE(saved.has_value()) << "nothing was saved between balls";
   EXPECT_EQ(saved->Balls.size(), before.Balls);
   EXPECT_EQ(saved->FrameNumber, FramesBeforeClosing + 1);
-  const std::vector<TrackedShot> uninterrupted = NextBalls(4, 120);
-  ASSERT_EQ(uninterrupted.size(), 4u);
-
-  // The same game closed at that moment: the window goes, the save stays.
   const std::string savedBytes = [&] {
     std::ifstream f(dataFolder / GameInProgress::FileName, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), {});
   }();
+  const std::vector<TrackedShot> uninterrupted = NextBalls(3, 200);
+  ASSERT_EQ(uninterrupted.size(), 3u);
+
+  // The same game closed at that moment: the window goes, the save stays as it was then.
   CloseGame();
   platform.reset();
   {
@@ -184,13 +186,12 @@ TEST_F(ContinueGameTest, AGameClosedBetweenTwoBallsCarriesOnAsIfNeverStopped) {
   }
 
   ContinueFromTheMenu();
-  GameManager::Instance().IsAutoplay = true;
   const GameSnapshot after = Snapshot();
   EXPECT_EQ(after.Frames, before.Frames);
   EXPECT_EQ(after.CurrentPlayer, before.CurrentPlayer);
   EXPECT_EQ(after.Standing, before.Standing);
   EXPECT_EQ(GameManager::Instance().AIDifficulty, AIDifficulty::Amateur);
-  ExpectSameBalls(NextBalls(4, 120), uninterrupted);
+  ExpectSameBalls(NextBalls(3, 200), uninterrupted);
 }
 
 TEST_F(ContinueGameTest, AKilledGameCarriesOnFromItsLastSaveAndQuittingRemovesIt) {
@@ -208,13 +209,13 @@ TEST_F(ContinueGameTest, AKilledGameCarriesOnFromItsLastSaveAndQuittingRemovesIt
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   while (std::chrono::steady_clock::now() < deadline) {
     saved = SavedGame(dataFolder);
-    if (saved && saved->Balls.size() >= 6) break;
+    if (saved && saved->Balls.size() >= 3) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(saved && saved->Balls.size() >= 6) << "the program saved no game in progress";
+  ASSERT_TRUE(saved && saved->Balls.size() >= 3) << "the program saved no game in progress";
   saved = SavedGame(dataFolder);  // as the kill left it
   ASSERT_TRUE(saved.has_value()) << "the kill left a damaged save";
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "menu_window_fixture.h"
+#include "records/game_in_progress.h"
 #include "records/score_history.h"
 #include "services/tracked_ball_store.h"
 
@@ -134,3 +135,26 @@ INSTANTIATE_TEST_SUITE_P(BothOrientations, ShotPicturesScreenshots,
                          ::testing::Values(ShotPicturesCase{1280, 720, 0}, ShotPicturesCase{1280, 720, 5},
                                            ShotPicturesCase{1280, 720, 200}, ShotPicturesCase{720, 1280, 0},
                                            ShotPicturesCase{720, 1280, 5}, ShotPicturesCase{720, 1280, 200}));
+
+// The offer of a game left unfinished, over the main page, in both orientations.
+class ContinueOfferScreenshots : public MenuScreenshots, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ContinueOfferScreenshots, SavesTheContinueOffer) {
+  GameInProgress game;
+  game.Mode = GameMode::VersusAI;
+  game.Difficulty = AIDifficulty::Professional;
+  game.Balls = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7}};
+  game.OpponentBallMaterials = {"", ""};
+  game.FrameNumber = 6;
+  game.Score = 87;
+  ASSERT_TRUE(game.Save(dataFolder));
+  StartGame({}, GetParam().first, GetParam().second);
+  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20));
+  ClickText("Not Now", 15);
+  ASSERT_TRUE(WaitForText("Continue your game \xE2\x80\x94 frame 6, 87"));
+  SaveAfterSettling("continue_offer_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
+                    ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, ContinueOfferScreenshots,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{720, 1280}));

@@ -233,6 +233,8 @@ int RunHeadless(const AppOptions& o) {
   gm.IsAutoplay = o.Autoplay;
   gm.AutoplayStopsFromFrame = o.StopBowlingFromFrame;
   gm.IsShotsReported = o.Shots;
+  // A headless run is a tool's run: nobody comes back to its games, and its saves stay as they were.
+  gm.IsGameInProgressSaved = false;
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);

@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/outside_services_hooks.h"
 #include "engine/audio/audio.h"
+#include "engine/random.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -56,6 +57,8 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
   if (options.SceneGiven) {
     GameManager::Instance().IsAutoplay = options.Autoplay;
+    // After the game manager's own seeding from the clock, so a seeded window game repeats.
+    if (options.Seed) engine::Random::Shared().Seed(*options.Seed);
     StartConfiguredGame(options);
   } else {
     engine.LoadScene(SceneNames::SplashScreen);

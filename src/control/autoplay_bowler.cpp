@@ -94,7 +94,8 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   float spin = std::clamp(shot.SpinDegrees + Gaussian(variation.SpinDegrees), -MaxSpinDegrees, MaxSpinDegrees);
   float spinChange = spin - controls.BallBowlRotation.z;
   if (std::fabs(spinChange) > 1e-4f) {
-    float x = spinChange > 0 ? (1 - SpinDragX) * w : SpinDragX * w;
+    // A left-hander's bands turn the other way.
+    float x = (spinChange > 0) != controls.IsLeftHanded() ? (1 - SpinDragX) * w : SpinDragX * w;
     float dy = std::fabs(spinChange) / 200 * h;
     t = AddDrag(touches, t, {x, SpinDragStartY * h}, {x, SpinDragStartY * h - dy}) + PauseSeconds;
   }

@@ -216,15 +216,15 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
                                            MaxAimDegrees);
         break;
       case BowlCameraControlMode::LeftSpin:
-        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z - d.y / h * SpinDegreesPerScreenHeight, -MaxSpinDegrees,
-                                           MaxSpinDegrees);
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z - HandSign() * d.y / h * SpinDegreesPerScreenHeight,
+                                           -MaxSpinDegrees, MaxSpinDegrees);
         break;
       case BowlCameraControlMode::RightSpin:
-        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + d.y / h * SpinDegreesPerScreenHeight, -MaxSpinDegrees,
-                                           MaxSpinDegrees);
+        BallBowlRotation.z = engine::Clamp(BallBowlRotation.z + HandSign() * d.y / h * SpinDegreesPerScreenHeight,
+                                           -MaxSpinDegrees, MaxSpinDegrees);
         break;
       case BowlCameraControlMode::Bowl:
-        ballBowlPenaltySpin = (touchDownPosition.x - point.x) / w * DriftSpinDegreesPerScreenWidth;
+        ballBowlPenaltySpin = HandSign() * (touchDownPosition.x - point.x) / w * DriftSpinDegreesPerScreenWidth;
         break;
       case BowlCameraControlMode::None:
         break;
@@ -370,6 +370,15 @@ void BowlCamera::Bowl(const Vec3& positionIn, const Quat& rotationIn, const Vec3
   ballBody->AddAngularVelocityChange(torque);
   isBowled = true;
   SceneManager->OnBallBowled();
+}
+
+void BowlCamera::SetLeftHanded(bool leftHanded) {
+  if (leftHanded == isLeftHanded) return;
+  isLeftHanded = leftHanded;
+  // The stance mirrored across the lane's middle; the aim's yaw and spin mirror with it.
+  origBallBowlPosition.x = -origBallBowlPosition.x;
+  origBallBowlRotation.y = -origBallBowlRotation.y;
+  origBallBowlRotation.z = -origBallBowlRotation.z;
 }
 
 void BowlCamera::Reset() {

@@ -103,6 +103,11 @@ public:
   }
   // Back to the stance for the next ball.
   void Reset();
+  // A left-handed bowler: the stance's default mirrored, and the same drag on a spin band (or the
+  // same drift in the swing) spins the ball the other way, as a left-hander's hand turns it. Takes
+  // effect from the next Reset.
+  void SetLeftHanded(bool leftHanded);
+  bool IsLeftHanded() const { return isLeftHanded; }
   // Places the camera behind the stance, looking along the aim, and the control regions with it.
   void SyncCameraWithBallBowlTransformation();
 
@@ -162,6 +167,8 @@ private:
   BowlCameraControlMode controlMode = BowlCameraControlMode::None;
   SwingQueue ballBowlMovePositions{MaxBallBowlMovePositions};
   float ballBowlPenaltySpin = 0;
+  bool isLeftHanded = false;
+  float HandSign() const { return isLeftHanded ? -1.0f : 1.0f; }
   bool isBowled = false;
   engine::Vec3 lastSwingTarget;  // where the finger last put the ball's target
   bool isFollowingThrough = false;

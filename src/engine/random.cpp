@@ -12,6 +12,12 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 }  // namespace
 
+bool Random::SetState(const State& saved) {
+  if ((saved[0] | saved[1] | saved[2] | saved[3]) == 0) return false;
+  for (std::size_t i = 0; i < 4; ++i) state[i] = saved[i];
+  return true;
+}
+
 void Random::Seed(std::uint32_t seed) {
   std::uint64_t x = seed;
   std::uint64_t a = SplitMix(x);

@@ -1,6 +1,7 @@
 // The seedable pseudo-random generator. One shared instance serves the whole game so that a
 // seed fixes every random choice of a run; the same seed gives the same numbers on every platform.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -17,6 +18,12 @@ public:
   // Uniform value in [0, 1].
   float Value();
   std::uint32_t NextUInt();
+
+  // The generator's whole state, so a saved game can carry on with the same numbers. An
+  // all-zero state cannot advance and is refused (false, state unchanged).
+  using State = std::array<std::uint32_t, 4>;
+  State GetState() const { return {state[0], state[1], state[2], state[3]}; }
+  bool SetState(const State& saved);
 
   static Random& Shared();
 

@@ -87,6 +87,7 @@ void MainMenuSceneManager::Start() {
   shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   ShowShotTrackingUnits();
   FillDailyEvents();
+  OfferSavedGame();
   // 7.
   scene.StartSequence(StartSequence());
 }
@@ -184,6 +185,10 @@ void MainMenuSceneManager::OnBackPressed() {
     OnRateThisGameConfirmationPageCancelButtonClicked();
     return;
   }
+  if (IsShown(ContinueGamePanel)) {
+    Show(ContinueGamePanel, false);
+    return;
+  }
   struct PageBack {
     engine::GameObject* Page;
     void (MainMenuSceneManager::*Back)();
@@ -208,7 +213,9 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeHundredPinAlleyPage, &MainMenuSceneManager::OnCustomizeHundredPinAlleyPageBackButtonClicked},
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
       {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
+      {CustomizeBowlerPage, &MainMenuSceneManager::OnCustomizeBowlerPageBackButtonClicked},
       {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
+      {ShotPicturePage, &MainMenuSceneManager::OnShotPicturePageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
   };
   for (const PageBack& page : pages) {

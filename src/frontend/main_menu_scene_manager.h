@@ -9,11 +9,14 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/sequence.h"
+#include "frontend/bowling_pictures.h"
+#include "records/game_in_progress.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "server/limits.h"
@@ -94,6 +97,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // Says that a mini-game is not in this version yet; optional.
   // Before the store page opens on a desktop: where it goes, with Open and Cancel; optional.
   engine::GameObject* RateThisGameConfirmationPage = nullptr;
+  // The offer to carry on the game left unfinished, over the main page while one is saved.
+  engine::GameObject* ContinueGamePanel = nullptr;
+  engine::TextWidget* ContinueGamePanelButtonText = nullptr;
+  engine::TextWidget* ContinueGamePanelDetailText = nullptr;
   engine::TextWidget* RateThisGameConfirmationPageAddressText = nullptr;
 
   engine::TextWidget* TenPinGameTodaysBestScoreValueText = nullptr;
@@ -151,6 +158,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   std::vector<engine::Button*> ChangeBallButtons;
 
   engine::TextWidget* CustomizeShotTrackingPageUnitsValueText = nullptr;
+  engine::GameObject* CustomizeBowlerPage = nullptr;
+  engine::TextWidget* CustomizeBowlerPageHandValueText = nullptr;
   engine::Toggle* CustomizeShotTrackingPageCardToggle = nullptr;
 
   // ---- scene values: shot statistics page ----
@@ -162,6 +171,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // One column each: balls, entry angle, board at the pins, speed at release.
   std::array<engine::TextWidget*, 4> ShotStatisticsPageStrikeTexts{};
   std::array<engine::TextWidget*, 4> ShotStatisticsPageNonStrikeTexts{};
+  // The three pictures of the player's bowling on the page (scores, pin end, entry angles), and
+  // the page that shows one of them large when its tile is tapped.
+  std::array<bowling_pictures::BowlingPicture*, 3> ShotStatisticsPagePictures{};
+  engine::GameObject* ShotPicturePage = nullptr;
+  engine::TextWidget* ShotPicturePageTitleText = nullptr;
+  std::array<bowling_pictures::BowlingPicture*, 3> ShotPicturePagePictures{};
 
   // ---- scene values: configuration and services ----
   std::string StoreUrl;
@@ -183,6 +198,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnMiniGamesPageBackButtonClicked();
   void OnRateThisGameConfirmationPageOpenButtonClicked();
   void OnRateThisGameConfirmationPageCancelButtonClicked();
+  // The saved game carries on, or is thrown away; the back key closes the offer and keeps it.
+  void OnContinueGameButtonClicked();
+  void OnDiscardGameButtonClicked();
   // Escape or a phone's back button: the shown page's back button.
   void OnBackPressed();
   // The sign-in tip shown exactly while the player is not signed in.
@@ -259,10 +277,16 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizeShotTrackingPageUnitsArrowButtonClicked();
   void OnCustomizeShotTrackingPageCardToggleValueChanged(bool isOn);
   void OnCustomizeShotTrackingPageBackButtonClicked();
+  // The bowling hand, saved at each change.
+  void OnCustomizePageBowlerButtonClicked();
+  void OnCustomizeBowlerPageHandArrowButtonClicked();
+  void OnCustomizeBowlerPageBackButtonClicked();
 
   // ---- shot statistics page ----
   void OnTenPinGamePageShotStatisticsButtonClicked();
   void OnShotStatisticsPageBackButtonClicked();
+  void OnShotStatisticsPagePictureClicked(bowling_pictures::Kind kind);
+  void OnShotPicturePageBackButtonClicked();
 
   // ---- read by tests and by the pages ----
   const std::string& RoomName() const { return roomName; }
@@ -304,6 +328,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void ShowPreferredOilPattern();
   void ShowVisualizeOilPattern();
   void LeaveAppearancePage(engine::GameObject* page);
+  // The continue offer (continue_game_offer.cpp).
+  void OfferSavedGame();
   // Shot tracking pages (shot_tracking_pages.cpp).
   void ShowShotTrackingUnits();
   void FillShotStatistics();
@@ -315,5 +341,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   bool isUpdatingCustomizeSoundsPageContents = false;
   bool isUpdatingShotTrackingPageContents = false;
   ShotTrackingSetting shotTrackingSetting;
+  std::optional<GameInProgress> savedGame;
   bool isStartingGame = false;
 };
+
+// The continue offer's words: "Continue your game — frame 6, 87" and which game it is.
+std::string ContinueGameOfferText(const GameInProgress& game);
+std::string ContinueGameOfferDetail(const GameInProgress& game);
+

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "frontend/bowling_pictures.h"
 #include "records/shot_tracking_setting.h"
 #include "services/tracked_ball_store.h"
 
@@ -16,3 +17,13 @@ inline constexpr const char* ShotStatisticsSignedOutLine =
 std::array<std::string, 4> ShotStatisticsColumn(const services::TrackedBallAverage& average, MeasureUnits units);
 // "Your last 37 ten-pin balls at a full rack", or empty when there are none.
 std::string ShotStatisticsSummary(const services::TrackedBallSummary& summary);
+
+// The name of each picture, over its tile and its large view.
+inline const char* ShotPictureTitle(bowling_pictures::Kind kind) {
+  switch (kind) {
+    case bowling_pictures::Kind::Scores: return "Your scores";
+    case bowling_pictures::Kind::PinDots: return "At the pins";
+    case bowling_pictures::Kind::EntryAngles: return "Entry angles";
+  }
+  return "";
+}

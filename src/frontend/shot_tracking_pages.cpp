@@ -7,6 +7,8 @@
 #include "engine/ui/toggle.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/shot_statistics_text.h"
+#include "records/bowler_setting.h"
+#include "records/score_history.h"
 #include "services/games_service.h"
 
 namespace {
@@ -70,6 +72,20 @@ void MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked() {
   ShowPage(CustomizeShotTrackingPage, CustomizePage);
 }
 
+void MainMenuSceneManager::OnCustomizePageBowlerButtonClicked() {
+  ShowPage(CustomizePage, CustomizeBowlerPage);
+  SetText(CustomizeBowlerPageHandValueText, BowlingHandName(BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded));
+}
+
+void MainMenuSceneManager::OnCustomizeBowlerPageHandArrowButtonClicked() {
+  BowlerSetting setting = BowlerSetting::Load(engine::Storage::DataFolder());
+  setting.IsLeftHanded = !setting.IsLeftHanded;
+  SetText(CustomizeBowlerPageHandValueText, BowlingHandName(setting.IsLeftHanded));
+  (void)setting.Save(engine::Storage::DataFolder());
+}
+
+void MainMenuSceneManager::OnCustomizeBowlerPageBackButtonClicked() { ShowPage(CustomizeBowlerPage, CustomizePage); }
+
 void MainMenuSceneManager::FillShotStatistics() {
   // Read when the page opens: the sign-in finishes after the menu's start.
   services::IGamesService& games = services::GamesService::Instance();
@@ -87,7 +103,36 @@ void MainMenuSceneManager::FillShotStatistics() {
     SetText(ShotStatisticsPageStrikeTexts[i], strikes[i]);
     SetText(ShotStatisticsPageNonStrikeTexts[i], others[i]);
   }
+
+  // The pictures, small on this page and large on the picture page, drawn from the same figures.
+  ScoreHistory history(engine::Storage::DataFolder());
+  (void)history.Load();
+  const auto balls = games.IsSignedIn() ? games.TrackedBalls() : std::vector<services::TrackedBall>{};
+  const auto line = bowling_pictures::ScoreLineOf(history.Scores());
+  const auto dots = bowling_pictures::PinDotsOf(balls);
+  const auto bins = bowling_pictures::StrikesByEntryAngle(balls);
+  const auto curve = bowling_pictures::LoadCarryCurve();
+  for (const auto& pictures : {ShotStatisticsPagePictures, ShotPicturePagePictures}) {
+    for (bowling_pictures::BowlingPicture* picture : pictures) {
+      if (picture == nullptr) continue;
+      switch (picture->PictureKind()) {
+        case bowling_pictures::Kind::Scores: picture->ShowScores(line); break;
+        case bowling_pictures::Kind::PinDots: picture->ShowPinDots(dots); break;
+        case bowling_pictures::Kind::EntryAngles: picture->ShowEntryAngles(bins, curve); break;
+      }
+    }
+  }
 }
+
+void MainMenuSceneManager::OnShotStatisticsPagePictureClicked(bowling_pictures::Kind kind) {
+  ShowPage(ShotStatisticsPage, ShotPicturePage);
+  for (bowling_pictures::BowlingPicture* picture : ShotPicturePagePictures) {
+    Show(picture, picture != nullptr && picture->PictureKind() == kind);
+  }
+  SetText(ShotPicturePageTitleText, ShotPictureTitle(kind));
+}
+
+void MainMenuSceneManager::OnShotPicturePageBackButtonClicked() { ShowPage(ShotPicturePage, ShotStatisticsPage); }
 
 void MainMenuSceneManager::OnTenPinGamePageShotStatisticsButtonClicked() {
   ShowPage(TenPinGamePage, ShotStatisticsPage);

@@ -68,6 +68,7 @@ PocketShotRequest AutoplayTurns::PocketRequest() const {
   request.OilPatternIndex = c.OilPatternIndex() >= 0 && c.OilPatternIndex() < OilMapCount ? c.OilPatternIndex() : 0;
   request.HookRating = c.PlayerBallHookRatings != nullptr ? (*c.PlayerBallHookRatings)[0] : 8;
   request.Speed = StrikeBallSpeed;
+  request.LeftHanded = c.IsPlayerLeftHanded();
   return request;
 }
 

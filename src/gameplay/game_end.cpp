@@ -1,6 +1,7 @@
 // The end of a bowling game: the records, the result on screen, and the two buttons after it.
 #include "engine/clock.h"
 #include "engine/random.h"
+#include "engine/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "gameplay/game_end_records.h"
@@ -11,6 +12,7 @@
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
+#include "records/score_history.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
 #include "services/games_service.h"
@@ -32,6 +34,14 @@ bool IsVersusMode(GameMode mode) {
 DailySeriesStatus& SeriesOf(GameManager& gm, GameType type) {
   if (type == GameType::HundredPin) return gm.HundredPinGameDailySeriesStatus();
   return gm.TenPinGameDailySeriesStatus();
+}
+
+// The statistics page draws the player's latest ten-pin totals from this file.
+void AddToScoreHistory(int total) {
+  ScoreHistory history(engine::Storage::DataFolder());
+  (void)history.Load();
+  history.Add(total);
+  (void)history.Save();
 }
 
 }  // namespace
@@ -83,6 +93,7 @@ engine::Sequence GamePlaySceneManager::GameEndSequence() {
 
   // 5. Saved; a failed save is logged by the record and the game goes on with it in memory.
   gm.GameStatistic().Save();
+  if (session.Type == GameType::TenPin && mode != GameMode::AIVersusAI) AddToScoreHistory(session.Score);
   if (mode == GameMode::DailySeries) {
     records.Series.Save();
   } else if (mode == GameMode::DailyTournament) {

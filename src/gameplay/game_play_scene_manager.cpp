@@ -26,6 +26,7 @@
 #include "lane/sweep.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
+#include "records/bowler_setting.h"
 #include "records/player_setting.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
@@ -82,6 +83,9 @@ void GamePlaySceneManager::OnCreated() {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
+  continuing = gm.TakePendingContinue();
+  isPlayerLeftHanded = BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded;
+  if (BowlCamera != nullptr) BowlCamera->SetLeftHanded(isPlayerLeftHanded);
   shotTrackingSetting = ShotTrackingSetting::Load(engine::Storage::DataFolder());
   PlayerSetting& setting = gm.PlayerSetting();
   const GameMode mode = Mode();
@@ -102,6 +106,16 @@ void GamePlaySceneManager::OnCreated() {
     for (std::size_t i = 0; i < 2; ++i) {
       if (indices[i] >= 0 && indices[i] < static_cast<int>(gm.BallMaterials.size())) {
         OpponentBallMaterials[i] = gm.BallMaterials[static_cast<std::size_t>(indices[i])];
+      }
+    }
+  }
+
+  // A continued game keeps the computer's balls it had.
+  if (continuing && isComputerOpponent) {
+    for (std::size_t i = 0; i < OpponentBallMaterials.size(); ++i) {
+      const std::string& saved = continuing->OpponentBallMaterials[i];
+      if (std::find(gm.BallMaterials.begin(), gm.BallMaterials.end(), saved) != gm.BallMaterials.end()) {
+        OpponentBallMaterials[i] = saved;
       }
     }
   }
@@ -238,7 +252,8 @@ void GamePlaySceneManager::SetUpOilPattern() {
   OilMapChoiceInputs choice;
   choice.Type = SceneGameType();
   choice.Mode = Mode();
-  choice.PreferredOilPatternIndex = setting.TenPinAlleyPreferredOilPatternIndex;
+  // A continued game keeps its pattern, whatever the settings say now.
+  choice.PreferredOilPatternIndex = continuing ? continuing->OilPatternIndex : setting.TenPinAlleyPreferredOilPatternIndex;
   choice.RemotePlayerPreferredOilPatternIndex = gm.OnlineVersusRemotePlayerPreferredOilPatternIndex;
   choice.PlayOrderToken = gm.OnlineVersusPlayOrderToken;
   choice.RemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken;
@@ -379,6 +394,7 @@ void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute
 engine::Sequence GamePlaySceneManager::StartSequence() {
   GameManager& gm = GameManager::Instance();
   trackedShots.clear();
+  ballsBowled.clear();
   gm.IsPaused = true;
   if (CurrentPlayerType() != PlayerType::Human) {
     ShowOpponentBall(0);
@@ -429,17 +445,24 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
     tournament.IsMatchInProgress = true;
     tournament.Save();
   }
-  SetupForBowl({});
+  std::vector<int> lastFallen;
+  if (continuing) {
+    lastFallen = CarryOnSavedGame(*continuing);
+    continuing.reset();
+  }
+  SetupForBowl(lastFallen);
   gm.IsPaused = false;
 }
 
 void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices) {
   HideShotEffects();
   if (PlayersManager == nullptr || PlayersManager->IsGameEnded()) {
+    RemoveGameInProgress();
     state = GamePlaySceneManagerState::GameEnded;
     Run(GameEndSequence());
     return;
   }
+  SaveGameInProgress();
   const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
   if (player != nullptr && player->CurrentShotType() == ShotType::SpareShot) {
     SetUpForSpare(fallenPinIndices);
@@ -532,7 +555,10 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
-  if (Ball != nullptr) Ball->StartShotTracking();
+  if (Ball != nullptr) {
+    Ball->StartShotTracking(CurrentPlayerType() == PlayerType::Human ? std::optional<bool>(isPlayerLeftHanded)
+                                                                     : std::nullopt);
+  }
   if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;
@@ -668,6 +694,7 @@ void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() 
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {
+  RemoveGameInProgress();
   if (PlayersManager != nullptr) PlayersManager->ResetGame(false);
   for (::Scoreboard* board : Scoreboards) {
     if (board != nullptr) board->ResetTexts();
@@ -681,6 +708,7 @@ void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicke
 
 void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() {
   GameManager& gm = GameManager::Instance();
+  RemoveGameInProgress();
   switch (Mode()) {
     case GameMode::DailySeries: {
       DailySeriesStatus& series = SceneGameType() == GameType::HundredPin

@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "gameplay/online_versus_turns.h"
 #include "gameplay/tracked_shot.h"
 #include "looks/ball_looks.h"
+#include "records/game_in_progress.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "scoring/scoring_types.h"
@@ -154,6 +156,11 @@ public:
   bool IsOnlineVersusGameResultCounts() const { return isOnlineVersusGameResultCounts; }
   // Every ball of this game as the lane tracked it, in the order bowled.
   const std::vector<TrackedShot>& TrackedShots() const { return trackedShots; }
+  // The pins each ball of this game felled, in the order bowled (what a continued game replays).
+  const std::vector<std::vector<int>>& BallsBowled() const { return ballsBowled; }
+  // The player bowls left-handed (the bowler setting); the computer and the remote player keep
+  // their own hand.
+  bool IsPlayerLeftHanded() const { return isPlayerLeftHanded; }
   // The oil pattern of this game (an index into OilMaps; may lie outside it).
   int OilPatternIndex() const { return oilPatternIndex; }
 
@@ -257,6 +264,16 @@ private:
   // Shows the card with the ball's figures once it has reached the pins.
   engine::Sequence ShotTrackingCardSequence();
 
+  // A game alone or against the computer is saved before every ball, so it can carry on after
+  // the window closes or the app is ended (game_in_progress_saves.cpp); it is removed when the
+  // game ends, restarts or is quit.
+  bool IsSavedBetweenBalls() const;
+  void SaveGameInProgress();
+  void RemoveGameInProgress();
+  // Lays the saved game's balls on the fresh scene: frames, turn and random stream as they were.
+  // Returns the pins the last ball felled, for the next ball's set-up.
+  std::vector<int> CarryOnSavedGame(const GameInProgress& game);
+
   // The computer's turn without a computer opponent: the turn ends with no ball rolled.
   engine::Sequence EndTurnWithoutBallSequence(const char* why);
 
@@ -268,9 +285,13 @@ private:
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
+  bool isPlayerLeftHanded = false;
   float swingHintSecondsLeft = 0;
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
+  std::vector<std::vector<int>> ballsBowled;
+  // The saved game this scene carries on, until its start sequence has laid it out.
+  std::optional<GameInProgress> continuing;
   ShotTrackingSetting shotTrackingSetting;
   // Counts the turns set up, so a routine left from an earlier turn knows it is stale.
   int turnSerial = 0;

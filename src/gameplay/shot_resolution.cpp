@@ -178,6 +178,7 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   }
 
   // 8 and 9.
+  ballsBowled.push_back(fallenPinIndices);
   PlayersManager->InsertScore(fallenPinIndices);
   const auto& players = PlayersManager->Players();
   for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {

@@ -18,5 +18,5 @@ struct TrackedShot {
   bool Strike = false;   // every pin of a full rack down with this ball
 };
 
-// {"player","frame","ball","speed_release",…,"hook_boards","fallen","strike"}
+// {"player","frame","ball","hand","speed_release",…,"hook_boards","fallen","strike"}
 nlohmann::ordered_json TrackedShotJson(const TrackedShot& shot);

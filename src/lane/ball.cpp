@@ -69,10 +69,10 @@ float Ball::OilFactor() const {
   return OilFactorAt(map, p.x, p.z, OilLeftBound, OilRightBound);
 }
 
-void Ball::StartShotTracking() {
+void Ball::StartShotTracking(std::optional<bool> leftHanded) {
   const engine::Vec3 v = body->LinearVelocity();
   const engine::Vec3 w = body->AngularVelocity();
-  shotTracker.emplace(Alley, ShotTracker::IsLeftHandedRelease(v, w), body->Position(), v, w);
+  shotTracker.emplace(Alley, leftHanded.value_or(ShotTracker::IsLeftHandedRelease(v, w)), body->Position(), v, w);
   touchedPinSinceStep = false;
 }
 

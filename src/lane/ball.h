@@ -83,7 +83,8 @@ public:
 
   // Shot tracking of every ball of every mode: started at the release (the body's state then),
   // fed on every physics step until the pins, kept until the next release.
-  void StartShotTracking();
+  // The bowler's hand when known (the player's setting); otherwise the spin tells it.
+  void StartShotTracking(std::optional<bool> leftHanded = std::nullopt);
   const ShotTracker* ShotTracking() const { return shotTracker ? &*shotTracker : nullptr; }
 
   void OnFixedStep(float fixedDeltaTime) override;

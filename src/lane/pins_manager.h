@@ -57,6 +57,9 @@ public:
 
   // Restarts the pinsetter's small misses from seed (tools and tests that repeat a shot).
   void SeedSpotting(std::uint32_t seed) { spottingRandom.Seed(seed); }
+  // Where the pinsetter's misses stand, so a continued game sets its racks as it would have.
+  engine::Random::State SpottingState() const { return spottingRandom.GetState(); }
+  bool SetSpottingState(const engine::Random::State& state) { return spottingRandom.SetState(state); }
 
   // The player's pin look: a valid index into the pin materials marks every pin's visible part
   // with it; an index out of range leaves the template's look.

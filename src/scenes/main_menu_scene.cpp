@@ -21,6 +21,7 @@
 #include "frontend/main_menu_outside_services.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/main_menu_widgets.h"
+#include "frontend/shot_statistics_text.h"
 #include "looks/alley_looks.h"
 #include "looks/customize_oil_pattern_view.h"
 #include "scenes/scene_registry.h"
@@ -169,6 +170,24 @@ void BuildMainPage(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
             [&m] { m.OnRateThisGameConfirmationPageCancelButtonClicked(); });
   rate.SetActive(false);
   m.RateThisGameConfirmationPage = &rate;
+
+  // The game left unfinished, offered over the page until the player chooses.
+  auto& offer = main.AddChild<Widget>("ContinueGamePanel");
+  offer.Stretch();
+  AddPanel(offer, "ContinueGamePanelShade", {0, 0, 0, 0.6f});
+  auto& offerBox = offer.AddChild<Widget>("ContinueGamePanelBox");
+  offerBox.Place(Center, {0, PageCenterOffset}, {940, 430});
+  AddPanel(offerBox, "ContinueGamePanelBacking", {0.07f, 0.08f, 0.13f, 0.98f});
+  AddText(offerBox, "ContinueGamePanelTitle", "Your game is waiting", TopCenter, {0, 24}, {900, 80}, 52, Gold, true);
+  m.ContinueGamePanelDetailText =
+      &AddText(offerBox, "ContinueGamePanelDetailText", "", TopCenter, {0, 108}, {880, 50}, 32, Muted);
+  auto& carryOn = AddButton(offerBox, "ContinueGameButton", "", TopCenter, {0, 176}, {860, ButtonHeight},
+                            [&m] { m.OnContinueGameButtonClicked(); }, 40, AccentFace);
+  m.ContinueGamePanelButtonText = carryOn.FindChildAs<TextWidget>("ContinueGameButtonLabel");
+  AddButton(offerBox, "DiscardGameButton", "Discard", TopCenter, {0, 300}, {400, 92},
+            [&m] { m.OnDiscardGameButtonClicked(); }, 38);
+  offer.SetActive(false);
+  m.ContinueGamePanel = &offer;
   m.MainPage = &main;
 }
 
@@ -199,38 +218,70 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
               [&m] { m.OnTenPinGamePageShotStatisticsButtonClicked(); }, {400, 84}, 220);
   m.TenPinGamePage = &page;
 
-  // The averages of the player's tracked balls: a strikes column beside a column of the rest.
+  // The averages of the player's tracked balls, a strikes column beside a column of the rest,
+  // over three pictures of the player's bowling; a tapped picture opens large on a page of its own.
   Widget& shots = AddHiddenPage(canvas, "ShotStatisticsPage", "Your Shots");
   m.ShotStatisticsPageSummaryText =
-      &AddText(shots, "ShotStatisticsPageSummaryText", "", TopCenter, {0, 120}, {900, 50}, 34, Muted);
+      &AddText(shots, "ShotStatisticsPageSummaryText", "", TopCenter, {0, 110}, {900, 44}, 32, Muted);
   auto& table = shots.AddChild<Widget>("ShotStatisticsPageTable");
   table.Stretch();
   constexpr float LabelX = -230;
   constexpr float StrikeX = 70;
   constexpr float OtherX = 340;  // far enough apart for two speeds such as "28.8 km/h"
-  AddText(table, "ShotStatisticsPageStrikesHeading", "Strikes", TopCenter, {StrikeX, 200}, {250, 56}, 40, Gold, true);
-  AddText(table, "ShotStatisticsPageNonStrikesHeading", "Others", TopCenter, {OtherX, 200}, {250, 56}, 40, Sky, true);
+  constexpr float TableTop = 160;
+  constexpr float TableRow = 58;
+  AddText(table, "ShotStatisticsPageStrikesHeading", "Strikes", TopCenter, {StrikeX, TableTop}, {250, 50}, 36, Gold, true);
+  AddText(table, "ShotStatisticsPageNonStrikesHeading", "Others", TopCenter, {OtherX, TableTop}, {250, 50}, 36, Sky, true);
   const char* rows[] = {"Balls", "Entry angle", "Board at pins", "Speed"};
   for (std::size_t i = 0; i < 4; ++i) {
-    const float top = 280 + static_cast<float>(i) * 96;
+    const float top = TableTop + 52 + static_cast<float>(i) * TableRow;
     const std::string row = std::to_string(i);
-    AddText(table, "ShotStatisticsPageRowCaption" + row, rows[i], TopCenter, {LabelX, top}, {400, 80}, 40, Cream,
+    AddText(table, "ShotStatisticsPageRowCaption" + row, rows[i], TopCenter, {LabelX, top}, {400, 56}, 34, Cream,
             false, engine::TextAnchor::MiddleLeft);
     m.ShotStatisticsPageStrikeTexts[i] =
-        &AddText(table, "ShotStatisticsPageStrikeText" + row, "-", TopCenter, {StrikeX, top}, {250, 80}, 42, Cream, true);
+        &AddText(table, "ShotStatisticsPageStrikeText" + row, "-", TopCenter, {StrikeX, top}, {250, 56}, 36, Cream, true);
     m.ShotStatisticsPageNonStrikeTexts[i] =
-        &AddText(table, "ShotStatisticsPageNonStrikeText" + row, "-", TopCenter, {OtherX, top}, {250, 80}, 42, Cream,
+        &AddText(table, "ShotStatisticsPageNonStrikeText" + row, "-", TopCenter, {OtherX, top}, {250, 56}, 36, Cream,
                  true);
   }
   AddText(table, "ShotStatisticsPageBoardsNote", "Boards count from the gutter on your bowling hand's side.",
-          TopCenter, {0, 680}, {900, 44}, 28, Muted);
+          TopCenter, {0, TableTop + 52 + 4 * TableRow}, {900, 36}, 26, Muted);
   m.ShotStatisticsPageTable = &table;
   m.ShotStatisticsPageEmptyText =
-      &AddText(shots, "ShotStatisticsPageEmptyText", "", TopCenter, {0, 300}, {860, 200}, 40, Cream);
+      &AddText(shots, "ShotStatisticsPageEmptyText", "", TopCenter, {0, 200}, {860, 200}, 36, Cream);
   m.ShotStatisticsPageEmptyText->WordWrap = true;
   m.ShotStatisticsPageEmptyText->SetActive(false);
+  constexpr bowling_pictures::Kind Kinds[] = {bowling_pictures::Kind::Scores, bowling_pictures::Kind::PinDots,
+                                              bowling_pictures::Kind::EntryAngles};
+  constexpr Vec2 TileSize{316, 256};
+  constexpr float TileTop = 520;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float x = (static_cast<float>(i) - 1) * (TileSize.x + 14);
+    const std::string number = std::to_string(i);
+    AddText(shots, "ShotStatisticsPagePictureTitle" + number, ShotPictureTitle(Kinds[i]), TopCenter, {x, TileTop - 40},
+            {TileSize.x, 36}, 26, Cream, true);
+    auto& tile = shots.AddChild<engine::Button>("ShotStatisticsPagePicture" + number);
+    tile.Place(TopCenter, {x, TileTop}, TileSize);
+    tile.Color = engine::Color{0, 0, 0, 0};
+    const bowling_pictures::Kind kind = Kinds[i];
+    tile.OnClick.AddListener([&m, kind] { m.OnShotStatisticsPagePictureClicked(kind); });
+    m.ShotStatisticsPagePictures[i] = &tile.AddChild<bowling_pictures::BowlingPicture>(
+        "ShotStatisticsPagePictureView" + number, kind, 22.0f);
+  }
   AddBackButton(shots, "ShotStatisticsPageBackButton", [&m] { m.OnShotStatisticsPageBackButtonClicked(); });
   m.ShotStatisticsPage = &shots;
+
+  Widget& picture = AddHiddenPage(canvas, "ShotPicturePage", "Your Shots");
+  m.ShotPicturePageTitleText =
+      &AddText(picture, "ShotPicturePageTitleText", "", TopCenter, {0, 110}, {900, 50}, 38, Gold, true);
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto& frame = picture.AddChild<Widget>("ShotPicturePageFrame" + std::to_string(i));
+    frame.Place(TopCenter, {0, 170}, {940, 600});
+    m.ShotPicturePagePictures[i] = &frame.AddChild<bowling_pictures::BowlingPicture>(
+        "ShotPicturePagePicture" + std::to_string(i), Kinds[i], 34.0f);
+  }
+  AddBackButton(picture, "ShotPicturePageBackButton", [&m] { m.OnShotPicturePageBackButtonClicked(); });
+  m.ShotPicturePage = &picture;
 
   Widget& ai = AddHiddenPage(canvas, "TenPinGameVersusAIPage", "Versus Computer");
   struct Level {
@@ -431,20 +482,22 @@ engine::Toggle& AddSwitch(GameObject& page, const std::string& name, const std::
 void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   GameManager& gm = GameManager::Instance();
 
-  // Six rows a little closer than the main page's, so the last clears the back button.
+  // Seven rows a little closer than the main page's, so the last clears the back button.
   Widget& page = AddHiddenPage(canvas, "CustomizePage", "Customize");
-  constexpr float CustomizeFirstRow = 130;
-  constexpr float CustomizeRowSpacing = 108;
-  constexpr Vec2 CustomizeButton{640, 96};
+  constexpr float CustomizeFirstRow = 126;
+  constexpr float CustomizeRowSpacing = 94;
+  constexpr Vec2 CustomizeButton{640, 84};
   const std::pair<const char*, const char*> buttons[] = {{"CustomizeBallButton", "Ball"},
                                                          {"CustomizePinsButton", "Pins"},
                                                          {"CustomizeTenPinAlleyButton", "Ten-Pin Alley"},
                                                          {"CustomizeHundredPinAlleyButton", "Hundred-Pin Alley"},
                                                          {"CustomizeSoundsButton", "Sounds"},
-                                                         {"CustomizeShotTrackingButton", "Shot Tracking"}};
+                                                         {"CustomizeShotTrackingButton", "Shot Tracking"},
+                                                         {"CustomizeBowlerButton", "Bowler"}};
   void (Menu::*handlers[])() = {&Menu::OnCustomizeBallButtonClicked,          &Menu::OnCustomizePinsButtonClicked,
                                 &Menu::OnCustomizeTenPinAlleyButtonClicked,   &Menu::OnCustomizeHundredPinAlleyButtonClicked,
-                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked};
+                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked,
+                                &Menu::OnCustomizePageBowlerButtonClicked};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     AddButtonAt(page, buttons[i].first, buttons[i].second,
                 CustomizeFirstRow + static_cast<float>(i) * CustomizeRowSpacing,
@@ -566,6 +619,19 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   AddBackButton(tracking, "CustomizeShotTrackingPageBackButton",
                 [&m] { m.OnCustomizeShotTrackingPageBackButtonClicked(); });
   m.CustomizeShotTrackingPage = &tracking;
+
+  // The bowling hand: both arrows switch between right and left.
+  Widget& bowler = AddHiddenPage(canvas, "CustomizeBowlerPage", "Bowler");
+  m.CustomizeBowlerPageHandValueText = &AddArrowPicker(
+      bowler, "CustomizeBowlerPageHand", "CustomizeBowlerPageHandValueText", "Bowling Hand", 150, 0, 360,
+      [&m] { m.OnCustomizeBowlerPageHandArrowButtonClicked(); }, [&m] { m.OnCustomizeBowlerPageHandArrowButtonClicked(); });
+  TextWidget& handHint = AddText(bowler, "CustomizeBowlerPageHint",
+                                 "A left-hander stands on the left of the approach, spins the other way and counts "
+                                 "boards from the left gutter.",
+                                 TopCenter, {0, 400}, {860, 160}, 32, Muted);
+  handHint.WordWrap = true;
+  AddBackButton(bowler, "CustomizeBowlerPageBackButton", [&m] { m.OnCustomizeBowlerPageBackButtonClicked(); });
+  m.CustomizeBowlerPage = &bowler;
 }
 
 // The turning ball and pin behind the canvas, each shown while its page is, lit from the front.

@@ -51,6 +51,11 @@ void PlayersManager::ResetGame(bool isSwitchStartPlayer) {
   playerChangeFrameIndex = 1;
 }
 
+void PlayersManager::ResetGameWithStartPlayer(int index) {
+  startPlayerIndex = index >= 0 && index < static_cast<int>(players.size()) ? index : 0;
+  ResetGame(false);
+}
+
 bool PlayersManager::IsGameEnded() const {
   for (const Player& player : players) {
     if (!player.IsGameEnded()) return false;

@@ -104,6 +104,9 @@ public:
   void Initialize(const std::vector<PlayerType>& playerTypes);
   // Starts a new game with the same players; with the flag the next seat starts it.
   void ResetGame(bool isSwitchStartPlayer);
+  // A saved game carrying on starts afresh with the seat that started it (out of range: seat 0).
+  int StartPlayerIndex() const { return startPlayerIndex; }
+  void ResetGameWithStartPlayer(int index);
   // True when every player's game has ended.
   bool IsGameEnded() const;
   // Records the current player's ball and passes the turn when it is due.

@@ -160,6 +160,7 @@ void GameManager::OnFrame(float) {
 void GameManager::ShowMainMenu() { engine::Engine::Instance().LoadScene(SceneNames::MainMenu); }
 
 void GameManager::StartGame(::GameType type, ::GameMode mode, const char* sceneName) {
+  if (!pendingContinue || pendingContinue->Type != type || pendingContinue->Mode != mode) pendingContinue.reset();
   gameType = type;
   gameMode = mode;
   engine::Engine::Instance().LoadScene(sceneName);
@@ -193,6 +194,23 @@ void GameManager::StartAngryBowlGame() {
 void GameManager::StartSplitsChallengeGame() {
   StartGame(::GameType::SplitsChallenge, ::GameMode::SinglePlayer, SceneNames::SplitsChallenge);
 }
+void GameManager::ContinueGame(GameInProgress game) {
+  if (!GameInProgress::IsContinued(game.Type, game.Mode)) return;
+  AIDifficulty = game.Difficulty;
+  const ::GameType type = game.Type;
+  const ::GameMode mode = game.Mode;
+  pendingContinue = std::move(game);
+  StartGame(type, mode, type == ::GameType::HundredPin ? SceneNames::HundredPin : SceneNames::TenPin);
+}
+
+std::optional<GameInProgress> GameManager::TakePendingContinue() {
+  std::optional<GameInProgress> game = std::move(pendingContinue);
+  pendingContinue.reset();
+  // Only the game it was started for carries on; any other start leaves it unused.
+  if (game && (game->Type != gameType || game->Mode != gameMode)) return std::nullopt;
+  return game;
+}
+
 void GameManager::StartTenPinAIVersusAIGame(::AIDifficulty difficulty) {
   AIDifficulty = difficulty;
   StartGame(::GameType::TenPin, ::GameMode::AIVersusAI, SceneNames::TenPin);

@@ -4,11 +4,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "lane/oil_map.h"
+#include "records/game_in_progress.h"
 #include "rules/game_types.h"
 #include "session/scene_manager.h"
 
@@ -66,6 +68,10 @@ public:
   void StartHundredPinDailySeriesGame();
   void StartAngryBowlGame();
   void StartSplitsChallengeGame();
+  // Carries on a saved game: starts its scene, which takes the game with TakePendingContinue.
+  void ContinueGame(GameInProgress game);
+  // The saved game the scene being loaded carries on, once; nullopt for a new game.
+  std::optional<GameInProgress> TakePendingContinue();
   // Two computer players; no menu offers it, the headless runner and the tests do.
   void StartTenPinAIVersusAIGame(::AIDifficulty difficulty);
 
@@ -124,6 +130,8 @@ public:
   // A test of the shot clock: from this frame (from 1) on the built-in bowler bowls no more,
   // until the local shot clock has run out.
   int AutoplayStopsFromFrame = 0;
+  // Games alone or against the computer are saved between balls to be continued (not headless).
+  bool IsGameInProgressSaved = true;
   // Headless runs with --shots: the summary carries the tracked figures of every ball.
   bool IsShotsReported = false;
 
@@ -136,6 +144,7 @@ private:
   void LoadTemplateValues();
   void StartGame(::GameType type, ::GameMode mode, const char* sceneName);
 
+  std::optional<GameInProgress> pendingContinue;
   ::GameType gameType = ::GameType::TenPin;
   ::GameMode gameMode = ::GameMode::SinglePlayer;
   std::unique_ptr<::GameStatistic> gameStatistic;

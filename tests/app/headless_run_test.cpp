@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
+#include "records/bowler_setting.h"
 #include "records/game_statistic.h"
 
 namespace {
@@ -212,6 +213,34 @@ TEST_F(HeadlessRunTest, ShotsListEveryBallInTheOrderBowled) {
                                  folder.string() + "'");
   ASSERT_EQ(plain.Games.size(), 1u);
   EXPECT_FALSE(plain.Games[0].contains("shots"));
+}
+
+// A left-handed player (the bowler setting) bowls left: the built-in bowler stands and spins as a
+// left-hander, the boards count from the left gutter and still find the pocket; the computer
+// keeps its own hand.
+TEST_F(HeadlessRunTest, ALeftHandedPlayersBallsCountBoardsFromTheLeftGutter) {
+  BowlerSetting left;
+  left.IsLeftHanded = true;
+  ASSERT_TRUE(left.Save(folder));
+  const HeadlessRun run = Play("--scene TenPin --mode VersusAI --games 1 --seed 7 --shots --date 2030-01-02 --data-dir '" +
+                               folder.string() + "'");
+  ASSERT_EQ(run.ExitCode, 0);
+  ASSERT_EQ(run.Games.size(), 1u);
+  int pocketHits = 0;
+  int firstBalls = 0;
+  for (const auto& shot : run.Games[0]["shots"]) {
+    // The computer's spare balls may spin either way; its strike balls are a right-hander's.
+    if (shot["player"] == 0) {
+      EXPECT_EQ(shot["hand"].get<std::string>(), "left") << shot.dump();
+    } else if (shot["ball"] == 1) {
+      EXPECT_EQ(shot["hand"].get<std::string>(), "right") << shot.dump();
+    }
+    if (shot["player"] != 0 || shot["ball"] != 1) continue;
+    ++firstBalls;
+    const double board = shot["board_at_pins"].get<double>();
+    if (board > 15 && board < 20) ++pocketHits;
+  }
+  EXPECT_GE(pocketHits * 10, firstBalls * 7) << "a left-hander's pocket lies at board 17.5 from the left";
 }
 
 TEST(AppOptionsTest, DatesAndNamesAreCheckedStrictly) {

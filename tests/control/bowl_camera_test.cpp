@@ -174,6 +174,20 @@ TEST_F(BowlCameraTest, SpinSettingAndPenaltyGiveTheReleaseSpin) {
   EXPECT_EQ(controls().BallBowlPenaltySpin(), 0.0f);
 }
 
+TEST_F(BowlCameraTest, ALeftHanderStandsMirroredAndTheSameDragSpinsTheOtherWay) {
+  const float rightHanded = controls().BallBowlPosition.x;
+  controls().SetLeftHanded(true);
+  controls().Reset();
+  EXPECT_FLOAT_EQ(controls().BallBowlPosition.x, -rightHanded);
+  lane.Touches().AddStroke(Drag(0.05, {0.9f * W, 0.8f * H}, {0.9f * W, 0.65f * H}, 0.25));
+  lane.RunSeconds(0.5);
+  EXPECT_NEAR(controls().BallBowlRotation.z, -30.0f, 1e-3f) << "the right band's upward drag, mirrored";
+  controls().SetLeftHanded(false);
+  controls().Reset();
+  EXPECT_FLOAT_EQ(controls().BallBowlPosition.x, rightHanded);
+  EXPECT_FLOAT_EQ(controls().BallBowlRotation.z, 0.0f);
+}
+
 TEST_F(BowlCameraTest, SettingControlsStopAtTheirLimits) {
   // Drags far beyond every limit.
   auto drag = [&](Vec2 from, Vec2 by) {

@@ -5,6 +5,8 @@
 
 #include "engine/ui/toggle.h"
 #include "main_menu_test_fixture.h"
+#include "frontend/bowling_pictures.h"
+#include "records/score_history.h"
 #include "records/shot_tracking_setting.h"
 
 namespace {
@@ -78,6 +80,44 @@ TEST_F(ShotTrackingPagesTest, StatisticsShowTheAveragesInThePlayersUnitsOrALineW
   EXPECT_EQ(TextOf("ShotStatisticsPageNonStrikeText0"), "2");
   EXPECT_EQ(TextOf("ShotStatisticsPageNonStrikeText1"), "2.0\xC2\xB0");
   games->WaitForPendingWrites();
+}
+
+}  // namespace
+
+namespace {
+
+class ShotPicturesPageTest : public MainMenuTest {};
+
+TEST_F(ShotPicturesPageTest, ThePicturesDrawTheSavedScoresAndTrackedBallsAndATapOpensOneLarge) {
+  SignInFirst();
+  ScoreHistory history(folder);
+  for (int score : {150, 210, 180}) history.Add(score);
+  ASSERT_TRUE(history.Save());
+  services::TrackedBall strike;
+  strike.HitPins = true;
+  strike.Strike = true;
+  strike.EntryAngle = 5.5f;
+  strike.BoardAtPins = 17.5f;
+  games->AddTrackedBall(strike);
+  OpenMenu();
+  Tap("TenPinGameButton");
+  Tap("TenPinGameShotStatisticsButton");
+  auto* scores = Find<bowling_pictures::BowlingPicture>("ShotStatisticsPagePictureView0");
+  auto* pins = Find<bowling_pictures::BowlingPicture>("ShotStatisticsPagePictureView1");
+  ASSERT_NE(scores, nullptr);
+  ASSERT_NE(pins, nullptr);
+  const auto scoreTexts = scores->TextsShown();
+  EXPECT_NE(std::find(scoreTexts.begin(), scoreTexts.end(), "Average 180"), scoreTexts.end());
+  const auto pinTexts = pins->TextsShown();
+  EXPECT_NE(std::find(pinTexts.begin(), pinTexts.end(), "1 strikes"), pinTexts.end());
+
+  Tap("ShotStatisticsPagePicture2");
+  ASSERT_TRUE(IsShown("ShotPicturePage"));
+  EXPECT_EQ(TextOf("ShotPicturePageTitleText"), "Entry angles");
+  EXPECT_TRUE(IsShown("ShotPicturePagePicture2"));
+  EXPECT_FALSE(IsShown("ShotPicturePagePicture0"));
+  Tap("ShotPicturePageBackButton");
+  EXPECT_TRUE(IsShown("ShotStatisticsPage"));
 }
 
 }  // namespace

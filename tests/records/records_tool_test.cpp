@@ -7,6 +7,7 @@
 
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
+#include "records/score_history.h"
 #include "records_test_support.h"
 #include "support/tool_run.h"
 
@@ -95,6 +96,22 @@ TEST_F(RecordsToolTest, DamagedFilePrintsWhatWasReadAndFails) {
   const ToolRun tiny = Run("dump " + Quoted(folder / "DailyTournamentStatus.bin"));
   EXPECT_EQ(tiny.ExitCode, 1);
   EXPECT_TRUE(nlohmann::json::parse(tiny.Out)["Version"].is_null());
+}
+
+TEST_F(RecordsToolTest, DumpsTheScoreHistoryAndFailsOnADamagedOne) {
+  ScoreHistory history(folder);
+  history.Add(187);
+  history.Add(300);
+  ASSERT_TRUE(history.Save());
+  const ToolRun run = Run("dump " + Quoted(history.Path()));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["TenPinScores"], nlohmann::json::array({187, 300}));
+
+  const Bytes damaged = {'{', '"', 'v'};
+  WriteBytes(history.Path(), damaged);
+  const ToolRun bad = Run("dump " + Quoted(history.Path()));
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Err.find("failed."), std::string::npos) << bad.Err;
 }
 
 TEST_F(RecordsToolTest, BadArgumentsAreOneLineErrors) {

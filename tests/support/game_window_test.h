@@ -69,6 +69,11 @@ protected:
   }
 
   sixtyfeet::WindowedGame& Game() { return *game; }
+  // Closes the window as a player would, leaving the data folder as it is.
+  void CloseGame() {
+    DriverAllocationsIgnored quiet;
+    game.reset();
+  }
   engine::Scene* ActiveScene() { return engine::Engine::Instance().ActiveScene(); }
 
   // Steps the game by game-time seconds; false when it quit meanwhile.

@@ -556,8 +556,10 @@ void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
   if (Ball != nullptr) {
-    Ball->StartShotTracking(CurrentPlayerType() == PlayerType::Human ? std::optional<bool>(isPlayerLeftHanded)
-                                                                     : std::nullopt);
+    // A left-handed player's balls count from the left gutter whatever their spin; otherwise the
+    // spin tells the hand, as it does for the computer's and the remote player's balls.
+    const bool isLeftHandersBall = CurrentPlayerType() == PlayerType::Human && isPlayerLeftHanded;
+    Ball->StartShotTracking(isLeftHandersBall ? std::optional<bool>(true) : std::nullopt);
   }
   if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());

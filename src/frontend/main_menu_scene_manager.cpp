@@ -149,8 +149,10 @@ engine::Sequence MainMenuSceneManager::StartSequence() {
   // A game chosen meanwhile keeps the overlay for its own fade.
   if (isStartingGame) co_return;
   Show(BlackOverlay, false);
+  // Offered, not forced: a player who said "Not Now" is not asked again on every return here;
+  // the achievements, leaderboards and online buttons still ask.
   services::IGamesService& games = services::GamesService::Instance();
-  if (!games.IsSignedIn()) games.SignIn(nullptr);
+  if (!games.IsSignedIn()) games.OfferSignIn(nullptr);
 }
 
 void MainMenuSceneManager::ShowPage(engine::GameObject* hide, engine::GameObject* show) {

@@ -125,18 +125,25 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   controller.ScoreboardPlayerArrows.push_back(&arrow);
 }
 
-void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c) {
+// The pause menu's pages stand below the scoreboards, so the player sees the score while
+// deciding whether to quit.
+constexpr float PauseMenuGapBelowBoards = 16;
+
+void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c, int scoreboardCount) {
   PauseMenuHandlers handlers = PauseMenuHandlersFor(c);
-  PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers);
+  // No mode has more than two players, and boards beyond the players stay hidden.
+  const int shownBoards = std::min(scoreboardCount, 2);
+  PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers, BelowBoards(shownBoards) + PauseMenuGapBelowBoards);
   engine::Widget& main = *parts.MainPage;
   c.PauseMenuDailyTournamentPromptText = &AddText(main, "PauseMenuDailyTournamentPromptText",
-                                                  "Quitting ends today's tournament.", TopCenter, {0, 640}, {760, 60}, 34);
+                                                  "Quitting ends today's tournament.", TopCenter, {0, 530}, {760, 60}, 34);
   c.PauseMenuDailySeriesPromptText = &AddText(main, "PauseMenuDailySeriesPromptText", "Quitting ends today's series.",
-                                              TopCenter, {0, 640}, {760, 60}, 34);
+                                              TopCenter, {0, 530}, {760, 60}, 34);
   c.PauseMenu = parts.Menu;
   c.PauseMenuMainPage = parts.MainPage;
   c.PauseMenuRestartConfirmationPage = parts.RestartConfirmationPage;
   c.PauseMenuQuitConfirmationPage = parts.QuitConfirmationPage;
+  c.PauseMenuQuitConfirmationWarningText = parts.QuitWarningText;
   c.PauseMenuRestartButton = parts.RestartButton;
 }
 
@@ -294,7 +301,7 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
 
   AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);
-  AddPauseMenu(canvas, c);
+  AddPauseMenu(canvas, c, options.ScoreboardCount);
 
   // Drawn last, over everything: the black that fades out as each game starts.
   BlackOverlayParts overlay = AddBlackOverlay(canvas);

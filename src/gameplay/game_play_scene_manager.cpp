@@ -17,6 +17,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/hud_widgets.h"
 #include "gameplay/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
@@ -105,6 +106,8 @@ void GamePlaySceneManager::OnCreated() {
       }
     }
   }
+
+  hud::LabelChangeBallButtons(ChangeBallButtons, PlayerBallMaterials);
 
   // 4. Hook ratings.
   PlayerBallHookRatings = &setting.BallHookRatings;
@@ -266,7 +269,8 @@ void GamePlaySceneManager::OnFirstActivated() {
   if (ReplayToggle != nullptr) {
     const bool isOnline = Mode() == GameMode::OnlineVersus;
     ReplayToggle->Interactable = !isOnline;
-    ReplayToggle->SetIsOn(GameManager::Instance().PlayerSetting().IsReplayEnabled && !isOnline);
+    // Without notice, which also sets the check mark when the switch already holds the value.
+    ReplayToggle->SetIsOnWithoutNotify(GameManager::Instance().PlayerSetting().IsReplayEnabled && !isOnline);
   }
   isInitializingReplayToggle = false;
 
@@ -397,8 +401,11 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
                                   ? static_cast<DailySeriesStatus&>(gm.HundredPinGameDailySeriesStatus())
                                   : static_cast<DailySeriesStatus&>(gm.TenPinGameDailySeriesStatus());
   DailyTournamentStatus& tournament = gm.DailyTournamentStatus();
-  if (mode == GameMode::DailySeries && DailySeriesGameNameText != nullptr) {
-    DailySeriesGameNameText->Text = "Daily Series - Game " + std::to_string(series.GameIndex + 1);
+  if (mode == GameMode::DailySeries) {
+    if (DailySeriesGameNameText != nullptr) {
+      DailySeriesGameNameText->Text = "Daily Series - Game " + std::to_string(series.GameIndex + 1);
+    }
+    ShowSeriesScoreSoFar(series);
   } else if (mode == GameMode::DailyTournament) {
     if (OpponentNameText != nullptr) OpponentNameText->Text = "Daily Tournament - " + tournament.RoundName();
     switch (tournament.RoundIndex) {
@@ -431,6 +438,19 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
   }
   SetupForBowl({});
   gm.IsPaused = false;
+}
+
+// The series as it stands before this game: 0 before the first, so the line never ends on
+// nothing.
+void GamePlaySceneManager::ShowSeriesScoreSoFar(const DailySeriesStatus& series) {
+  const int played = std::clamp(series.GameIndex, 0, static_cast<int>(series.GameScores.size()));
+  long long total = 0;
+  for (int i = 0; i < played; ++i) total += series.GameScores[static_cast<std::size_t>(i)];
+  if (DailySeriesScoreTitleText != nullptr) {
+    DailySeriesScoreTitleText->Text =
+        played == 0 ? "Series Score:" : "Series Score (after Game " + std::to_string(played) + "):";
+  }
+  if (DailySeriesScoreValueText != nullptr) DailySeriesScoreValueText->Text = std::to_string(total);
 }
 
 void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices) {
@@ -653,8 +673,29 @@ void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
 }
 
 void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
+  if (PauseMenuQuitConfirmationWarningText != nullptr) PauseMenuQuitConfirmationWarningText->Text = QuitWarning();
   ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
                     PauseMenuPage::QuitConfirmation);
+}
+
+// Asked as the quit page opens, so an online match that stopped counting (a shot clock ran out)
+// no longer warns of a loss it cannot bring.
+std::string GamePlaySceneManager::QuitWarning() const {
+  if (state == GamePlaySceneManagerState::GameEnded) return "";
+  const GameManager& gm = GameManager::Instance();
+  switch (Mode()) {
+    case GameMode::DailyTournament:
+      return "Quitting ends today's tournament: you will be eliminated.";
+    case GameMode::DailySeries:
+      return "Quitting ends today's series: no series score is recorded.";
+    case GameMode::OnlineVersus:
+      if (gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts) {
+        return "Quitting forfeits this match: it cannot count as your win.";
+      }
+      return "";
+    default:
+      return "";
+  }
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {

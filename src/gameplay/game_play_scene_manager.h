@@ -39,6 +39,7 @@ class Widget;
 class AITurn;
 class Ball;
 class BowlCamera;
+class DailySeriesStatus;
 class PinsManager;
 class PlayersManager;
 class ReplayCamera;
@@ -86,6 +87,8 @@ public:
   engine::GameObject* PauseMenuMainPage = nullptr;
   engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;
   engine::GameObject* PauseMenuQuitConfirmationPage = nullptr;
+  // Says on the quit page what quitting costs (today's event, a counted match); optional.
+  engine::TextWidget* PauseMenuQuitConfirmationWarningText = nullptr;
   engine::GameObject* ReplayLabel = nullptr;
   engine::GameObject* StartEffect = nullptr;
   engine::GameObject* FinishEffect = nullptr;
@@ -210,6 +213,9 @@ public:
   bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
   int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
 
+  // What quitting now costs the player, or empty when it costs nothing.
+  std::string QuitWarning() const;
+
   // The controls are usable: a human's turn, not paused, the ball still held.
   bool AreControlsUsable() const;
 
@@ -248,6 +254,7 @@ private:
   void SetUpScoreboardNames();
   void PutOpponentNameOnTheOpponentsBoard();
   void SetUpOilPattern();
+  void ShowSeriesScoreSoFar(const DailySeriesStatus& series);
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();
   void ReportGameSummary();

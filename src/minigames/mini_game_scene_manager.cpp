@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
+#include "gameplay/hud_widgets.h"
 #include "gameplay/show_object.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
@@ -39,6 +40,7 @@ void MiniGameSceneManager::OnCreated() {
   ApplyAlleyLook();
   ::PlayerSetting& setting = gm.PlayerSetting();
   playerBallMaterials = PlayerBallMaterialsFor(gm.BallMaterials, setting.BallAppearanceIndices);
+  hud::LabelChangeBallButtons(ChangeBallButtons, playerBallMaterials);
   playerBallHookRatings = &setting.BallHookRatings;
   InitializeStages();
   phase = Phase::ReadyToBowl;

@@ -673,7 +673,10 @@ void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
 }
 
 void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
-  if (PauseMenuQuitConfirmationWarningText != nullptr) PauseMenuQuitConfirmationWarningText->Text = QuitWarning();
+  if (PauseMenuQuitConfirmationWarningText != nullptr) {
+    PauseMenuQuitConfirmationWarningText->Text = QuitWarning();
+    PauseMenuQuitConfirmationWarningText->SetActive(!PauseMenuQuitConfirmationWarningText->Text.empty());
+  }
   ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
                     PauseMenuPage::QuitConfirmation);
 }

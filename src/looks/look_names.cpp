@@ -22,5 +22,5 @@ std::string ChangeBallLabel(const std::string& materialName, const std::string& 
   std::string look = LookDisplayName(materialName, "Ball");
   if (look.empty()) look = "Ball";
   if (materialName == otherMaterialName) look += " " + std::to_string(ballIndex + 1);
-  return look + " \xE2\x80\xBA";
+  return look + " \xC2\xBB";
 }

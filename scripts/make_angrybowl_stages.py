@@ -110,8 +110,10 @@ def stages():
     s.pin(0.6, 0, Z + 0.1)
     out.append(s)
 
+    # The first stage: its two boxes stand side by side in the middle of the lane, so the straight
+    # ball a new player rolls first knocks the legs out from under the plank.
     s = Stage("Plank Bridge")
-    for x in (-0.4, 0.4):
+    for x in (-0.15, 0.15):
         s.box(x, 0, Z)
     top = s.plank(0, BOX, Z, 1.1)
     for x in (-0.3, 0, 0.3):

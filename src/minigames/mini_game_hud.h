@@ -15,6 +15,8 @@ struct MiniGameHudParts {
   engine::GameObject* SkipToNextBallButton = nullptr;
   engine::GameObject* GiveUpButton = nullptr;
   engine::TextWidget* OilPatternText = nullptr;
+  class PinDiagram* LeaveDiagram = nullptr;
+  engine::TextWidget* BallResultText = nullptr;
 };
 
 struct MiniGameHudOptions {
@@ -24,6 +26,8 @@ struct MiniGameHudOptions {
   std::function<void()> OnGiveUp;
   // The caption with the oil pattern's name, under the status bar.
   bool HasOilPatternText = false;
+  // A picture of the pins left standing and a line after each ball saying how it went.
+  bool HasLeaveDiagram = false;
 };
 
 MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManager& controller,

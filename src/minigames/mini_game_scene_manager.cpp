@@ -65,6 +65,12 @@ void MiniGameSceneManager::UpdateStageValueText() {
   if (StageValueText != nullptr) {
     StageValueText->Text = std::to_string(currentStageIndex + 1) + "/" + std::to_string(StageCount());
   }
+  const auto stageText = [this](const std::vector<std::string>& texts) {
+    const auto i = static_cast<std::size_t>(currentStageIndex);
+    return i < texts.size() ? texts[i] : std::string();
+  };
+  if (StageNameText != nullptr) StageNameText->Text = stageText(StageNames);
+  if (StageHintText != nullptr) StageHintText->Text = stageText(StageHints);
 }
 
 void MiniGameSceneManager::UpdateBallsLeftValueText() {
@@ -308,5 +314,10 @@ void MiniGameSceneManager::OnFrame(float) {
                       BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
   for (engine::GameObject* control : {PauseButton, ChangeViewButton, ChangeBallButtonsParent, ControlIndicators}) {
     if (control != nullptr && control->IsActiveSelf() != usable) control->SetActive(usable);
+  }
+  // The hint is read while aiming; it would only hide the structure once the ball rolls.
+  if (StageHintText != nullptr) {
+    const bool hinted = usable && !StageHintText->Text.empty();
+    if (StageHintText->IsActiveSelf() != hinted) StageHintText->SetActive(hinted);
   }
 }

@@ -106,6 +106,8 @@ void BuildAngryBowlScene(engine::Scene& scene) {
     std::unique_ptr<AngryBowl::Stage> stage =
         AngryBowl::BuildStage(world, game->Stages[i], "Stage" + std::to_string(i + 1), stageOptions);
     controller.Stages.push_back(static_cast<AngryBowl::Stage*>(&stages.AdoptChild(std::move(stage))));
+    controller.StageNames.push_back(game->Stages[i].Name);
+    controller.StageHints.push_back(game->Stages[i].Hint);
   }
   if (controller.Stages.empty()) engine::LogError("The AngryBowl scene has no stages to play.");
 

@@ -162,9 +162,10 @@ engine::Widget& AddControlIndicators(GameObject& canvas) {
   return hints;
 }
 
-BlackOverlayParts AddBlackOverlay(GameObject& canvas) {
+BlackOverlayParts AddBlackOverlay(GameObject& canvas, const std::string& title) {
   auto& overlay = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
   AddPanel(overlay, "BlackOverlayImage", Color::Black());
+  if (!title.empty()) AddText(overlay, "BlackOverlayTitleText", title, Center, {0, 0}, {1000, 120}, 80, Gold, true);
   auto& animator = overlay.AddChild<engine::FadeAnimator>(overlay, "BlackOverlayAnimator");
   animator.SetClip("FadeOut", {1, 0, 0.5f});
   overlay.SetActive(false);

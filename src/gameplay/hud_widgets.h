@@ -132,6 +132,7 @@ struct BlackOverlayParts {
   engine::CanvasGroup* Overlay = nullptr;
   engine::FadeAnimator* Animator = nullptr;
 };
-BlackOverlayParts AddBlackOverlay(engine::GameObject& canvas);
+// title: the game's name, shown on the black (empty: none).
+BlackOverlayParts AddBlackOverlay(engine::GameObject& canvas, const std::string& title = "");
 
 }  // namespace hud

@@ -117,7 +117,8 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
   c.PauseMenuRestartConfirmationPage = pause.RestartConfirmationPage;
   c.PauseMenuQuitConfirmationPage = pause.QuitConfirmationPage;
 
-  BlackOverlayParts overlay = AddBlackOverlay(canvas);
+  // The game's name stays on the black as it fades, so the opening never shows black alone.
+  BlackOverlayParts overlay = AddBlackOverlay(canvas, options.Title);
   c.BlackOverlay = overlay.Overlay;
   c.BlackOverlayAnimator = overlay.Animator;
   return parts;

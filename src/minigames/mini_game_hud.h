@@ -21,6 +21,7 @@ struct MiniGameHudParts {
 
 struct MiniGameHudOptions {
   const char* StartText = "Ready!";
+  const char* Title = "";  // the game's name, on the opening black
   // Skip and give-up buttons, bound to these handlers; none when empty.
   std::function<void()> OnSkipToNextBall;
   std::function<void()> OnGiveUp;

@@ -117,6 +117,7 @@ void BuildAngryBowlScene(engine::Scene& scene) {
                             AddObserveCamera(root));
 
   MiniGameHudOptions hud;
+  hud.Title = "Angry Bowl";
   hud.StartText = "Topple Every Pin!";
   hud.OnSkipToNextBall = [&controller] { controller.OnSkipToNextBallButtonClicked(); };
   hud.OnGiveUp = [&controller] { controller.OnGiveUpButtonClicked(); };

@@ -617,6 +617,10 @@ void BuildBlackOverlay(GameObject& root, Menu& m) {
   auto& group = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
   AddPanel(group, "BlackOverlayImage", engine::Color::Black());
   m.BlackOverlayAnimator = &group.AddChild<engine::FadeAnimator>(group, "BlackOverlayAnimator");
+  // The game being started, over the black while its scene is built (which takes seconds for
+  // the mini-games), so the screen is never black without a word.
+  m.BlackOverlayTitleText = &AddText(group, "BlackOverlayTitleText", "", Center, {0, 0}, {1000, 120}, 80, Gold, true);
+  m.BlackOverlayTitleText->SetActive(false);
   m.BlackOverlay = &group;
 }
 

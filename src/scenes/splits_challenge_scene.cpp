@@ -109,6 +109,7 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
                             AddObserveCamera(root));
 
   MiniGameHudOptions hud;
+  hud.Title = "Splits Challenge";
   hud.StartText = "Convert the Split!";
   hud.HasOilPatternText = true;
   hud.HasLeaveDiagram = true;

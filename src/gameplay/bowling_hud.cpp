@@ -232,6 +232,12 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                         engine::TextAnchor::MiddleLeft);
   c.OnlineVersusGameStatusText =
       &AddBackedText(canvas, "OnlineVersusGameStatusText", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
+  // The hand-over banner stands in the middle below the status lines, clear of the tracking card
+  // in the bottom corner and the boards above.
+  c.OnlineVersusHandOverText = &AddBackedText(canvas, "OnlineVersusHandOverText", TopCenter, {0, textsTop + 240},
+                                              {1000, 110}, 38, Gold);
+  c.OnlineVersusHandOverText->WordWrap = true;
+  c.OnlineVersusHandOverText->SetActive(false);
   if (options.HasOilPatternText) {
     c.OilPatternText = &AddText(canvas, "OilPatternText", "", TopRight, {-24, textsTop + 110}, {700, 50}, 34, Sky,
                                 false, engine::TextAnchor::MiddleRight);

@@ -468,7 +468,9 @@ void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices
   }
   ShowBowlCamera();
   ShowCurrentPlayerArrow();
-  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Lifted);
+  // The rack was just set in place at once; the bar goes up with it, so it never hangs in front
+  // of the pins while the next bowler aims (its swing up took most of a second).
+  if (Sweep != nullptr) Sweep->SnapTo(SweepMode::Lifted);
 
   // The turn is ReadyToBowl before its bowler starts, so a release can never come too early.
   ++turnSerial;
@@ -538,6 +540,8 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
         CurrentPlayerType() == PlayerType::Remote && gm.IsOnlineVersusRemotePlayerConnected && OnlineVersus != nullptr &&
         OnlineVersus->IsInOnlineVersusRoom() && secondsWaited < ShotClockSeconds + RemoteTurnShotClockGraceSeconds;
     if (secondsWaited >= ShotClockSeconds && !isRemoteBowlerStillDeciding) {
+      handOverCause = CurrentPlayerType() == PlayerType::Human ? HandOverCause::OwnShotClock
+                                                                : HandOverCause::OpponentShotClock;
       DisconnectOnlineVersus();
       if (CurrentPlayerType() == PlayerType::Human) {
         isOnlineVersusGameResultCounts = false;
@@ -638,9 +642,19 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
 
   if (Mode() != GameMode::OnlineVersus) return;
   GameManager& gm = GameManager::Instance();
-  if (!gm.IsOnlineVersusRemotePlayerConnected && PlayersManager != nullptr && !PlayersManager->IsGameEnded()) {
+  const bool isGameOn = PlayersManager != nullptr && !PlayersManager->IsGameEnded();
+  if (!gm.IsOnlineVersusRemotePlayerConnected && isGameOn) {
     SetOnlineStatusText(OpponentStatusText, "Disconnected");
   }
+  if (gm.IsOnlineVersusRemotePlayerConnected) {
+    wasRemotePlayerConnected = true;
+  } else if (wasRemotePlayerConnected && isGameOn) {
+    wasRemotePlayerConnected = false;
+    if (handOverCause == HandOverCause::None) handOverCause = HandOverCause::OpponentLeft;
+    ShowHandOver();
+  }
+  // The game-end screen takes the middle; the banner has said its piece by then.
+  if (!isGameOn) ShowObject(OnlineVersusHandOverText, false);
   if (state == GamePlaySceneManagerState::ReadyToBowl && CurrentPlayerType() == PlayerType::Remote &&
       !ReceivedOnlineVersusChangeBallIndices.empty()) {
     const int ballIndex = ReceivedOnlineVersusChangeBallIndices.front();
@@ -679,6 +693,37 @@ void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
   }
   ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
                     PauseMenuPage::QuitConfirmation);
+}
+
+std::string GamePlaySceneManager::HandOverText() const {
+  const GameManager& gm = GameManager::Instance();
+  const std::string name = gm.OnlineVersusRemotePlayerName.empty() ? "Your opponent" : gm.OnlineVersusRemotePlayerName;
+  const std::string frames = "the computer bowls " + name + "'s frames; ";
+  const std::string counts = gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts ? "this game still counts."
+                                                                                             : "this game does not count.";
+  switch (handOverCause) {
+    case HandOverCause::None: return "";
+    case HandOverCause::OpponentLeft: return name + " left \xE2\x80\x94 " + frames + counts;
+    case HandOverCause::OpponentShotClock: return name + "'s shot clock ran out \xE2\x80\x94 " + frames + counts;
+    case HandOverCause::OwnShotClock: return "Your shot clock ran out \xE2\x80\x94 " + frames + counts;
+  }
+  return "";
+}
+
+void GamePlaySceneManager::ShowHandOver() {
+  const std::string text = HandOverText();
+  engine::LogInfo("Online hand-over: " + text);
+  if (OnlineVersusHandOverText != nullptr) {
+    OnlineVersusHandOverText->Text = text;
+    OnlineVersusHandOverText->SetActive(true);
+  }
+  // From now on the opponent's board names who bowls for them.
+  if (PlayersManager == nullptr) return;
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < ScoreboardNameTexts.size() && i < players.size(); ++i) {
+    if (players[i].Type() == PlayerType::Remote && ScoreboardNameTexts[i] != nullptr) ScoreboardNameTexts[i]->Text = "Computer";
+  }
+  if (OpponentNameText != nullptr && OpponentNameText->IsActiveSelf()) OpponentNameText->Text = "Computer";
 }
 
 // Asked as the quit page opens, so an online match that stopped counting (a shot clock ran out)

@@ -118,6 +118,9 @@ public:
   engine::TextWidget* OpponentStatusText = nullptr;          // optional
   engine::TextWidget* OnlineVersusGameStatusText = nullptr;  // optional
   engine::TextWidget* OnlineVersusPublicMatchWinCountEffectText = nullptr;
+  // Says, once, that the computer bowls the rest of the remote player's frames and whether the
+  // game still counts; optional.
+  engine::TextWidget* OnlineVersusHandOverText = nullptr;
   engine::GameObject* BlackOverlay = nullptr;
   engine::FadeAnimator* BlackOverlayAnimator = nullptr;
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;
@@ -213,6 +216,9 @@ public:
   bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
   int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
 
+  // The hand-over line for the opponent's frames after they are gone, or empty before that.
+  std::string HandOverText() const;
+
   // What quitting now costs the player, or empty when it costs nothing.
   std::string QuitWarning() const;
 
@@ -248,6 +254,8 @@ private:
   void HideShotEffects();
   void ClearOnlineVersusQueues();
   void DisconnectOnlineVersus();
+  // The remote player is gone: the banner says so and the opponent's board names the computer.
+  void ShowHandOver();
   // Sets one of the online status texts, with a log line when it changes.
   void SetOnlineStatusText(engine::TextWidget* text, const std::string& value);
   void SetUpOpponentName();
@@ -274,6 +282,10 @@ private:
   bool isSplit = false;
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
+  // Why the computer took over the remote player's frames.
+  enum class HandOverCause { None, OpponentLeft, OpponentShotClock, OwnShotClock };
+  HandOverCause handOverCause = HandOverCause::None;
+  bool wasRemotePlayerConnected = false;
   int oilPatternIndex = 0;
   float swingHintSecondsLeft = 0;
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share

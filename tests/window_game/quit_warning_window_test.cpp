@@ -152,5 +152,39 @@ TEST_P(QuitWarningScreenTest, VersusQuitAsksPlainlyClearOfBothBoards) {
   SavePicture("quit_confirmation_versus");
 }
 
+// The opponent of a public match leaves mid-game (the online session clears the connection as
+// the room reports it): one banner says who bowls their frames and that the game still counts,
+// and their board names the computer from then on.
+TEST_P(QuitWarningScreenTest, OpponentLeavingIsSaidInABannerAndOnTheirBoard) {
+  StartBowling(GameMode::OnlineVersus);
+  GameManager& gm = GameManager::Instance();
+  gm.IsOnlineVersusMatchPublic = true;
+  gm.OnlineVersusRemotePlayerName = "Ben";
+  gm.IsOnlineVersusRemotePlayerConnected = true;
+  // The game is under way (who bowls first depends on the play-order tokens).
+  ASSERT_TRUE(RunUntil([&] { return !gm.IsPaused; }, 5));
+  GamePlaySceneManager& c = *Controller();
+  ASSERT_NE(c.OnlineVersusHandOverText, nullptr);
+  EXPECT_FALSE(IsShown(c.OnlineVersusHandOverText));
+  gm.IsOnlineVersusRemotePlayerConnected = false;
+  RunFor(2 * FrameSeconds);
+  ASSERT_TRUE(IsShown(c.OnlineVersusHandOverText)) << "no word that the opponent left";
+  EXPECT_EQ(c.OnlineVersusHandOverText->Text,
+            "Ben left \xE2\x80\x94 the computer bowls Ben's frames; this game still counts.");
+  const auto* banner = dynamic_cast<const engine::Widget*>(c.OnlineVersusHandOverText);
+  for (const Scoreboard* board : c.Scoreboards) {
+    const auto* frame = dynamic_cast<const engine::Widget*>(board->Parent());
+    if (IsShown(frame)) {
+      EXPECT_FALSE(Overlap(banner->ScreenRect(), frame->ScreenRect())) << frame->Name();
+    }
+  }
+  bool isComputerNamed = false;
+  for (const engine::TextWidget* name : c.ScoreboardNameTexts) isComputerNamed |= IsShown(name) && name->Text == "Computer";
+  isComputerNamed |= IsShown(c.OpponentNameText) && c.OpponentNameText->Text == "Computer";
+  EXPECT_TRUE(isComputerNamed) << "the opponent's board does not name the computer";
+  RunFor(0.5f);
+  SavePicture("online_hand_over_banner");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, QuitWarningScreenTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{720, 1280}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) { return WindowSizeName(info.param); });

@@ -48,22 +48,8 @@ constexpr float BoardWidth = 9 * FrameCellWidth + FinalFrameCellWidth;
 constexpr const char* SplitCirclePicture = "SplitCircle";
 
 void RegisterSplitCirclePicture() {
-  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
-  if (library.Has(SplitCirclePicture)) return;
-  engine::MaterialDescription ring;
-  ring.MakeImage = [] {
-    constexpr int Size = 64;
-    engine::Image image(Size, Size);
-    for (int y = 0; y < Size; ++y) {
-      for (int x = 0; x < Size; ++x) {
-        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
-        const float fromRing = std::fabs(std::sqrt(dx * dx + dy * dy) - 27.0f);
-        image.SetLinear(x, y, {1, 1, 1}, std::clamp(3.0f - fromRing, 0.0f, 1.0f));
-      }
-    }
-    return image;
-  };
-  library.Register(SplitCirclePicture, ring);
+  RegisterRoundPicture(SplitCirclePicture,
+                       [](float fromCentre) { return std::clamp(3.0f - std::fabs(fromCentre - 27.0f), 0.0f, 1.0f); });
 }
 
 // Where the replay's skip button stands, as a share of the screen's height.

@@ -1,7 +1,11 @@
 #include "gameplay/hud_widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/engine.h"
+#include "engine/render/image.h"
+#include "engine/render/material_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/widget.h"
@@ -160,6 +164,24 @@ engine::Widget& AddControlIndicators(GameObject& canvas) {
   AddText(hints, "RightSpinIndicator", "Spin", {0.84f, 0.72f}, {0, 0}, {240, 60}, 34, hint);
   AddText(hints, "PositionIndicator", "\xC2\xAB  Stance  \xC2\xBB", {0.5f, 0.93f}, {0, 0}, {600, 60}, 34, hint);
   return hints;
+}
+
+void RegisterRoundPicture(const std::string& name, const std::function<float(float fromCentre)>& alpha) {
+  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
+  if (library.Has(name)) return;
+  engine::MaterialDescription picture;
+  picture.MakeImage = [alpha] {
+    constexpr int Size = 64;
+    engine::Image image(Size, Size);
+    for (int y = 0; y < Size; ++y) {
+      for (int x = 0; x < Size; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
+        image.SetLinear(x, y, {1, 1, 1}, alpha(std::sqrt(dx * dx + dy * dy)));
+      }
+    }
+    return image;
+  };
+  library.Register(name, picture);
 }
 
 BlackOverlayParts AddBlackOverlay(GameObject& canvas, const std::string& title) {

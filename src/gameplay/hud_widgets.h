@@ -127,6 +127,10 @@ void LabelChangeBallButtons(const std::vector<ButtonPointer>& buttons, const std
 // Where to touch the bowl controls: a hint for each band of the screen.
 engine::Widget& AddControlIndicators(engine::GameObject& canvas);
 
+// A round white picture drawn by code on a 64 × 64 square, registered once under name: alpha
+// gives its opacity for a distance in pixels from the square's centre (a ring, a dot).
+void RegisterRoundPicture(const std::string& name, const std::function<float(float fromCentre)>& alpha);
+
 // The black that fades out as each game starts ("FadeOut"); drawn over everything added before.
 struct BlackOverlayParts {
   engine::CanvasGroup* Overlay = nullptr;

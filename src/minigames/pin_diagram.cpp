@@ -1,11 +1,8 @@
 #include "minigames/pin_diagram.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/engine.h"
-#include "engine/render/image.h"
-#include "engine/render/material_library.h"
+#include "gameplay/hud_widgets.h"
 
 namespace {
 
@@ -14,22 +11,7 @@ constexpr engine::Color StandingColor{1.0f, 0.97f, 0.9f, 1.0f};
 constexpr engine::Color EmptySpotColor{1.0f, 1.0f, 1.0f, 0.22f};
 
 void RegisterPinDotPicture() {
-  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
-  if (library.Has(PinDotPicture)) return;
-  engine::MaterialDescription dot;
-  dot.MakeImage = [] {
-    constexpr int Size = 64;
-    engine::Image image(Size, Size);
-    for (int y = 0; y < Size; ++y) {
-      for (int x = 0; x < Size; ++x) {
-        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
-        const float edge = 30.0f - std::sqrt(dx * dx + dy * dy);
-        image.SetLinear(x, y, {1, 1, 1}, std::clamp(edge, 0.0f, 1.0f));
-      }
-    }
-    return image;
-  };
-  library.Register(PinDotPicture, dot);
+  hud::RegisterRoundPicture(PinDotPicture, [](float fromCentre) { return std::clamp(30.0f - fromCentre, 0.0f, 1.0f); });
 }
 
 // Where pin n stands in the picture: rows of 1, 2, 3 and 4 pins, the back row at the top.

@@ -21,8 +21,9 @@ TRUSS_W = 0.29
 
 
 class Stage:
-    def __init__(self, name):
+    def __init__(self, name, hint=None):
         self.name = name
+        self.hint = hint  # one short line on screen for the first stages
         self.pins = []
         self.blocks = []
 
@@ -74,13 +75,16 @@ class Stage:
         self.pins.append({"position": [round(x, 4), round(y, 4), round(z, 4)]})
 
     def json(self):
-        return {"name": self.name, "pins": self.pins, "blocks": self.blocks}
+        head = {"name": self.name}
+        if self.hint:
+            head["hint"] = self.hint
+        return {**head, "pins": self.pins, "blocks": self.blocks}
 
 
 def stages():
     out = []
 
-    s = Stage("Three Behind Boxes")
+    s = Stage("Three Behind Boxes", "Roll through the boxes to the pins")
     for x in (-0.32, 0, 0.32):
         s.box(x, 0, Z - 0.1)
     for x in (-0.15, 0, 0.15):
@@ -110,8 +114,10 @@ def stages():
     s.pin(0.6, 0, Z + 0.1)
     out.append(s)
 
-    s = Stage("Plank Bridge")
-    for x in (-0.4, 0.4):
+    # The first stage: its two boxes stand side by side in the middle of the lane, so the straight
+    # ball a new player rolls first knocks the legs out from under the plank.
+    s = Stage("Plank Bridge", "Knock the legs out")
+    for x in (-0.15, 0.15):
         s.box(x, 0, Z)
     top = s.plank(0, BOX, Z, 1.1)
     for x in (-0.3, 0, 0.3):
@@ -129,7 +135,7 @@ def stages():
         s.pin(side * 0.6, 0, Z + 0.4)
     out.append(s)
 
-    s = Stage("Truss Table")
+    s = Stage("Truss Table", "Drag across the middle to aim at a leg")
     for x in (-0.4, 0.4):
         s.truss_leg(x, Z + 0.2, 0.5)
     top = s.plank(0, 0.5, Z + 0.2, 1.2, width=0.3)

@@ -4,6 +4,7 @@
 //   stages still --game AngryBowl [--stage N] [--seconds S]
 //   stages settle --game AngryBowl --out DIR   (rewrites the files with the poses they settle in)
 //   stages solve --game SplitsChallenge [--stage N] [--leaves 3-10,7-10] [--jobs N] [--trials N] [--out FILE]
+//   stages straight --game AngryBowl [--stage N] [--trials N]   (straight balls from the stance a game starts at)
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "aitables/progress_meter.h"
 #include "control/rotation_helpers.h"
 #include "aitables/worker_pool.h"
+#include "control/bowl_camera_scene_values.h"
 #include "engine/log.h"
 #include "minigames/stage_file.h"
 #include "minigames/stage_rig.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char* Usage =
     "stages solve|still|settle --game AngryBowl [--stage N] [--jobs N] [--trials N] [--out FILE] [--seconds S]\n"
+    "       stages straight --game AngryBowl [--stage N] [--trials N]\n"
     "       stages solve --game SplitsChallenge [--stage N | --leaves 3-10,7-10,...] [--jobs N] [--trials N] [--out FILE]";
 
 struct StagesOptions {
@@ -43,8 +46,8 @@ struct StagesOptions {
 
 std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::string& error) {
   StagesOptions o;
-  if (args.empty() || (args[0] != "solve" && args[0] != "still" && args[0] != "settle")) {
-    error = "stages needs solve, still or settle";
+  if (args.empty() || (args[0] != "solve" && args[0] != "still" && args[0] != "settle" && args[0] != "straight")) {
+    error = "stages needs solve, still, settle or straight";
     return std::nullopt;
   }
   o.Action = args[0];
@@ -105,7 +108,7 @@ std::optional<StagesOptions> Parse(const std::vector<std::string>& args, std::st
     error = "--leaves is for SplitsChallenge";
     return std::nullopt;
   }
-  o.Trials = o.TrialsGiven.value_or(isSplits ? 200 : 24);
+  o.Trials = o.TrialsGiven.value_or(isSplits ? 200 : o.Action == "straight" ? 10 : 24);
   if (o.Out.empty()) o.Out = isSplits ? "splits_solutions.json" : "angrybowl_solutions.json";
   return o;
 }
@@ -231,6 +234,47 @@ int RunSolve(const StagesOptions& o, const AngryBowl::GameData& game, const std:
   return failures == 0 ? 0 : 1;
 }
 
+// What a new player does first: straight balls (no aim, no spin) from the stance the game starts
+// at, each trial at its own speed across what people swing (6 to 10.5 m/s), on a freshly built
+// stage, up to three balls against what the earlier ones left.
+int RunStraight(const StagesOptions& o, const AngryBowl::GameData& game, const std::vector<int>& which) {
+  constexpr int BallsPerTrial = 3;
+  constexpr float SlowestSpeed = 6.0f, FastestSpeed = 10.5f;
+  const int trials = std::max(1, o.Trials);
+  std::printf("| stage | name | speed (m/s) | balls to clear (of %d) |\n|---|---|---|---|\n", BallsPerTrial);
+  int failures = 0;
+  for (int index : which) {
+    const AngryBowl::StageData& stage = game.Stages[static_cast<std::size_t>(index)];
+    std::vector<int> ballsNeeded(static_cast<std::size_t>(trials), 0);
+    WorkerPool(o.Jobs).ParallelFor(trials, [&](int t) {
+      AutoplayShot shot;
+      shot.Speed = trials == 1 ? 8.5f : SlowestSpeed + (FastestSpeed - SlowestSpeed) * static_cast<float>(t) / (trials - 1);
+      shot.StanceX = BowlCameraSceneValues::BallBowlPosition.x;
+      AngryBowl::StageRig rig(stage);
+      for (int ball = 1; ball <= BallsPerTrial; ++ball) {
+        if (rig.PlayBall(shot)) {
+          ballsNeeded[static_cast<std::size_t>(t)] = ball;
+          return;
+        }
+      }
+    });
+    int inOne = 0, inBudget = 0;
+    for (int t = 0; t < trials; ++t) {
+      const float speed =
+          trials == 1 ? 8.5f : SlowestSpeed + (FastestSpeed - SlowestSpeed) * static_cast<float>(t) / (trials - 1);
+      const int n = ballsNeeded[static_cast<std::size_t>(t)];
+      std::printf("| %d | %s | %.1f | %s |\n", index + 1, stage.Name.c_str(), speed,
+                  n > 0 ? std::to_string(n).c_str() : "not cleared");
+      if (n == 1) ++inOne;
+      if (n > 0) ++inBudget;
+    }
+    std::printf("stage %d (%s): %d of %d straight balls clear it at once, %d of %d within %d balls\n", index + 1,
+                stage.Name.c_str(), inOne, trials, inBudget, trials, BallsPerTrial);
+    if (inBudget < trials) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 // "3-10,7-10" as leaves.
 std::optional<std::vector<SplitsChallenge::LeaveData>> ParseLeaves(const std::string& text, std::string& error) {
   std::string json = "{\"stages\": [";
@@ -331,6 +375,7 @@ int RunStages(const std::vector<std::string>& args) {
     for (int i = 0; i < static_cast<int>(game->Stages.size()); ++i) which.push_back(i);
   }
   if (o->Action == "settle") return RunSettle(*o, *game, which, game->StageFileNames);
+  if (o->Action == "straight") return RunStraight(*o, *game, which);
   return o->Action == "solve" ? RunSolve(*o, *game, which) : RunStill(*o, *game, which);
 }
 

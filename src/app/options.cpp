@@ -36,7 +36,7 @@ std::optional<AIDifficulty> ParseDifficulty(const std::string& s) {
 
 const char* AppUsage() {
   return "usage: sixtyfeet [--data-dir DIR] [--scene TenPin|HundredPin|AngryBowl|SplitsChallenge --mode MODE [--difficulty D]]\n"
-         "                 [--screenshot FILE.png [--at SECONDS]] [--autoplay]\n"
+         "                 [--screenshot FILE.png [--at SECONDS]] [--autoplay] [--show-fps]\n"
          "       sixtyfeet --headless --scene TenPin|HundredPin|AngryBowl|SplitsChallenge\n"
          "                 --mode SinglePlayer|VersusAI|AIVersusAI|DailyTournament|DailySeries\n"
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
@@ -48,7 +48,8 @@ const char* AppUsage() {
          "\n"
          "Without --headless the game opens its window on the start-up screen, or with --scene\n"
          "straight into that game; --screenshot saves the window as a PNG and quits, --at\n"
-         "SECONDS after start-up or, without --at, on the first frame after the opening fade.\n"
+         "SECONDS after start-up or, without --at, on the first frame after the opening fade;\n"
+         "--show-fps draws the frame rate and the window size in the top left corner.\n"
          "--at counts game time: the game's own clock, which falls behind the wall clock when\n"
          "frames take longer to draw than 1/60 s. With\n"
          "--headless it plays N whole games without a window and prints one JSON line per\n"
@@ -137,6 +138,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.DataDir = *v;
+    } else if (a == "--show-fps") {
+      o.ShowFps = true;
     } else if (a == "--screenshot") {
       const std::string* v = value("--screenshot");
       if (!v) return std::nullopt;

@@ -21,6 +21,7 @@ struct AppOptions {
   bool Shots = false;  // --shots: every ball's tracked record in the summary line
   std::string SignInName;     // headless: sign this local profile in to the games service
   bool SceneGiven = false;     // a window run with --scene starts that game at once
+  bool ShowFps = false;        // window: the frame-rate overlay over every scene
   std::string ScreenshotPath;  // window: save a PNG and quit
   std::optional<double> ScreenshotAt;  // seconds after start-up; none: once the opening fade ends
   std::optional<engine::Date> Date;  // plays as if today were this local date

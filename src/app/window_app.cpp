@@ -11,6 +11,7 @@
 #include "engine/render/material_library.h"
 #include "engine/ui/overlay.h"
 #include "engine/window/sdl_window.h"
+#include "frontend/frames_per_second_manager.h"
 #include "frontend/main_menu_outside_services.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
@@ -54,6 +55,11 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
+  if (options.ShowFps) {
+    auto fps = std::make_unique<FramesPerSecondManager>();
+    fps->KeepAcrossSceneLoads = true;
+    engine.PersistentRoot().AdoptChild(std::move(fps));
+  }
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
   if (options.SceneGiven) {
     GameManager::Instance().IsAutoplay = options.Autoplay;

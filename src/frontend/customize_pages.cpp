@@ -11,7 +11,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
-#include "frontend/customize_look_names.h"
+#include "looks/look_names.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "looks/customize_oil_pattern_view.h"
 

@@ -151,8 +151,10 @@ engine::Sequence MainMenuSceneManager::StartSequence() {
   // A game chosen meanwhile keeps the overlay for its own fade.
   if (isStartingGame) co_return;
   Show(BlackOverlay, false);
+  // Offered, not forced: a player who said "Not Now" is not asked again on every return here;
+  // the achievements, leaderboards and online buttons still ask.
   services::IGamesService& games = services::GamesService::Instance();
-  if (!games.IsSignedIn()) games.SignIn(nullptr);
+  if (!games.IsSignedIn()) games.OfferSignIn(nullptr);
 }
 
 void MainMenuSceneManager::ShowPage(engine::GameObject* hide, engine::GameObject* show) {
@@ -270,10 +272,14 @@ bool MainMenuSceneManager::BeginStartGame() {
   return true;
 }
 
-engine::Sequence MainMenuSceneManager::StartGameSequence(std::function<void()> startOperation) {
+engine::Sequence MainMenuSceneManager::StartGameSequence(std::string title, std::function<void()> startOperation) {
   if (BlackOverlay != nullptr) {
     BlackOverlay->Alpha = 0;
     BlackOverlay->SetActive(true);
+  }
+  if (BlackOverlayTitleText != nullptr) {
+    BlackOverlayTitleText->Text = std::move(title);
+    BlackOverlayTitleText->SetActive(true);
   }
   if (BlackOverlayAnimator != nullptr) BlackOverlayAnimator->SetTrigger("FadeIn");
   co_await engine::WaitSeconds{FadeInSeconds};
@@ -281,31 +287,31 @@ engine::Sequence MainMenuSceneManager::StartGameSequence(std::function<void()> s
 }
 
 engine::Sequence MainMenuSceneManager::StartTenPinSinglePlayerGameSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartTenPinSinglePlayerGame(); });
+  return StartGameSequence("Ten-Pin Bowling", [] { GameManager::Instance().StartTenPinSinglePlayerGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartTenPinVersusAIGameSequence(AIDifficulty difficulty) {
-  return StartGameSequence([difficulty] { GameManager::Instance().StartTenPinVersusAIGame(difficulty); });
+  return StartGameSequence("Ten-Pin Bowling", [difficulty] { GameManager::Instance().StartTenPinVersusAIGame(difficulty); });
 }
 engine::Sequence MainMenuSceneManager::StartTenPinDailyTournamentSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartTenPinDailyTournamentGame(); });
+  return StartGameSequence("Daily Tournament", [] { GameManager::Instance().StartTenPinDailyTournamentGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartTenPinDailySeriesSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartTenPinDailySeriesGame(); });
+  return StartGameSequence("Daily Series", [] { GameManager::Instance().StartTenPinDailySeriesGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartHundredPinSinglePlayerGameSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartHundredPinSinglePlayerGame(); });
+  return StartGameSequence("Hundred-Pin Bowling", [] { GameManager::Instance().StartHundredPinSinglePlayerGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartHundredPinDailySeriesSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartHundredPinDailySeriesGame(); });
+  return StartGameSequence("Daily Series", [] { GameManager::Instance().StartHundredPinDailySeriesGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartAngryBowlGameSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartAngryBowlGame(); });
+  return StartGameSequence("Angry Bowl", [] { GameManager::Instance().StartAngryBowlGame(); });
 }
 engine::Sequence MainMenuSceneManager::StartSplitsChallengeGameSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartSplitsChallengeGame(); });
+  return StartGameSequence("Splits Challenge", [] { GameManager::Instance().StartSplitsChallengeGame(); });
 }
 engine::Sequence MainMenuSceneManager::OnStartTenPinOnlineVersusGameSequence() {
-  return StartGameSequence([] { GameManager::Instance().StartTenPinOnlineVersusGame(); });
+  return StartGameSequence("Online Versus", [] { GameManager::Instance().StartTenPinOnlineVersusGame(); });
 }
 
 void MainMenuSceneManager::OnTenPinGamePageSinglePlayerButtonClicked() {

@@ -134,6 +134,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // Full-screen black: "FadeIn" darkens to black, "FadeOut" clears from black.
   engine::CanvasGroup* BlackOverlay = nullptr;
   engine::FadeAnimator* BlackOverlayAnimator = nullptr;
+  engine::TextWidget* BlackOverlayTitleText = nullptr;  // optional: the game being started
 
   // ---- scene values: customise pages ----
   engine::Toggle* CustomizeSoundsPageEffectsToggle = nullptr;
@@ -303,7 +304,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   engine::Sequence StartSequence();
   // One family: show the overlay, fade to black, then ask the game manager for the game.
-  engine::Sequence StartGameSequence(std::function<void()> startOperation);
+  engine::Sequence StartGameSequence(std::string title, std::function<void()> startOperation);
   // Marks the scene as leaving for a game; false (and nothing is done) when a game is already
   // starting, so a second tap during the fade cannot enter an event or load a scene twice.
   bool BeginStartGame();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/text_input.h"
+#include "frontend/keyboard_typing.h"
 
 namespace {
 constexpr float CaretBlinkSeconds = 0.5f;
@@ -64,22 +65,23 @@ void TextEntryBox::OnFrame(float deltaTime) {
   if (!isFocused) return;
   caretSeconds = std::fmod(caretSeconds + deltaTime, 2 * CaretBlinkSeconds);
   bool changed = false;
-  for (const engine::TextInputEvent& event : engine::TextInput::TakeEvents()) {
-    if (!event.Key) {
-      changed = Field.Insert(event.Text) || changed;
-    } else if (*event.Key == engine::TextInputKey::Backspace) {
-      changed = Field.Backspace() || changed;
-    } else if (*event.Key == engine::TextInputKey::Enter) {
-      if (changed) OnTextChanged.Invoke();
-      changed = false;
-      OnSubmit.Invoke();
-      // Submitting may close or destroy what holds the box; nothing of it is touched after.
-      return;
-    } else {
-      OnCancel.Invoke();
-      return;
-    }
-  }
+  bool isClosing = false;
+  TypingHandlers handlers;
+  handlers.Text = [&](std::string_view typed) { changed = Field.Insert(typed) || changed; };
+  handlers.Backspace = [&] { changed = Field.Backspace() || changed; };
+  handlers.Enter = [&] {
+    if (changed) OnTextChanged.Invoke();
+    changed = false;
+    isClosing = true;
+    OnSubmit.Invoke();
+  };
+  handlers.Escape = [&] {
+    isClosing = true;
+    OnCancel.Invoke();
+  };
+  DeliverTyping(handlers);
+  // Submitting or cancelling may close or destroy what holds the box; nothing of it is touched after.
+  if (isClosing) return;
   Refresh();
   if (changed) OnTextChanged.Invoke();
 }

@@ -48,22 +48,8 @@ constexpr float BoardWidth = 9 * FrameCellWidth + FinalFrameCellWidth;
 constexpr const char* SplitCirclePicture = "SplitCircle";
 
 void RegisterSplitCirclePicture() {
-  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
-  if (library.Has(SplitCirclePicture)) return;
-  engine::MaterialDescription ring;
-  ring.MakeImage = [] {
-    constexpr int Size = 64;
-    engine::Image image(Size, Size);
-    for (int y = 0; y < Size; ++y) {
-      for (int x = 0; x < Size; ++x) {
-        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
-        const float fromRing = std::fabs(std::sqrt(dx * dx + dy * dy) - 27.0f);
-        image.SetLinear(x, y, {1, 1, 1}, std::clamp(3.0f - fromRing, 0.0f, 1.0f));
-      }
-    }
-    return image;
-  };
-  library.Register(SplitCirclePicture, ring);
+  RegisterRoundPicture(SplitCirclePicture,
+                       [](float fromCentre) { return std::clamp(3.0f - std::fabs(fromCentre - 27.0f), 0.0f, 1.0f); });
 }
 
 // Where the replay's skip button stands, as a share of the screen's height.
@@ -125,18 +111,25 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   controller.ScoreboardPlayerArrows.push_back(&arrow);
 }
 
-void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c) {
+// The pause menu's pages stand below the scoreboards, so the player sees the score while
+// deciding whether to quit.
+constexpr float PauseMenuGapBelowBoards = 16;
+
+void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c, int scoreboardCount) {
   PauseMenuHandlers handlers = PauseMenuHandlersFor(c);
-  PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers);
+  // No mode has more than two players, and boards beyond the players stay hidden.
+  const int shownBoards = std::min(scoreboardCount, 2);
+  PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers, BelowBoards(shownBoards) + PauseMenuGapBelowBoards);
   engine::Widget& main = *parts.MainPage;
   c.PauseMenuDailyTournamentPromptText = &AddText(main, "PauseMenuDailyTournamentPromptText",
-                                                  "Quitting ends today's tournament.", TopCenter, {0, 640}, {760, 60}, 34);
+                                                  "Quitting ends today's tournament.", TopCenter, {0, 530}, {760, 60}, 34);
   c.PauseMenuDailySeriesPromptText = &AddText(main, "PauseMenuDailySeriesPromptText", "Quitting ends today's series.",
-                                              TopCenter, {0, 640}, {760, 60}, 34);
+                                              TopCenter, {0, 530}, {760, 60}, 34);
   c.PauseMenu = parts.Menu;
   c.PauseMenuMainPage = parts.MainPage;
   c.PauseMenuRestartConfirmationPage = parts.RestartConfirmationPage;
   c.PauseMenuQuitConfirmationPage = parts.QuitConfirmationPage;
+  c.PauseMenuQuitConfirmationWarningText = parts.QuitWarningText;
   c.PauseMenuRestartButton = parts.RestartButton;
 }
 
@@ -225,6 +218,12 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
                                         engine::TextAnchor::MiddleLeft);
   c.OnlineVersusGameStatusText =
       &AddBackedText(canvas, "OnlineVersusGameStatusText", TopCenter, {0, textsTop + 170}, {1000, 50}, 30, Crimson);
+  // The hand-over banner stands in the middle below the status lines, clear of the tracking card
+  // in the bottom corner and the boards above.
+  c.OnlineVersusHandOverText = &AddBackedText(canvas, "OnlineVersusHandOverText", TopCenter, {0, textsTop + 240},
+                                              {1000, 110}, 38, Gold);
+  c.OnlineVersusHandOverText->WordWrap = true;
+  c.OnlineVersusHandOverText->SetActive(false);
   if (options.HasOilPatternText) {
     c.OilPatternText = &AddText(canvas, "OilPatternText", "", TopRight, {-24, textsTop + 110}, {700, 50}, 34, Sky,
                                 false, engine::TextAnchor::MiddleRight);
@@ -294,7 +293,7 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
 
   AddGameEndSummary(canvas, c);
   AddGameEndButtons(canvas, c);
-  AddPauseMenu(canvas, c);
+  AddPauseMenu(canvas, c, options.ScoreboardCount);
 
   // Drawn last, over everything: the black that fades out as each game starts.
   BlackOverlayParts overlay = AddBlackOverlay(canvas);

@@ -17,6 +17,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/hud_widgets.h"
 #include "gameplay/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
@@ -119,6 +120,8 @@ void GamePlaySceneManager::OnCreated() {
       }
     }
   }
+
+  hud::LabelChangeBallButtons(ChangeBallButtons, PlayerBallMaterials);
 
   // 4. Hook ratings.
   PlayerBallHookRatings = &setting.BallHookRatings;
@@ -281,7 +284,8 @@ void GamePlaySceneManager::OnFirstActivated() {
   if (ReplayToggle != nullptr) {
     const bool isOnline = Mode() == GameMode::OnlineVersus;
     ReplayToggle->Interactable = !isOnline;
-    ReplayToggle->SetIsOn(GameManager::Instance().PlayerSetting().IsReplayEnabled && !isOnline);
+    // Without notice, which also sets the check mark when the switch already holds the value.
+    ReplayToggle->SetIsOnWithoutNotify(GameManager::Instance().PlayerSetting().IsReplayEnabled && !isOnline);
   }
   isInitializingReplayToggle = false;
 
@@ -413,8 +417,11 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
                                   ? static_cast<DailySeriesStatus&>(gm.HundredPinGameDailySeriesStatus())
                                   : static_cast<DailySeriesStatus&>(gm.TenPinGameDailySeriesStatus());
   DailyTournamentStatus& tournament = gm.DailyTournamentStatus();
-  if (mode == GameMode::DailySeries && DailySeriesGameNameText != nullptr) {
-    DailySeriesGameNameText->Text = "Daily Series - Game " + std::to_string(series.GameIndex + 1);
+  if (mode == GameMode::DailySeries) {
+    if (DailySeriesGameNameText != nullptr) {
+      DailySeriesGameNameText->Text = "Daily Series - Game " + std::to_string(series.GameIndex + 1);
+    }
+    ShowSeriesScoreSoFar(series);
   } else if (mode == GameMode::DailyTournament) {
     if (OpponentNameText != nullptr) OpponentNameText->Text = "Daily Tournament - " + tournament.RoundName();
     switch (tournament.RoundIndex) {
@@ -454,6 +461,19 @@ engine::Sequence GamePlaySceneManager::StartSequence() {
   gm.IsPaused = false;
 }
 
+// The series as it stands before this game: 0 before the first, so the line never ends on
+// nothing.
+void GamePlaySceneManager::ShowSeriesScoreSoFar(const DailySeriesStatus& series) {
+  const int played = std::clamp(series.GameIndex, 0, static_cast<int>(series.GameScores.size()));
+  long long total = 0;
+  for (int i = 0; i < played; ++i) total += series.GameScores[static_cast<std::size_t>(i)];
+  if (DailySeriesScoreTitleText != nullptr) {
+    DailySeriesScoreTitleText->Text =
+        played == 0 ? "Series Score:" : "Series Score (after Game " + std::to_string(played) + "):";
+  }
+  if (DailySeriesScoreValueText != nullptr) DailySeriesScoreValueText->Text = std::to_string(total);
+}
+
 void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices) {
   HideShotEffects();
   if (PlayersManager == nullptr || PlayersManager->IsGameEnded()) {
@@ -471,7 +491,9 @@ void GamePlaySceneManager::SetupForBowl(const std::vector<int>& fallenPinIndices
   }
   ShowBowlCamera();
   ShowCurrentPlayerArrow();
-  if (Sweep != nullptr) Sweep->SetMode(SweepMode::Lifted);
+  // The rack was just set in place at once; the bar goes up with it, so it never hangs in front
+  // of the pins while the next bowler aims (its swing up took most of a second).
+  if (Sweep != nullptr) Sweep->SnapTo(SweepMode::Lifted);
 
   // The turn is ReadyToBowl before its bowler starts, so a release can never come too early.
   ++turnSerial;
@@ -541,6 +563,8 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
         CurrentPlayerType() == PlayerType::Remote && gm.IsOnlineVersusRemotePlayerConnected && OnlineVersus != nullptr &&
         OnlineVersus->IsInOnlineVersusRoom() && secondsWaited < ShotClockSeconds + RemoteTurnShotClockGraceSeconds;
     if (secondsWaited >= ShotClockSeconds && !isRemoteBowlerStillDeciding) {
+      handOverCause = CurrentPlayerType() == PlayerType::Human ? HandOverCause::OwnShotClock
+                                                                : HandOverCause::OpponentShotClock;
       DisconnectOnlineVersus();
       if (CurrentPlayerType() == PlayerType::Human) {
         isOnlineVersusGameResultCounts = false;
@@ -646,9 +670,19 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
 
   if (Mode() != GameMode::OnlineVersus) return;
   GameManager& gm = GameManager::Instance();
-  if (!gm.IsOnlineVersusRemotePlayerConnected && PlayersManager != nullptr && !PlayersManager->IsGameEnded()) {
+  const bool isGameOn = PlayersManager != nullptr && !PlayersManager->IsGameEnded();
+  if (!gm.IsOnlineVersusRemotePlayerConnected && isGameOn) {
     SetOnlineStatusText(OpponentStatusText, "Disconnected");
   }
+  if (gm.IsOnlineVersusRemotePlayerConnected) {
+    wasRemotePlayerConnected = true;
+  } else if (wasRemotePlayerConnected && isGameOn) {
+    wasRemotePlayerConnected = false;
+    if (handOverCause == HandOverCause::None) handOverCause = HandOverCause::OpponentLeft;
+    ShowHandOver();
+  }
+  // The game-end screen takes the middle; the banner has said its piece by then.
+  if (!isGameOn) ShowObject(OnlineVersusHandOverText, false);
   if (state == GamePlaySceneManagerState::ReadyToBowl && CurrentPlayerType() == PlayerType::Remote &&
       !ReceivedOnlineVersusChangeBallIndices.empty()) {
     const int ballIndex = ReceivedOnlineVersusChangeBallIndices.front();
@@ -681,8 +715,63 @@ void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
 }
 
 void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
+  if (PauseMenuQuitConfirmationWarningText != nullptr) {
+    PauseMenuQuitConfirmationWarningText->Text = QuitWarning();
+    PauseMenuQuitConfirmationWarningText->SetActive(!PauseMenuQuitConfirmationWarningText->Text.empty());
+  }
   ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
                     PauseMenuPage::QuitConfirmation);
+}
+
+std::string GamePlaySceneManager::HandOverText() const {
+  const GameManager& gm = GameManager::Instance();
+  const std::string name = gm.OnlineVersusRemotePlayerName.empty() ? "Your opponent" : gm.OnlineVersusRemotePlayerName;
+  const std::string frames = "the computer bowls " + name + "'s frames; ";
+  const std::string counts = gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts ? "this game still counts."
+                                                                                             : "this game does not count.";
+  switch (handOverCause) {
+    case HandOverCause::None: return "";
+    case HandOverCause::OpponentLeft: return name + " left \xE2\x80\x94 " + frames + counts;
+    case HandOverCause::OpponentShotClock: return name + "'s shot clock ran out \xE2\x80\x94 " + frames + counts;
+    case HandOverCause::OwnShotClock: return "Your shot clock ran out \xE2\x80\x94 " + frames + counts;
+  }
+  return "";
+}
+
+void GamePlaySceneManager::ShowHandOver() {
+  const std::string text = HandOverText();
+  engine::LogInfo("Online hand-over: " + text);
+  if (OnlineVersusHandOverText != nullptr) {
+    OnlineVersusHandOverText->Text = text;
+    OnlineVersusHandOverText->SetActive(true);
+  }
+  // From now on the opponent's board names who bowls for them.
+  if (PlayersManager == nullptr) return;
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < ScoreboardNameTexts.size() && i < players.size(); ++i) {
+    if (players[i].Type() == PlayerType::Remote && ScoreboardNameTexts[i] != nullptr) ScoreboardNameTexts[i]->Text = "Computer";
+  }
+  if (OpponentNameText != nullptr && OpponentNameText->IsActiveSelf()) OpponentNameText->Text = "Computer";
+}
+
+// Asked as the quit page opens, so an online match that stopped counting (a shot clock ran out)
+// no longer warns of a loss it cannot bring.
+std::string GamePlaySceneManager::QuitWarning() const {
+  if (state == GamePlaySceneManagerState::GameEnded) return "";
+  const GameManager& gm = GameManager::Instance();
+  switch (Mode()) {
+    case GameMode::DailyTournament:
+      return "Quitting ends today's tournament: you will be eliminated.";
+    case GameMode::DailySeries:
+      return "Quitting ends today's series: no series score is recorded.";
+    case GameMode::OnlineVersus:
+      if (gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts) {
+        return "Quitting forfeits this match: it cannot count as your win.";
+      }
+      return "";
+    default:
+      return "";
+  }
 }
 
 void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {

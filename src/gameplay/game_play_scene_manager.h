@@ -41,6 +41,7 @@ class Widget;
 class AITurn;
 class Ball;
 class BowlCamera;
+class DailySeriesStatus;
 class PinsManager;
 class PlayersManager;
 class ReplayCamera;
@@ -88,6 +89,8 @@ public:
   engine::GameObject* PauseMenuMainPage = nullptr;
   engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;
   engine::GameObject* PauseMenuQuitConfirmationPage = nullptr;
+  // Says on the quit page what quitting costs (today's event, a counted match); optional.
+  engine::TextWidget* PauseMenuQuitConfirmationWarningText = nullptr;
   engine::GameObject* ReplayLabel = nullptr;
   engine::GameObject* StartEffect = nullptr;
   engine::GameObject* FinishEffect = nullptr;
@@ -117,6 +120,9 @@ public:
   engine::TextWidget* OpponentStatusText = nullptr;          // optional
   engine::TextWidget* OnlineVersusGameStatusText = nullptr;  // optional
   engine::TextWidget* OnlineVersusPublicMatchWinCountEffectText = nullptr;
+  // Says, once, that the computer bowls the rest of the remote player's frames and whether the
+  // game still counts; optional.
+  engine::TextWidget* OnlineVersusHandOverText = nullptr;
   engine::GameObject* BlackOverlay = nullptr;
   engine::FadeAnimator* BlackOverlayAnimator = nullptr;
   engine::OneShotAudioSource* OneShotAudioSource = nullptr;
@@ -217,6 +223,12 @@ public:
   bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
   int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
 
+  // The hand-over line for the opponent's frames after they are gone, or empty before that.
+  std::string HandOverText() const;
+
+  // What quitting now costs the player, or empty when it costs nothing.
+  std::string QuitWarning() const;
+
   // The controls are usable: a human's turn, not paused, the ball still held.
   bool AreControlsUsable() const;
 
@@ -249,12 +261,15 @@ private:
   void HideShotEffects();
   void ClearOnlineVersusQueues();
   void DisconnectOnlineVersus();
+  // The remote player is gone: the banner says so and the opponent's board names the computer.
+  void ShowHandOver();
   // Sets one of the online status texts, with a log line when it changes.
   void SetOnlineStatusText(engine::TextWidget* text, const std::string& value);
   void SetUpOpponentName();
   void SetUpScoreboardNames();
   void PutOpponentNameOnTheOpponentsBoard();
   void SetUpOilPattern();
+  void ShowSeriesScoreSoFar(const DailySeriesStatus& series);
   void PlayCrowdSound(const engine::AudioClip& clip, float volume);
   void ShowStrikeOrSpare();
   void ReportGameSummary();
@@ -284,6 +299,10 @@ private:
   bool isSplit = false;
   bool isInitializingReplayToggle = false;
   bool isOnlineVersusGameResultCounts = true;
+  // Why the computer took over the remote player's frames.
+  enum class HandOverCause { None, OpponentLeft, OpponentShotClock, OwnShotClock };
+  HandOverCause handOverCause = HandOverCause::None;
+  bool wasRemotePlayerConnected = false;
   int oilPatternIndex = 0;
   bool isPlayerLeftHanded = false;
   float swingHintSecondsLeft = 0;

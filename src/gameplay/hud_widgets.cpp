@@ -1,7 +1,11 @@
 #include "gameplay/hud_widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/engine.h"
+#include "engine/render/image.h"
+#include "engine/render/material_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/widget.h"
@@ -86,33 +90,41 @@ TextWidget& AddBackedText(GameObject& parent, const std::string& name, Vec2 anch
   return text;
 }
 
-PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h) {
+PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h, float topClearance) {
   auto& menu = canvas.AddChild<engine::Widget>("PauseMenu");
   menu.Stretch();
   AddPanel(menu, "PauseMenuShade", {0, 0, 0, 0.65f});  // catches every touch while open
+  // The pages stand in the room below what must stay readable (the scoreboards): a landscape
+  // screen is 1080 units high, so a page of PauseMenuPageHeight fits below two boards.
+  auto& area = menu.AddChild<engine::Widget>("PauseMenuPageArea");
+  area.Stretch(0, topClearance, 0, 0);
 
   auto page = [&](const char* name, const char* title) -> engine::Widget& {
-    auto& p = menu.AddChild<engine::Widget>(name);
-    p.Place(Center, {0, 0}, {760, 760});
-    AddText(p, std::string(name) + "Title", title, TopCenter, {0, 40}, {760, 90}, 64, Cream, true);
+    auto& p = area.AddChild<engine::Widget>(name);
+    p.Place(Center, {0, 0}, {PauseMenuPageWidth, PauseMenuPageHeight});
+    AddText(p, std::string(name) + "Title", title, TopCenter, {0, 20}, {PauseMenuPageWidth, 90}, 64, Cream, true);
     return p;
   };
   PauseMenuParts parts;
   engine::Widget& main = page("PauseMenuMainPage", "Paused");
-  AddButton(main, "PauseMenuResumeButton", "Resume", TopCenter, {0, 190}, {520, 120}, h.Resume);
-  parts.RestartButton = &AddButton(main, "PauseMenuRestartButton", "Restart", TopCenter, {0, 340}, {520, 120}, h.Restart);
-  AddButton(main, "PauseMenuQuitButton", "Quit", TopCenter, {0, 490}, {520, 120}, h.Quit);
+  AddButton(main, "PauseMenuResumeButton", "Resume", TopCenter, {0, 140}, {520, 110}, h.Resume);
+  parts.RestartButton = &AddButton(main, "PauseMenuRestartButton", "Restart", TopCenter, {0, 270}, {520, 110}, h.Restart);
+  AddButton(main, "PauseMenuQuitButton", "Quit", TopCenter, {0, 400}, {520, 110}, h.Quit);
 
   engine::Widget& restart = page("PauseMenuRestartConfirmationPage", "Restart this game?");
-  AddButton(restart, "PauseMenuRestartConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120},
+  AddButton(restart, "PauseMenuRestartConfirmationPageCancelButton", "Cancel", TopCenter, {0, 300}, {520, 110},
             h.RestartCancel);
-  AddButton(restart, "PauseMenuRestartConfirmationPageRestartButton", "Restart", TopCenter, {0, 400}, {520, 120},
+  AddButton(restart, "PauseMenuRestartConfirmationPageRestartButton", "Restart", TopCenter, {0, 440}, {520, 110},
             h.RestartConfirm);
   restart.SetActive(false);
 
   engine::Widget& quit = page("PauseMenuQuitConfirmationPage", "Quit to the main menu?");
-  AddButton(quit, "PauseMenuQuitConfirmationPageCancelButton", "Cancel", TopCenter, {0, 240}, {520, 120}, h.QuitCancel);
-  AddButton(quit, "PauseMenuQuitConfirmationPageQuitButton", "Quit", TopCenter, {0, 400}, {520, 120}, h.QuitConfirm);
+  // What quitting costs, when it costs something (the controller fills it as the page opens).
+  engine::TextWidget& warning = AddText(quit, "PauseMenuQuitConfirmationWarningText", "", TopCenter, {0, 130},
+                                        {PauseMenuPageWidth - 20, 150}, 38, Gold, true);
+  warning.WordWrap = true;
+  AddButton(quit, "PauseMenuQuitConfirmationPageCancelButton", "Cancel", TopCenter, {0, 300}, {520, 110}, h.QuitCancel);
+  AddButton(quit, "PauseMenuQuitConfirmationPageQuitButton", "Quit", TopCenter, {0, 440}, {520, 110}, h.QuitConfirm);
   quit.SetActive(false);
 
   menu.SetActive(false);
@@ -120,22 +132,27 @@ PauseMenuParts AddPauseMenu(GameObject& canvas, const PauseMenuHandlers& h) {
   parts.MainPage = &main;
   parts.RestartConfirmationPage = &restart;
   parts.QuitConfirmationPage = &quit;
+  parts.QuitWarningText = &warning;
   return parts;
 }
 
 ChangeBallButtonsParts AddChangeBallButtons(GameObject& canvas, const std::function<void(int)>& onClick) {
   ChangeBallButtonsParts parts;
   auto& ballButtons = canvas.AddChild<engine::Widget>("ChangeBallButtons");
-  ballButtons.Place(BottomLeft, {24, -24}, {240, 100});
+  ballButtons.Place(BottomLeft, {24, -24}, {300, 100});
   for (int i = 0; i < 2; ++i) {
     engine::Button& button = AddButton(ballButtons, "ChangeBallButton" + std::to_string(i + 1),
-                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {240, 100},
-                                       [onClick, i] { onClick(i); });
+                                       "Ball " + std::to_string(i + 1), Center, {0, 0}, {300, 100},
+                                       [onClick, i] { onClick(i); }, 34);
     button.SetActive(i == 0);
     parts.Buttons.push_back(&button);
   }
   parts.Parent = &ballButtons;
   return parts;
+}
+
+void SetChangeBallButtonLabel(engine::GameObject& button, const std::string& label) {
+  if (auto* text = dynamic_cast<TextWidget*>(button.FindDescendant(button.Name() + "Label"))) text->Text = label;
 }
 
 engine::Widget& AddControlIndicators(GameObject& canvas) {
@@ -149,9 +166,28 @@ engine::Widget& AddControlIndicators(GameObject& canvas) {
   return hints;
 }
 
-BlackOverlayParts AddBlackOverlay(GameObject& canvas) {
+void RegisterRoundPicture(const std::string& name, const std::function<float(float fromCentre)>& alpha) {
+  engine::MaterialLibrary& library = engine::Engine::Instance().Materials();
+  if (library.Has(name)) return;
+  engine::MaterialDescription picture;
+  picture.MakeImage = [alpha] {
+    constexpr int Size = 64;
+    engine::Image image(Size, Size);
+    for (int y = 0; y < Size; ++y) {
+      for (int x = 0; x < Size; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
+        image.SetLinear(x, y, {1, 1, 1}, alpha(std::sqrt(dx * dx + dy * dy)));
+      }
+    }
+    return image;
+  };
+  library.Register(name, picture);
+}
+
+BlackOverlayParts AddBlackOverlay(GameObject& canvas, const std::string& title) {
   auto& overlay = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
   AddPanel(overlay, "BlackOverlayImage", Color::Black());
+  if (!title.empty()) AddText(overlay, "BlackOverlayTitleText", title, Center, {0, 0}, {1000, 120}, 80, Gold, true);
   auto& animator = overlay.AddChild<engine::FadeAnimator>(overlay, "BlackOverlayAnimator");
   animator.SetClip("FadeOut", {1, 0, 0.5f});
   overlay.SetActive(false);

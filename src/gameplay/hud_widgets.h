@@ -2,6 +2,7 @@
 // pause menu with its two confirmation pages, the control hints and the black overlay. The
 // layout is made for a portrait phone (1080 × 1920 reference units) and scales with the screen.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget.h"
+#include "looks/look_names.h"
 
 namespace engine {
 class Button;
@@ -84,8 +86,12 @@ struct PauseMenuParts {
   engine::Widget* RestartConfirmationPage = nullptr;
   engine::Widget* QuitConfirmationPage = nullptr;
   engine::Button* RestartButton = nullptr;
+  engine::TextWidget* QuitWarningText = nullptr;  // empty unless quitting costs something
 };
-PauseMenuParts AddPauseMenu(engine::GameObject& canvas, const PauseMenuHandlers& handlers);
+inline constexpr float PauseMenuPageWidth = 760;
+inline constexpr float PauseMenuPageHeight = 600;
+// topClearance: the reference units at the top of the screen the pages stay below.
+PauseMenuParts AddPauseMenu(engine::GameObject& canvas, const PauseMenuHandlers& handlers, float topClearance = 0);
 // The handlers of a controller that has the pause menu's usual On…Clicked operations.
 template <class Controller>
 PauseMenuHandlers PauseMenuHandlersFor(Controller& c) {
@@ -107,15 +113,30 @@ struct ChangeBallButtonsParts {
   std::vector<engine::Button*> Buttons;
 };
 ChangeBallButtonsParts AddChangeBallButtons(engine::GameObject& canvas, const std::function<void(int)>& onClick);
+void SetChangeBallButtonLabel(engine::GameObject& button, const std::string& label);
+// Each button names its ball by the ball's look, once the player's two looks are known.
+template <class ButtonPointer>
+void LabelChangeBallButtons(const std::vector<ButtonPointer>& buttons, const std::array<std::string, 2>& ballMaterials) {
+  for (std::size_t i = 0; i < buttons.size() && i < ballMaterials.size(); ++i) {
+    if (buttons[i] != nullptr) {
+      SetChangeBallButtonLabel(*buttons[i], ChangeBallLabel(ballMaterials[i], ballMaterials[1 - i], static_cast<int>(i)));
+    }
+  }
+}
 
 // Where to touch the bowl controls: a hint for each band of the screen.
 engine::Widget& AddControlIndicators(engine::GameObject& canvas);
+
+// A round white picture drawn by code on a 64 × 64 square, registered once under name: alpha
+// gives its opacity for a distance in pixels from the square's centre (a ring, a dot).
+void RegisterRoundPicture(const std::string& name, const std::function<float(float fromCentre)>& alpha);
 
 // The black that fades out as each game starts ("FadeOut"); drawn over everything added before.
 struct BlackOverlayParts {
   engine::CanvasGroup* Overlay = nullptr;
   engine::FadeAnimator* Animator = nullptr;
 };
-BlackOverlayParts AddBlackOverlay(engine::GameObject& canvas);
+// title: the game's name, shown on the black (empty: none).
+BlackOverlayParts AddBlackOverlay(engine::GameObject& canvas, const std::string& title = "");
 
 }  // namespace hud

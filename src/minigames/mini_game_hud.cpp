@@ -5,6 +5,7 @@
 #include "engine/ui/event_system.h"
 #include "gameplay/hud_widgets.h"
 #include "minigames/mini_game_scene_manager.h"
+#include "minigames/pin_diagram.h"
 #include "session/game_manager.h"
 
 using namespace hud;
@@ -60,8 +61,20 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
   c.BallsLeftValueText = &AddText(status, "BallsLeftValueText", "0", TopRight, {-24, 10}, {120, 100}, 56, Gold, true,
                                   engine::TextAnchor::MiddleRight);
 
+  // The stage's name under the status bar, and the hint over the lane while the player aims.
+  c.StageNameText = &AddText(canvas, "StageNameText", "", TopCenter, {0, 146}, {700, 70}, 56, Gold, true);
+  c.StageHintText = &AddBackedText(canvas, "StageHintText", {0.5f, 0.58f}, {0, 0}, {1000, 70}, 48, Cream);
+  c.StageHintText->SetActive(false);
   if (options.HasOilPatternText) {
-    parts.OilPatternText = &AddText(canvas, "OilPatternText", "", TopCenter, {0, 150}, {700, 50}, 34, Sky);
+    parts.OilPatternText = &AddText(canvas, "OilPatternText", "", TopCenter, {0, 222}, {700, 50}, 34, Sky);
+  }
+  if (options.HasLeaveDiagram) {
+    // Top left, under the stage number; the pause button keeps the top right.
+    auto& diagram = canvas.AddChild<PinDiagram>("LeaveDiagram");
+    diagram.Place(TopLeft, {40, 156}, diagram.SizeDelta);
+    parts.LeaveDiagram = &diagram;
+    parts.BallResultText = &AddBackedText(canvas, "BallResultText", {0.5f, 0.42f}, {0, 0}, {1000, 90}, 72, Gold);
+    parts.BallResultText->SetActive(false);
   }
 
   // The in-play controls, kept to the edges so the ball's column stays free for the swing.
@@ -105,7 +118,8 @@ MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManag
   c.PauseMenuRestartConfirmationPage = pause.RestartConfirmationPage;
   c.PauseMenuQuitConfirmationPage = pause.QuitConfirmationPage;
 
-  BlackOverlayParts overlay = AddBlackOverlay(canvas);
+  // The game's name stays on the black as it fades, so the opening never shows black alone.
+  BlackOverlayParts overlay = AddBlackOverlay(canvas, options.Title);
   c.BlackOverlay = overlay.Overlay;
   c.BlackOverlayAnimator = overlay.Animator;
   return parts;

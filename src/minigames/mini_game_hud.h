@@ -16,15 +16,20 @@ struct MiniGameHudParts {
   engine::GameObject* SkipToNextBallButton = nullptr;
   engine::GameObject* GiveUpButton = nullptr;
   engine::TextWidget* OilPatternText = nullptr;
+  class PinDiagram* LeaveDiagram = nullptr;
+  engine::TextWidget* BallResultText = nullptr;
 };
 
 struct MiniGameHudOptions {
   const char* StartText = "Ready!";
+  const char* Title = "";  // the game's name, on the opening black
   // Skip and give-up buttons, bound to these handlers; none when empty.
   std::function<void()> OnSkipToNextBall;
   std::function<void()> OnGiveUp;
   // The caption with the oil pattern's name, under the status bar.
   bool HasOilPatternText = false;
+  // A picture of the pins left standing and a line after each ball saying how it went.
+  bool HasLeaveDiagram = false;
 };
 
 MiniGameHudParts BuildMiniGameHud(engine::GameObject& parent, MiniGameSceneManager& controller,

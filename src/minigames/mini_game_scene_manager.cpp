@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
+#include "gameplay/hud_widgets.h"
 #include "gameplay/show_object.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
@@ -39,6 +40,7 @@ void MiniGameSceneManager::OnCreated() {
   ApplyAlleyLook();
   ::PlayerSetting& setting = gm.PlayerSetting();
   playerBallMaterials = PlayerBallMaterialsFor(gm.BallMaterials, setting.BallAppearanceIndices);
+  hud::LabelChangeBallButtons(ChangeBallButtons, playerBallMaterials);
   playerBallHookRatings = &setting.BallHookRatings;
   InitializeStages();
   phase = Phase::ReadyToBowl;
@@ -63,6 +65,12 @@ void MiniGameSceneManager::UpdateStageValueText() {
   if (StageValueText != nullptr) {
     StageValueText->Text = std::to_string(currentStageIndex + 1) + "/" + std::to_string(StageCount());
   }
+  const auto stageText = [this](const std::vector<std::string>& texts) {
+    const auto i = static_cast<std::size_t>(currentStageIndex);
+    return i < texts.size() ? texts[i] : std::string();
+  };
+  if (StageNameText != nullptr) StageNameText->Text = stageText(StageNames);
+  if (StageHintText != nullptr) StageHintText->Text = stageText(StageHints);
 }
 
 void MiniGameSceneManager::UpdateBallsLeftValueText() {
@@ -306,5 +314,10 @@ void MiniGameSceneManager::OnFrame(float) {
                       BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
   for (engine::GameObject* control : {PauseButton, ChangeViewButton, ChangeBallButtonsParent, ControlIndicators}) {
     if (control != nullptr && control->IsActiveSelf() != usable) control->SetActive(usable);
+  }
+  // The hint is read while aiming; it would only hide the structure once the ball rolls.
+  if (StageHintText != nullptr) {
+    const bool hinted = usable && !StageHintText->Text.empty();
+    if (StageHintText->IsActiveSelf() != hinted) StageHintText->SetActive(hinted);
   }
 }

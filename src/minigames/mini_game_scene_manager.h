@@ -62,6 +62,12 @@ public:
   engine::GameObject* ControlIndicators = nullptr;
   engine::TextWidget* StageValueText = nullptr;
   engine::TextWidget* BallsLeftValueText = nullptr;
+  // The stage's own name ("Plank Bridge", the leave "3-10") and, for the first stages, one line on
+  // what to do; both optional, with one entry per stage in StageNames and StageHints.
+  engine::TextWidget* StageNameText = nullptr;
+  engine::TextWidget* StageHintText = nullptr;
+  std::vector<std::string> StageNames;
+  std::vector<std::string> StageHints;
   engine::GameObject* PauseMenu = nullptr;
   engine::GameObject* PauseMenuMainPage = nullptr;
   engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;

@@ -6,6 +6,7 @@
 #include "gameplay/oil_pattern_look.h"
 #include "lane/sweep.h"
 #include "minigames/mini_game_bowl_camera.h"
+#include "minigames/pin_diagram.h"
 #include "minigames/splits_rig.h"
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
@@ -33,7 +34,37 @@ void SceneManager::ShowStage(int stageIndex, bool shown) {
   Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
   stage.SetActive(shown);
   for (Pin* pin : stage.Pins) pin->SetEnabled(shown);
-  if (shown) stage.Reset();
+  if (shown) {
+    stage.Reset();
+    ShowLeave();
+  }
+}
+
+void SceneManager::ShowLeave() {
+  if (LeaveDiagram == nullptr || !IsStageIndex(CurrentStageIndex())) return;
+  LeaveDiagram->ShowStanding(Stages[static_cast<std::size_t>(CurrentStageIndex())]->StandingPinNumbers());
+}
+
+std::string SceneManager::BallResult(const std::vector<int>& standing) {
+  if (standing.empty()) return "Converted!";
+  if (standing.size() == 1) return std::to_string(standing[0]) + " pin left";
+  std::string pins;
+  for (std::size_t i = 0; i < standing.size(); ++i) {
+    pins += (i == 0 ? "" : i + 1 == standing.size() ? " and " : ", ") + std::to_string(standing[i]);
+  }
+  return pins + " left";
+}
+
+void SceneManager::ShowBallResult(const std::string& text) {
+  if (BallResultText == nullptr) return;
+  BallResultText->Text = text;
+  BallResultText->SetActive(true);
+  ballResultSecondsLeft = BallResultSeconds;
+}
+
+void SceneManager::OnStageClearedShown() {
+  ShowLeave();
+  ShowBallResult(BallResult({}));
 }
 
 void SceneManager::ApplyAlleyLook() {
@@ -97,6 +128,12 @@ engine::Sequence SceneManager::BallSensoredSequence() {
     if (!IsCurrentGame(generation)) co_return;
     elapsed += engine::Engine::Instance().GetTime().DeltaTime;
     if (elapsed >= JudgingSeconds) {
+      // Said before the leave is set up again for the next ball.
+      if (IsStageIndex(CurrentStageIndex())) {
+        const std::vector<int> standing = Stages[static_cast<std::size_t>(CurrentStageIndex())]->StandingPinNumbers();
+        if (LeaveDiagram != nullptr) LeaveDiagram->ShowStanding(standing);
+        ShowBallResult(BallResult(standing));
+      }
       SetupForNextBall(false);
       co_return;
     }
@@ -114,6 +151,16 @@ engine::Sequence SceneManager::SweepBallSensoredSequence() {
 
 void SceneManager::OnFrame(float deltaTime) {
   MiniGameSceneManager::OnFrame(deltaTime);
+  // The result stays a few seconds into the next ball's aim, and goes when that ball rolls.
+  if (ballResultSecondsLeft > 0) {
+    ballResultSecondsLeft -= deltaTime;
+    const bool isRolling = BowlCamera != nullptr && BowlCamera->IsBowled();
+    if (ballResultSecondsLeft <= 0 || isRolling) {
+      ballResultSecondsLeft = 0;
+      if (BallResultText != nullptr) BallResultText->SetActive(false);
+      ShowLeave();
+    }
+  }
   // The pattern's name stays up while the player drags the ball, and goes once it rolls.
   const bool shown = !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled();
   if (OilPatternText != nullptr && OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);

@@ -4,6 +4,7 @@
 // the same leave is set up again for the next ball. The sweep drops 0.5 s after the ball reaches
 // it and is lifted by the next ball's set-up.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "minigames/mini_game_scene_manager.h"
@@ -12,6 +13,7 @@
 namespace engine {
 class TextWidget;
 }
+class PinDiagram;
 class Sweep;
 
 namespace SplitsChallenge {
@@ -26,8 +28,14 @@ public:
   engine::TextWidget* OilPatternText = nullptr;
   engine::MeshRenderer* LaneRenderer = nullptr;
   ::Sweep* Sweep = nullptr;
+  // The leave as it stands, and how the last ball went; optional.
+  PinDiagram* LeaveDiagram = nullptr;
+  engine::TextWidget* BallResultText = nullptr;
+  float BallResultSeconds = 3;
 
   SceneManagerState State() const;
+  // What the result line says of a ball that left these pins (none left: converted).
+  static std::string BallResult(const std::vector<int>& standingPinNumbers);
 
   // The pit sensor, and the safety net of a ball that never gets there.
   void OnBallSensored();
@@ -41,12 +49,20 @@ public:
   void OnFrame(float deltaTime) override;
 
 protected:
+  void ShowBallResult(const std::string& text);
+  // The diagram shows the current stage's pins that stand.
+  void ShowLeave();
+
   void ShowStage(int stageIndex, bool shown) override;
   void ApplyAlleyLook() override;
   void RecordStagesCleared(int stagesCleared) override;
   void OnStageNotCleared() override;
   void OnNextBallReady() override;
+  void OnStageClearedShown() override;
   std::string SceneName() const override { return "SplitsChallenge"; }
+
+private:
+  float ballResultSecondsLeft = 0;
 };
 
 }  // namespace SplitsChallenge

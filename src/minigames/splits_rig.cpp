@@ -24,7 +24,11 @@ Vec3 PitSensorHalfExtents(const geo::AlleyDimensions& alley) {
 
 Vec3 SplitsTargetPosition() { return {0, 0, geo::HeadPinZ - 0.3f}; }
 
-BowlCameraSettings SplitsBowlCameraSettings() { return BowlCameraSettings{}; }
+BowlCameraSettings SplitsBowlCameraSettings() {
+  BowlCameraSettings settings;
+  settings.Controls = DefaultBowlControlRegions(SplitsCameraFieldOfView);
+  return settings;
+}
 
 LeaveRig::LeaveRig(const LeaveData& leave, int oilPatternIndex, float hookRating) {
   lane = LaneWorld::Build(world);

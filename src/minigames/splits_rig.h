@@ -35,7 +35,10 @@ engine::Vec3 PitSensorCenter(const lane_geometry::AlleyDimensions& alley);
 engine::Vec3 PitSensorHalfExtents(const lane_geometry::AlleyDimensions& alley);
 // Where the camera turns after a release: just in front of the head pin.
 engine::Vec3 SplitsTargetPosition();
-// The ten-pin alley's controls.
+// The bowl camera's view in this game, vertical degrees: narrower than ten-pin's, so the leave
+// 18 m away stands out (its back pin over 40 px tall on a 720 × 1280 portrait screen).
+inline constexpr float SplitsCameraFieldOfView = 30;
+// The ten-pin alley's controls, their touch bands following the narrower view.
 BowlCameraSettings SplitsBowlCameraSettings();
 
 class LeaveRig {

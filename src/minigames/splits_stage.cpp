@@ -12,15 +12,27 @@ namespace SplitsChallenge {
 
 void Stage::Initialize() { pinsOriginalPoses = PinPoses(Pins); }
 
+bool Stage::IsPinStanding(std::size_t i) const {
+  if (i >= Pins.size()) return false;
+  const engine::RigidBody& body = Pins[i]->Body();
+  const float tilt = AngryBowl::UpTiltDegrees(body.Rotation());
+  const float shift = i < pinsOriginalPoses.size() ? (body.Position() - pinsOriginalPoses[i].Position).Length() : 0.0f;
+  return tilt < StandingTiltDegrees && shift < StandingShiftMetres;
+}
+
 bool Stage::IsAllPinsFallen() const {
   for (std::size_t i = 0; i < Pins.size(); ++i) {
-    const engine::RigidBody& body = Pins[i]->Body();
-    const float tilt = AngryBowl::UpTiltDegrees(body.Rotation());
-    const float shift =
-        i < pinsOriginalPoses.size() ? (body.Position() - pinsOriginalPoses[i].Position).Length() : 0.0f;
-    if (tilt < StandingTiltDegrees && shift < StandingShiftMetres) return false;
+    if (IsPinStanding(i)) return false;
   }
   return true;
+}
+
+std::vector<int> Stage::StandingPinNumbers() const {
+  std::vector<int> standing;
+  for (std::size_t i = 0; i < Pins.size() && i < PinNumbers.size(); ++i) {
+    if (IsPinStanding(i)) standing.push_back(PinNumbers[i]);
+  }
+  return standing;
 }
 
 void Stage::Reset() { ResetPinPoses(Pins, pinsOriginalPoses); }

@@ -27,13 +27,17 @@ class Stage : public engine::GameObject {
 public:
   explicit Stage(std::string name) : engine::GameObject(std::move(name)) {}
 
-  // Set when the stage is built: the pins of the leave.
+  // Set when the stage is built: the pins of the leave, and their numbers (1 … 10) index for index.
   std::vector<Pin*> Pins;
+  std::vector<int> PinNumbers;
 
   // Records the pose of every pin (once, after building).
   void Initialize();
   // True when no pin stands (under 10° and under 0.1 m from its pose); no pins: cleared.
   bool IsAllPinsFallen() const;
+  bool IsPinStanding(std::size_t i) const;
+  // The numbers of the pins that stand now.
+  std::vector<int> StandingPinNumbers() const;
   // Every pin back to its recorded pose, at rest.
   void Reset();
 

@@ -43,7 +43,12 @@ std::optional<StageData> ParseStageJson(const json& root, std::string& error) {
     return std::nullopt;
   }
   StageData stage;
-  if (auto it = root.find("name"); it != root.end() && it->is_string()) stage.Name = it->get<std::string>();
+  // Names and hints are shown on screen: a text too long for a line is left out.
+  for (auto [key, text] : {std::pair{"name", &stage.Name}, std::pair{"hint", &stage.Hint}}) {
+    if (auto it = root.find(key); it != root.end() && it->is_string() && it->get<std::string>().size() <= MaxStageTextBytes) {
+      *text = it->get<std::string>();
+    }
+  }
   auto pins = root.find("pins");
   auto blocks = root.find("blocks");
   if (pins == root.end() || !pins->is_array()) {
@@ -184,6 +189,7 @@ std::optional<GameData> LoadGameData(const std::string& folder) {
 std::string StageToJson(const StageData& stage) {
   nlohmann::ordered_json root;
   root["name"] = stage.Name;
+  if (!stage.Hint.empty()) root["hint"] = stage.Hint;
   root["pins"] = nlohmann::ordered_json::array();
   for (const PinPlacement& pin : stage.Pins) {
     nlohmann::ordered_json p;

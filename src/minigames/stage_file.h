@@ -35,6 +35,7 @@ struct BlockPlacement {
 
 struct StageData {
   std::string Name;
+  std::string Hint;  // one short line on what to do, for the first stages; may be empty
   std::vector<PinPlacement> Pins;
   std::vector<BlockPlacement> Blocks;
 };
@@ -49,6 +50,7 @@ struct GameData {
 inline constexpr std::size_t MaxPinsPerStage = 64;
 inline constexpr std::size_t MaxBlocksPerStage = 256;
 inline constexpr std::size_t MaxStages = 100;
+inline constexpr std::size_t MaxStageTextBytes = 80;  // a stage's name or hint
 // Everything stands on the deck of the hundred-pin alley or a little above it.
 inline constexpr float MaxCoordinate = 40;
 inline constexpr float MaxBlockSize = 5;

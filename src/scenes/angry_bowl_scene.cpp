@@ -107,6 +107,8 @@ void BuildAngryBowlScene(engine::Scene& scene) {
     std::unique_ptr<AngryBowl::Stage> stage =
         AngryBowl::BuildStage(world, game->Stages[i], "Stage" + std::to_string(i + 1), stageOptions);
     controller.Stages.push_back(static_cast<AngryBowl::Stage*>(&stages.AdoptChild(std::move(stage))));
+    controller.StageNames.push_back(game->Stages[i].Name);
+    controller.StageHints.push_back(game->Stages[i].Hint);
   }
 
   // Cameras: the bowl controls with their camera, and the observe camera.
@@ -115,6 +117,7 @@ void BuildAngryBowlScene(engine::Scene& scene) {
                             AddObserveCamera(root));
 
   MiniGameHudOptions hud;
+  hud.Title = "Angry Bowl";
   hud.StartText = "Topple Every Pin!";
   hud.OnSkipToNextBall = [&controller] { controller.OnSkipToNextBallButtonClicked(); };
   hud.OnGiveUp = [&controller] { controller.OnGiveUpButtonClicked(); };

@@ -2,6 +2,7 @@
 // previews of the ball and pin behind it, the games service's screens and the consent dialog over
 // it, and the black overlay on top. Building it sets the controller's scene values, binds each
 // button to its handler and runs the controller's start-up.
+#include <cctype>
 #include <string>
 
 #include "engine/render/light.h"
@@ -16,6 +17,7 @@
 #include "frontend/customize_preview_camera.h"
 #include "frontend/customize_preview_turntable.h"
 #include "frontend/games_service_screens.h"
+#include "frontend/keyboard_typing.h"
 #include "frontend/main_menu_config.h"
 #include "frontend/main_menu_consent_dialog.h"
 #include "frontend/main_menu_outside_services.h"
@@ -380,7 +382,7 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   m.TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText = &AddText(
       box, "TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxText", "", Center, {0, 0}, {780, 96}, 46, Cream, true);
   m.TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText =
-      &AddText(box, "TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText", "Tap the keys to name a room",
+      &AddText(box, "TenPinGameOnlineVersusPrivateMatchPageRoomNameTextBoxDefaultText", "Type or tap a room name",
                Center, {0, 0}, {780, 96}, 38, {1, 1, 1, 0.45f});
   constexpr int KeysPerRow = 9;
   constexpr Vec2 KeySize{98, 86};
@@ -395,6 +397,18 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
         TopCenter, {x, top}, KeySize,
         [&m, character] { m.OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(character); }, 40);
   }
+  // A physical keyboard types the name too, through the keys' own handlers: letters are the
+  // keypad's capitals, and what the keypad has no key for is not typed. Escape is the menu's
+  // back key, as on every page.
+  auto& typing = keypad.AddChild<KeyboardTyping>("TenPinGameOnlineVersusPrivateMatchPageKeyboardTyping");
+  typing.Handlers.Text = [&m, keys = config.KeypadCharacters](std::string_view typed) {
+    for (const char c : typed) {
+      const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (keys.find(key) != std::string::npos) m.OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(key);
+    }
+  };
+  typing.Handlers.Backspace = [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked(); };
+  typing.Handlers.Enter = [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked(); };
   AddButton(keypad, "TenPinGameOnlineVersusPrivateMatchPageBackButton", "Back", TopCenter, {-320, BackButtonTop},
             {280, 96}, [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageBackButtonClicked(); });
   AddButton(keypad, "TenPinGameOnlineVersusPrivateMatchPageBackspaceButton", "Delete", TopCenter, {0, BackButtonTop},
@@ -670,6 +684,10 @@ void BuildBlackOverlay(GameObject& root, Menu& m) {
   auto& group = canvas.AddChild<engine::CanvasGroup>("BlackOverlay");
   AddPanel(group, "BlackOverlayImage", engine::Color::Black());
   m.BlackOverlayAnimator = &group.AddChild<engine::FadeAnimator>(group, "BlackOverlayAnimator");
+  // The game being started, over the black while its scene is built (which takes seconds for
+  // the mini-games), so the screen is never black without a word.
+  m.BlackOverlayTitleText = &AddText(group, "BlackOverlayTitleText", "", Center, {0, 0}, {1000, 120}, 80, Gold, true);
+  m.BlackOverlayTitleText->SetActive(false);
   m.BlackOverlay = &group;
 }
 

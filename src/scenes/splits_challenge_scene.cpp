@@ -96,20 +96,27 @@ void BuildSplitsChallengeScene(engine::Scene& scene) {
       stage.Pins.push_back(rack[static_cast<std::size_t>(index)]);
       used[static_cast<std::size_t>(index)] = true;
     }
+    stage.PinNumbers = game->Stages[i].PinNumbers;
     controller.Stages.push_back(&stage);
+    controller.StageNames.push_back(game->Stages[i].Name);
   }
   for (std::size_t i = 0; i < rack.size(); ++i) {
     if (!used[i]) rack[i]->SetEnabled(false);
   }
 
   AddMiniGameCamerasAndBall(root, controller, world, ball, oneShot, SplitsChallenge::SplitsTargetPosition(),
-                            BowlCameraSceneValues::CameraFieldOfView, SplitsChallenge::SplitsBowlCameraSettings(),
+                            SplitsChallenge::SplitsCameraFieldOfView, SplitsChallenge::SplitsBowlCameraSettings(),
                             AddObserveCamera(root));
 
   MiniGameHudOptions hud;
+  hud.Title = "Splits Challenge";
   hud.StartText = "Convert the Split!";
   hud.HasOilPatternText = true;
-  controller.OilPatternText = BuildMiniGameHud(root, controller, hud).OilPatternText;
+  hud.HasLeaveDiagram = true;
+  MiniGameHudParts parts = BuildMiniGameHud(root, controller, hud);
+  controller.OilPatternText = parts.OilPatternText;
+  controller.LeaveDiagram = parts.LeaveDiagram;
+  controller.BallResultText = parts.BallResultText;
 
   controller.OnCreated();
   if (!canStart) {

@@ -59,7 +59,12 @@ public:
 
   virtual void Activate() = 0;
   virtual bool IsSignedIn() const = 0;
+  // The player asks to sign in (a page that needs it): the prompt is shown every time.
   virtual void SignIn(SignInCallback onDone) = 0;
+  // The game offers sign-in on its own (the main menu as it opens). A player who turned the offer
+  // down ("Not Now") is not asked again, in this run or a later one, until they sign in through
+  // SignIn; onDone then hears Canceled at once. A service without that memory asks every time.
+  virtual void OfferSignIn(SignInCallback onDone) { SignIn(std::move(onDone)); }
   virtual void UnlockAchievement(const std::string& id) = 0;
   virtual void IncrementAchievement(const std::string& id, int steps, ResultCallback onDone) = 0;
   virtual void ReportScore(std::int64_t score, const std::string& leaderboardId,

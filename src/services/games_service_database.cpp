@@ -7,6 +7,9 @@ constexpr const char* CreateSchemaSql = R"sql(
 CREATE TABLE IF NOT EXISTS profile(
   slot INTEGER PRIMARY KEY CHECK (slot = 1),
   last_player TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sign_in_offer(
+  slot INTEGER PRIMARY KEY CHECK (slot = 1),
+  declined INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS achievements(
   player TEXT NOT NULL,
   achievement_id TEXT NOT NULL,
@@ -220,6 +223,7 @@ bool GamesServiceDatabase::TrimAllScores(std::int64_t& removed, std::string& err
 
 GamesServiceDatabase::~GamesServiceDatabase() {
   sqlite3_finalize(saveLastPlayer);
+  sqlite3_finalize(saveSignInDeclined);
   sqlite3_finalize(saveAchievement);
   sqlite3_finalize(addScore);
   sqlite3_finalize(trimScores);
@@ -234,6 +238,9 @@ bool GamesServiceDatabase::Prepare(std::string& error) {
       {&saveLastPlayer,
        "INSERT INTO profile(slot, last_player) VALUES(1, ?1) "
        "ON CONFLICT(slot) DO UPDATE SET last_player = excluded.last_player"},
+      {&saveSignInDeclined,
+       "INSERT INTO sign_in_offer(slot, declined) VALUES(1, ?1) "
+       "ON CONFLICT(slot) DO UPDATE SET declined = excluded.declined"},
       {&saveAchievement,
        "INSERT INTO achievements(player, achievement_id, steps, unlocked) VALUES(?1, ?2, ?3, ?4) "
        "ON CONFLICT(player, achievement_id) DO UPDATE SET steps = max(steps, excluded.steps), "
@@ -267,6 +274,21 @@ bool GamesServiceDatabase::Read(Contents& contents, std::string& error) {
     int rc = sqlite3_step(profile.Handle);
     if (rc == SQLITE_ROW) {
       contents.LastPlayer = Text(profile.Handle, 0);
+    } else if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  {
+    Statement offer;
+    if (sqlite3_prepare_v2(db, "SELECT declined FROM sign_in_offer WHERE slot = 1", -1, &offer.Handle, nullptr) !=
+        SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    int rc = sqlite3_step(offer.Handle);
+    if (rc == SQLITE_ROW) {
+      contents.IsSignInDeclined = sqlite3_column_int(offer.Handle, 0) != 0;
     } else if (rc != SQLITE_DONE) {
       error = sqlite3_errmsg(db);
       return false;
@@ -347,6 +369,14 @@ bool GamesServiceDatabase::SaveLastPlayer(const std::string& player, std::string
     return Fail(error);
   }
   return Step(saveLastPlayer, error);
+}
+
+bool GamesServiceDatabase::SaveSignInDeclined(bool isDeclined, std::string& error) {
+  wasBusy = false;
+  if (sqlite3_bind_int(saveSignInDeclined, 1, isDeclined ? 1 : 0) != SQLITE_OK) {
+    return Fail(error);
+  }
+  return Step(saveSignInDeclined, error);
 }
 
 bool GamesServiceDatabase::SaveAchievement(const StoredAchievement& achievement,

@@ -47,6 +47,8 @@ public:
   };
   struct Contents {
     std::optional<std::string> LastPlayer;
+    // The player turned down the sign-in offered at start ("Not Now") and has not signed in since.
+    bool IsSignInDeclined = false;
     std::vector<StoredAchievement> Achievements;
     // The best scores of each player and leaderboard, at most topScoreCount of each, best first.
     std::vector<StoredScore> TopScores;
@@ -67,6 +69,7 @@ public:
   // Each write returns false and the reason when SQLite refuses it; WasBusy then tells whether
   // another connection's lock was the reason, so the write may be tried again later.
   bool SaveLastPlayer(const std::string& player, std::string& error);
+  bool SaveSignInDeclined(bool isDeclined, std::string& error);
   bool SaveAchievement(const StoredAchievement& achievement, std::string& error);
   // Adds the score and drops that leaderboard's scores that are neither among its best
   // (topScoreCount) nor among its latest (RecentScoreCount), in one transaction.
@@ -91,6 +94,7 @@ private:
   GamesStoreLimits limits;
   bool wasBusy = false;
   sqlite3_stmt* saveLastPlayer = nullptr;
+  sqlite3_stmt* saveSignInDeclined = nullptr;
   sqlite3_stmt* saveAchievement = nullptr;
   sqlite3_stmt* addScore = nullptr;
   sqlite3_stmt* trimScores = nullptr;

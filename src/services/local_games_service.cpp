@@ -152,6 +152,8 @@ void LocalGamesService::LoadContents(const GamesServiceDatabase::Contents& conte
   if (contents.LastPlayer && IsValidPlayerName(*contents.LastPlayer) && (!isAddedToThisRun || lastPlayerName.empty())) {
     lastPlayerName = *contents.LastPlayer;
   }
+  // A file opened late does not undo what this run's player chose meanwhile.
+  if (!isAddedToThisRun) isSignInDeclined = contents.IsSignInDeclined;
   for (const auto& stored : contents.Achievements) {
     const AchievementConfig* achievement = config.FindAchievementById(stored.Id);
     if (achievement == nullptr) {
@@ -193,7 +195,18 @@ std::string LocalGamesService::OfferedName() const {
   return lastPlayerName.empty() ? config.DefaultPlayerName : lastPlayerName;
 }
 
-void LocalGamesService::SignIn(SignInCallback onDone) {
+void LocalGamesService::SignIn(SignInCallback onDone) { AskToSignIn(std::move(onDone), false); }
+
+void LocalGamesService::OfferSignIn(SignInCallback onDone) {
+  Activate();
+  if (!IsSignedIn() && isSignInDeclined && !isPromptOpen) {
+    if (onDone) mainThread.Post([onDone = std::move(onDone)] { onDone(SignInStatus::Canceled); });
+    return;
+  }
+  AskToSignIn(std::move(onDone), true);
+}
+
+void LocalGamesService::AskToSignIn(SignInCallback onDone, bool isOffered) {
   Activate();
   if (IsSignedIn()) {
     if (onDone) {
@@ -205,9 +218,12 @@ void LocalGamesService::SignIn(SignInCallback onDone) {
     waitingForSignIn.push_back(std::move(onDone));
   }
   if (isPromptOpen) {
-    return;  // the open prompt answers every caller
+    // The open prompt answers every caller; once the player has asked, it is theirs.
+    if (!isOffered) isPromptOffered = false;
+    return;
   }
   isPromptOpen = true;
+  isPromptOffered = isOffered;
   auto answered = std::make_shared<bool>(false);
   std::weak_ptr<int> alive = lifetime;
   signInPrompt(OfferedName(), [this, alive, answered](std::optional<std::string> name) {
@@ -223,14 +239,27 @@ void LocalGamesService::SignIn(SignInCallback onDone) {
   });
 }
 
+void LocalGamesService::RememberSignInDeclined(bool isDeclined) {
+  if (isSignInDeclined == isDeclined) return;
+  isSignInDeclined = isDeclined;
+  Write([isDeclined](GamesServiceDatabase& db, std::string& error) { return db.SaveSignInDeclined(isDeclined, error); },
+        nullptr);
+}
+
 void LocalGamesService::FinishSignIn(std::optional<std::string> name) {
   isPromptOpen = false;
+  const bool wasOffered = isPromptOffered;
+  isPromptOffered = false;
+  // "Not Now" to an offer is remembered; turning down a sign-in the player asked for is not a
+  // wish to be left alone, and changes nothing.
+  if (!name && wasOffered) RememberSignInDeclined(true);
   SignInStatus status = SignInStatus::Canceled;
   if (name) {
     std::string trimmed = Trimmed(*name);
     if (IsValidPlayerName(trimmed)) {
       signedInPlayer = trimmed;
       status = SignInStatus::Success;
+      RememberSignInDeclined(false);
       if (trimmed != lastPlayerName) {
         lastPlayerName = trimmed;
         Write([trimmed](GamesServiceDatabase& db, std::string& error) {

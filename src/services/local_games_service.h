@@ -38,6 +38,9 @@ public:
   void Activate() override;
   bool IsSignedIn() const override { return signedInPlayer.has_value(); }
   void SignIn(SignInCallback onDone) override;
+  void OfferSignIn(SignInCallback onDone) override;
+  // The player declined the offered sign-in and has not signed in since.
+  bool IsSignInDeclined() const { return isSignInDeclined; }
   void UnlockAchievement(const std::string& id) override;
   void IncrementAchievement(const std::string& id, int steps, ResultCallback onDone) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
@@ -77,6 +80,8 @@ private:
   // this run has already changed in memory.
   void LoadContents(const GamesServiceDatabase::Contents& contents, bool isAddedToThisRun = false);
   void FinishSignIn(std::optional<std::string> name);
+  void AskToSignIn(SignInCallback onDone, bool isOffered);
+  void RememberSignInDeclined(bool isDeclined);
   std::string OfferedName() const;
   PlayerProgress& SignedInProgress();
   using DatabaseWrite = std::function<bool(GamesServiceDatabase&, std::string&)>;
@@ -110,6 +115,10 @@ private:
   std::optional<std::string> signedInPlayer;
   std::map<std::string, PlayerProgress> players;
   bool isPromptOpen = false;
+  bool isSignInDeclined = false;
+  // The open prompt was offered by the game (OfferSignIn), not asked for by the player: only
+  // then does "Not Now" stop further offers.
+  bool isPromptOffered = false;
   std::vector<SignInCallback> waitingForSignIn;
   // Lets a sign-in answer that arrives after this service is gone be ignored.
   std::shared_ptr<int> lifetime = std::make_shared<int>(0);

@@ -59,6 +59,8 @@ TEST(AppOptions, ScreenshotTimeIsOptional) {
   auto at = Parse({"--screenshot", "shot.png", "--at", "2.5"});
   ASSERT_TRUE(at);
   EXPECT_EQ(at->ScreenshotAt, 2.5);
+  EXPECT_FALSE(without->ShowFps);
+  EXPECT_TRUE(Parse({"--show-fps"})->ShowFps);
   EXPECT_TRUE(Parse({"-h"})->Help);
   EXPECT_TRUE(Parse({"--help"})->Help);
 }

@@ -8,7 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage.h"
 #include "engine/ui/toggle.h"
-#include "frontend/customize_look_names.h"
+#include "looks/look_names.h"
 #include "looks/customize_oil_pattern_view.h"
 #include "main_menu_test_fixture.h"
 #include "records/player_setting.h"

@@ -143,6 +143,15 @@ TEST_F(TurnFlowTest, TheReplaySwitchSetOnActivationLeavesTheSettingsFileAlone) {
   EXPECT_FALSE(Manager().PlayerSetting().IsReplayEnabled);
   ASSERT_TRUE(std::filesystem::exists(settingsFile));
   EXPECT_FALSE(PlayerSetting(dir).IsReplayEnabled);
+
+  // The next game shows the switch as the player left it, its check mark too.
+  Manager().StartTenPinSinglePlayerGame();
+  RunFrames(2);
+  GamePlaySceneManager& next = Controller();
+  ASSERT_NE(&next, &c);
+  EXPECT_FALSE(next.ReplayToggle->IsOn());
+  ASSERT_NE(next.ReplayToggle->Checkmark, nullptr);
+  EXPECT_FALSE(next.ReplayToggle->Checkmark->IsActiveSelf()) << "the switch looks on while it is off";
 }
 
 TEST_F(TurnFlowTest, ThePauseMenuOpensOnItsMainPageEvenAfterARestart) {

@@ -331,6 +331,57 @@ TEST_F(LocalGamesServiceTest, SignInPromptAnswers) {
   EXPECT_EQ(queue.Pump(), 0);
 }
 
+// "Not Now" to the sign-in the game offers as the menu opens stops further offers, in this run and
+// the next; a sign-in the player asks for (achievements, leaderboards, online) still asks, and once
+// signed in the offers come back for a later signed-out start.
+TEST_F(LocalGamesServiceTest, DeclinedOfferIsRememberedUntilThePlayerSignsIn) {
+  int prompts = 0;
+  std::function<void(std::optional<std::string>)> answer;
+  auto prompt = [&](const std::string&, auto done) {
+    ++prompts;
+    answer = done;
+  };
+  std::vector<SignInStatus> statuses;
+  auto record = [&](SignInStatus s) { statuses.push_back(s); };
+  {
+    auto service = Open();
+    service->SetSignInPrompt(prompt);
+    service->OfferSignIn(record);
+    ASSERT_EQ(prompts, 1);
+    answer(std::nullopt);
+    service->OfferSignIn(record);  // the menu opened again
+    queue.Pump();
+    EXPECT_EQ(prompts, 1) << "the declined offer came back in the same run";
+    EXPECT_EQ(statuses, (std::vector<SignInStatus>{SignInStatus::Canceled, SignInStatus::Canceled}));
+    EXPECT_TRUE(service->IsSignInDeclined());
+    service->WaitForPendingWrites();
+  }
+  {
+    auto service = Open();
+    service->SetSignInPrompt(prompt);
+    service->OfferSignIn(nullptr);
+    EXPECT_EQ(prompts, 1) << "the declined offer came back in the next run";
+    // Declining a sign-in the player asked for is not remembered as a wish to be left alone,
+    // and does not undo the earlier "Not Now" either.
+    service->SignIn(nullptr);
+    ASSERT_EQ(prompts, 2);
+    answer(std::nullopt);
+    EXPECT_TRUE(service->IsSignInDeclined());
+    service->SignIn(nullptr);
+    ASSERT_EQ(prompts, 3);
+    answer("Ann");
+    queue.Pump();
+    EXPECT_TRUE(service->IsSignedIn());
+    EXPECT_FALSE(service->IsSignInDeclined());
+    service->WaitForPendingWrites();
+  }
+  auto service = Open();
+  service->SetSignInPrompt(prompt);
+  service->OfferSignIn(nullptr);
+  EXPECT_EQ(prompts, 4) << "after a sign-in, a signed-out start offers sign-in again";
+  answer(std::nullopt);
+}
+
 TEST_F(LocalGamesServiceTest, ProgressBelongsToTheSignedInProfile) {
   {
     auto service = Open();

@@ -69,11 +69,6 @@ protected:
   }
 
   sixtyfeet::WindowedGame& Game() { return *game; }
-  // Closes the window as a player would, leaving the data folder as it is.
-  void CloseGame() {
-    DriverAllocationsIgnored quiet;
-    game.reset();
-  }
   engine::Scene* ActiveScene() { return engine::Engine::Instance().ActiveScene(); }
 
   // Steps the game by game-time seconds; false when it quit meanwhile.
@@ -148,6 +143,40 @@ protected:
     if (folder.empty()) return;
     const engine::SdlWindow& window = game->Window();
     ExpectPictureSaved(engine::ReadPixelsTopRowFirst(window.Width(), window.Height()), folder / fileName);
+  }
+
+  // A key pressed and released, as the keyboard puts it in SDL's queue.
+  void PressKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = WindowId();
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+    RunFor(2 * FrameSeconds);
+  }
+
+  // Text typed on the keyboard, one SDL text-input event per character as SDL sends them.
+  void TypeText(const std::string& text) {
+    for (const char c : text) {
+      SDL_Event event{};
+      event.type = SDL_TEXTINPUT;
+      event.text.windowID = WindowId();
+      event.text.text[0] = c;
+      ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+      RunFor(FrameSeconds);
+    }
+    RunFor(FrameSeconds);
+  }
+
+  // Closes the game as a player quitting it would; StartGame opens the next run on the same folder.
+  void CloseGame() {
+    DriverAllocationsIgnored quiet;
+    game.reset();
   }
 
   std::filesystem::path dataFolder;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/render/image.h"
 #include "engine/render/screenshot.h"
@@ -38,6 +39,12 @@ inline void ExpectPictureSaved(const engine::Image& image, const std::filesystem
   std::error_code error;
   EXPECT_GT(std::filesystem::file_size(path, error), 0u) << path;
 }
+
+// A window size a test runs at, and its name in test and picture names ("1280x720").
+struct WindowSize {
+  int Width, Height;
+};
+inline std::string WindowSizeName(const WindowSize& s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); }
 
 }  // namespace test_support
 

@@ -1,10 +1,15 @@
 // The Splits Challenge on screen: three leaves from the bowl camera (the last with the oil
 // pattern painted on the lane), and the observe camera on a split the built-in bowler converts.
 // With SIXTYFEET_SCREENSHOT_DIR set each view is saved as a PNG.
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "lane/pin.h"
+#include "minigames/pin_diagram.h"
 #include "engine/scene.h"
 #include "engine/ui/text_widget.h"
 #include "lane/ball.h"
@@ -93,4 +98,40 @@ TEST_F(SplitsChallengeScreenTest, LeavesFromTheBowlCameraAndAConvertedSplitFromA
   ASSERT_TRUE(converted) << "eight balls of the solver's release never converted the 3-10";
   RunFor(0.5f);
   SavePicture("stage_01_converted_observe.png");
+}
+
+// What a new player needs to see of a stage in portrait: the leave's name, a diagram of the pins
+// that stand, the pins themselves big enough to pick out (40 px tall at least, the back pin too),
+// and after a ball a line saying how it went.
+TEST_F(SplitsChallengeScreenTest, LeaveIsNamedDrawnAndBigEnoughToSee) {
+  Start();
+  SplitsChallenge::SceneManager* c = Controller();
+  EXPECT_NE(FindText("3-10"), nullptr) << "the leave is not named";
+  ASSERT_NE(c->LeaveDiagram, nullptr);
+  for (int pin = 1; pin <= 10; ++pin) {
+    EXPECT_EQ(c->LeaveDiagram->IsDrawnStanding(pin), pin == 3 || pin == 10) << "pin " << pin << " in the diagram";
+  }
+  const engine::Camera* view = test_support::ChildCamera(*c->BowlCamera);
+  ASSERT_NE(view, nullptr);
+  const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
+  for (const Pin* pin : c->Stages[0]->Pins) {
+    const engine::Vec3 base = pin->Body().Position();
+    const auto bottom = view->WorldToScreen(base, w, h);
+    const auto top = view->WorldToScreen(base + engine::Vec3{0, 0.38f, 0}, w, h);
+    ASSERT_TRUE(bottom && top);
+    EXPECT_GE(bottom->y - top->y, 40.0f) << "a pin of the leave is " << bottom->y - top->y << " px tall";
+    std::printf("pin at z %.2f m: %.1f px tall at %.0fx%.0f\n", base.z, bottom->y - top->y, w, h);
+  }
+  SavePicture("splits_stage_01_leave_720x1280.png");
+
+  // After a ball: the result line (here what a ball that touched nothing leaves).
+  EXPECT_EQ(SplitsChallenge::SceneManager::BallResult({3, 10}), "3 and 10 left");
+  EXPECT_EQ(SplitsChallenge::SceneManager::BallResult({7}), "7 pin left");
+  EXPECT_EQ(SplitsChallenge::SceneManager::BallResult({}), "Converted!");
+  c->OnBallBowled();
+  c->OnBallSensored();
+  ASSERT_TRUE(RunUntil([&] { return c->BallResultText != nullptr && c->BallResultText->IsActiveInHierarchy(); }, 16))
+      << "no result line after the ball";
+  EXPECT_EQ(c->BallResultText->Text, "3 and 10 left");
+  SavePicture("splits_stage_01_result_720x1280.png");
 }

@@ -52,10 +52,10 @@ TEST_F(MainMenuWindowTest, PlaysTenPinAloneAndQuitsThroughThePauseMenu) {
   ClickNamed("PauseMenuQuitButton");
   ClickNamed("PauseMenuQuitConfirmationPageQuitButton");
   ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 5)) << "Quit did not leave the game";
-  // Still not signed in, so the menu offers the profile again; once that is closed the main
-  // page is what the player sees.
-  ClickText("Not Now", 5);
+  // The profile was declined at the start, so the menu does not offer it again: the main page
+  // is what the player sees.
   EXPECT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  EXPECT_EQ(FindText("Not Now"), nullptr);
   EXPECT_TRUE(ShownWidget("MainPage") != nullptr);
   EXPECT_TRUE(FindText("Ten-Pin Bowling") != nullptr);
 }

@@ -1,4 +1,4 @@
-#include "frontend/customize_look_names.h"
+#include "looks/look_names.h"
 
 #include <cctype>
 
@@ -16,4 +16,11 @@ std::string LookDisplayName(std::string_view materialName, std::string_view kind
     name.push_back(words[i]);
   }
   return name;
+}
+
+std::string ChangeBallLabel(const std::string& materialName, const std::string& otherMaterialName, int ballIndex) {
+  std::string look = LookDisplayName(materialName, "Ball");
+  if (look.empty()) look = "Ball";
+  if (materialName == otherMaterialName) look += " " + std::to_string(ballIndex + 1);
+  return look + " \xC2\xBB";
 }

@@ -42,7 +42,8 @@ void MainMenuSceneManager::OnContinueGameButtonClicked() {
   if (!savedGame || !BeginStartGame()) return;
   ContinueGamePanel->SetActive(false);
   GameInProgress game = *savedGame;
-  scene.StartSequence(StartGameSequence([game] { GameManager::Instance().ContinueGame(game); }));
+  const char* title = game.Type == GameType::HundredPin ? "Hundred-Pin Bowling" : "Ten-Pin Bowling";
+  scene.StartSequence(StartGameSequence(title, [game] { GameManager::Instance().ContinueGame(game); }));
 }
 
 void MainMenuSceneManager::OnDiscardGameButtonClicked() {

@@ -198,6 +198,16 @@ bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& p
   return ok;
 }
 
+}  // namespace
+
+bool MeetOnlineOpponentFromCommandLine(const AppOptions& o) {
+  if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
+  RealClockPacer pacer(o.Speed);
+  return MeetOnlineOpponentHeadless(o, 1, pacer);
+}
+
+namespace {
+
 int RunHeadless(const AppOptions& o) {
   const bool needsComputer = o.Mode == GameMode::VersusAI || o.Mode == GameMode::AIVersusAI ||
                              o.Mode == GameMode::DailyTournament;

@@ -56,6 +56,12 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);
   if (options.SceneGiven) {
     GameManager::Instance().IsAutoplay = options.Autoplay;
+    const bool isMeetingOnline =
+        options.Mode == GameMode::OnlineVersus && (!options.RoomName.empty() || options.IsPublicRoom);
+    if (isMeetingOnline && !MeetOnlineOpponentFromCommandLine(options)) {
+      engine.Quit(1);
+      return;
+    }
     StartConfiguredGame(options);
   } else {
     engine.LoadScene(SceneNames::SplashScreen);

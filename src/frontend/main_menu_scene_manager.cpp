@@ -408,11 +408,13 @@ void MainMenuSceneManager::OnConnectedToOnlineVersusMasterServer() {
   }
 }
 
-void MainMenuSceneManager::OnOnlineVersusServiceUnreachable() {
+void MainMenuSceneManager::OnOnlineVersusServiceUnreachable(const std::string& cause) {
   for (engine::GameObject* page : {TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage,
                                    TenPinGameOnlineVersusPublicMatchWaitingPage,
                                    TenPinGameOnlineVersusPrivateMatchWaitingPage}) {
-    if (IsShown(page)) ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
+    if (!IsShown(page)) continue;
+    SetText(TenPinGameOnlineVersusUnavailablePageMessageText, cause);
+    ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
   }
 }
 
@@ -449,14 +451,16 @@ void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageConfirmButton
   if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPrivateRoom(roomName);
 }
 
-void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed() {
+void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed(const std::string& why) {
   if (IsShown(TenPinGameOnlineVersusPublicMatchWaitingPage)) {
+    SetText(TenPinGameOnlineVersusModePageStatusText, why);
     ShowPage(TenPinGameOnlineVersusPublicMatchWaitingPage, TenPinGameOnlineVersusModePage);
   }
 }
 
-void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed() {
+void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed(const std::string& why) {
   if (IsShown(TenPinGameOnlineVersusPrivateMatchWaitingPage)) {
+    SetText(TenPinGameOnlineVersusModePageStatusText, why);
     ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);
   }
 }

@@ -85,6 +85,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::GameObject* MainPageAndroidAppVersionText = nullptr;
   engine::GameObject* MainPageIOSAppVersionText = nullptr;
   engine::GameObject* TenPinGamePageOnlineVersusSignInTipText = nullptr;
+  // The online pages' one-line reasons (optional): why online play cannot start, and why the
+  // last join was refused.
+  engine::TextWidget* TenPinGameOnlineVersusUnavailablePageMessageText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusModePageStatusText = nullptr;
   // One line over the main page when saves cannot be written; optional.
   engine::TextWidget* MainPageSaveWarningText = nullptr;
   // Says that a mini-game is not in this version yet; optional.
@@ -215,10 +219,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
-  // The room service could not be reached (or dropped the connection) while the menu waited.
-  void OnOnlineVersusServiceUnreachable();
-  void OnJoinOnlineVersusPublicRoomFailed();
-  void OnJoinOnlineVersusPrivateRoomFailed();
+  // The room service could not be reached (or dropped the connection) while the menu waited;
+  // cause is the one line that says why ("No server answered at 127.0.0.1:47600.").
+  void OnOnlineVersusServiceUnreachable(const std::string& cause);
+  // A refused join; why is the line shown on the mode page ("The room LANE7 is full.").
+  void OnJoinOnlineVersusPublicRoomFailed(const std::string& why = {});
+  void OnJoinOnlineVersusPrivateRoomFailed(const std::string& why = {});
   void OnStartTenPinOnlineVersusGame();
 
   // ---- customise page handlers ----

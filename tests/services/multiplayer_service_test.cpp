@@ -30,8 +30,8 @@ protected:
 TEST_F(EmbeddedRooms, TwoGamesWithTheShippedSettingsMeetInAPrivateRoom) {
   const services::RoomsServiceConfig shipped = services::ServicesConfig::Load().Rooms;
   ASSERT_TRUE(shipped.IsEmbedded());
-  services::MultiplayerService first(shipped, data.Path());
-  services::MultiplayerService second(shipped, data.Path());
+  services::MultiplayerService first(shipped, data.Path(), data.Path());
+  services::MultiplayerService second(shipped, data.Path(), data.Path());
   EXPECT_EQ(first.EmbeddedPort(), port);
   auto& a = first.Client();
   auto& b = second.Client();
@@ -52,7 +52,7 @@ TEST_F(EmbeddedRooms, TwoGamesWithTheShippedSettingsMeetInAPrivateRoom) {
   ASSERT_TRUE(rooms_test::PumpUntil({&a, &b}, [&] { return b.IsInRoom() && a.PlayerCount() == 2; }));
   EXPECT_EQ(b.OtherPlayers().at(0).Nickname, "Ann");
   // Its key lives in the data folder, for the owner alone.
-  EXPECT_TRUE(std::filesystem::exists(data.Path() / services::MultiplayerService::KeyFileName));
+  EXPECT_TRUE(std::filesystem::exists(data.Path() / services::EmbeddedKeyFileName));
 }
 
 TEST_F(EmbeddedRooms, AServerWithAnotherKeyOnThePortIsNotTrusted) {
@@ -64,15 +64,19 @@ TEST_F(EmbeddedRooms, AServerWithAnotherKeyOnThePortIsNotTrusted) {
   std::string error;
   auto server = rooms::RoomServerThread::Start(stranger, error);
   ASSERT_TRUE(server) << error;
-  services::MultiplayerService game(services::ServicesConfig::Load().Rooms, data.Path());
+  services::MultiplayerService game(services::ServicesConfig::Load().Rooms, data.Path(), data.Path());
   std::string lost;
   game.Client().Callbacks.OnDisconnected = [&](const std::string& why) { lost = why; };
   game.Client().SetNickname("Ann");
   ASSERT_TRUE(game.Connect());
   ASSERT_TRUE(rooms_test::PumpUntil({&game.Client()}, [&] { return !lost.empty(); }, 15));
   EXPECT_FALSE(game.Client().IsConnectedAndReady());
-  // Its hello could not be opened, neither at first nor after the game found the port taken.
-  EXPECT_EQ(server->Stats().Drops.Forged, 2u);
+  // A server answered, so the game did not try to host one; it could not open the hello.
+  EXPECT_EQ(game.Client().LastDisconnect().Cause, services::RoomsFailure::KeyNotTrusted);
+  EXPECT_EQ(lost, "The server at 127.0.0.1:" + std::to_string(port) +
+                      " answered, but its key is not the one this game trusts.");
+  EXPECT_FALSE(game.IsHostingServer());
+  EXPECT_EQ(server->Stats().Drops.Forged, 1u);
 }
 
 TEST(RoomsSettings, TheRoomsSectionIsCheckedAndTheEmbeddedDefaultShips) {
@@ -94,12 +98,18 @@ TEST(RoomsSettings, TheRoomsSectionIsCheckedAndTheEmbeddedDefaultShips) {
 
 namespace {
 
-// Two processes of the tool's "rooms meet", which connects exactly as the game does.
-TEST_F(EmbeddedRooms, TwoProcessesWithTheShippedSettingsMeetWithNothingStartedByHand) {
-  const std::string tool = std::string("SIXTYFEET_ROOMS_PORT=") + std::to_string(port) + " '" + SIXTYFEET_BINARY_DIR +
-                           "/sixtyfeet-tool' rooms meet --room Kitchen --data-dir '" + data.Path().string() + "'";
-  std::FILE* ann = ::popen((tool + " --nick Ann 2>/dev/null").c_str(), "r");
-  std::FILE* bob = ::popen((tool + " --nick Bob 2>/dev/null").c_str(), "r");
+// Two processes of the tool's "rooms meet", which connects exactly as the game does, each with a
+// data folder of its own: the embedded server's key is this user's (XDG_DATA_HOME stands for the
+// user's folder here), so they trust each other's server.
+TEST_F(EmbeddedRooms, TwoProcessesWithTheirOwnDataFoldersMeetWithNothingStartedByHand) {
+  TempFolder user, annData, bobData;
+  auto tool = [&](const TempFolder& dataFolder) {
+    return std::string("XDG_DATA_HOME='") + user.Path().string() + "' SIXTYFEET_ROOMS_PORT=" + std::to_string(port) +
+           " '" + SIXTYFEET_BINARY_DIR + "/sixtyfeet-tool' rooms meet --room Kitchen --data-dir '" +
+           dataFolder.Path().string() + "'";
+  };
+  std::FILE* ann = ::popen((tool(annData) + " --nick Ann 2>/dev/null").c_str(), "r");
+  std::FILE* bob = ::popen((tool(bobData) + " --nick Bob 2>/dev/null").c_str(), "r");
   ASSERT_TRUE(ann && bob);
   auto readAll = [](std::FILE* pipe, int& exitCode) {
     std::string out;
@@ -121,6 +131,10 @@ TEST_F(EmbeddedRooms, TwoProcessesWithTheShippedSettingsMeetWithNothingStartedBy
   EXPECT_EQ(bobLine["received"], "hello from Ann");
   // Exactly one of them hosted the server the other found.
   EXPECT_NE(annLine["hosting"].get<bool>(), bobLine["hosting"].get<bool>());
+  // One key, in the user's folder; none in either data folder.
+  EXPECT_TRUE(std::filesystem::exists(user.Path() / "SixtyFeet" / "SixtyFeet" / services::EmbeddedKeyFileName));
+  EXPECT_FALSE(std::filesystem::exists(annData.Path() / services::EmbeddedKeyFileName));
+  EXPECT_FALSE(std::filesystem::exists(bobData.Path() / services::EmbeddedKeyFileName));
 }
 
 }  // namespace

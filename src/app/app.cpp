@@ -26,6 +26,7 @@
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
+#include "services/rooms_client.h"
 #include "services/services_config.h"
 #include "session/game_manager.h"
 
@@ -162,13 +163,19 @@ bool RunOnlineFramesUntil(RealClockPacer& pacer, double wallLimitSeconds, const 
 bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& pacer) {
   GameManager& gm = GameManager::Instance();
   if (gm.OnlineVersus == nullptr) {
-    engine::LogError("Online play is not available in this build.");
+    engine::LogError("This version has no online service (online play is switched off in its settings).");
     return false;
   }
   OnlineVersusSession& session = *gm.OnlineVersus;
   session.ConnectOnlineVersusMasterServer();
-  if (!RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] { return session.IsConnectedAndReady(); })) {
-    engine::LogError("The room service did not answer within " + std::to_string(int(OnlineConnectWallSeconds)) + " s.");
+  // Until connected, or until the client names why it is not.
+  const bool isReady = RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] {
+    return session.IsConnectedAndReady() || session.Client().LastDisconnect().Cause != services::RoomsFailure::None;
+  }) && session.IsConnectedAndReady();
+  if (!isReady) {
+    const std::string why = services::DescribeForPlayer(session.Client().LastDisconnect());
+    engine::LogError(why.empty() ? "The room service did not answer within " + std::to_string(int(OnlineConnectWallSeconds)) + " s."
+                                 : "Online play cannot start: " + why);
     return false;
   }
   bool isStarted = false;

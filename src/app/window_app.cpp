@@ -50,7 +50,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), hooks->OnlineVersus()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);

@@ -32,6 +32,10 @@ void Show(engine::GameObject* object, bool isShown) {
 
 bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
 
+// Online play is switched off in this build's settings.
+constexpr const char* OnlineVersusSwitchedOffText =
+    "This version has no online service to connect to. Try the computer opponents or today's daily events.";
+
 void SetText(engine::TextWidget* text, std::string value) {
   if (text != nullptr) text->Text = std::move(value);
 }
@@ -207,6 +211,7 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeHundredPinAlleyPage, &MainMenuSceneManager::OnCustomizeHundredPinAlleyPageBackButtonClicked},
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
       {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
+      {CustomizeOnlineServicePage, &MainMenuSceneManager::OnCustomizeOnlineServicePageBackButtonClicked},
       {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
   };
@@ -229,10 +234,12 @@ void MainMenuSceneManager::OnTenPinGameOnlineVersusModePageBackButtonClicked() {
   if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVersusMasterServer();
 }
 void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePublicMatchButtonClicked() {
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   ShowPage(TenPinGameOnlineVersusModePage, TenPinGameOnlineVersusPublicMatchWaitingPage);
   if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPublicRoom();
 }
 void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked() {
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   Show(TenPinGameOnlineVersusModePage, false);
   ShowTenPinGameOnlineVersusPrivateMatchPage();
 }
@@ -394,9 +401,11 @@ void MainMenuSceneManager::OnTenPinGamePageOnlineVersusButtonClicked() {
     return;
   }
   if (OnlineVersus == nullptr) {
+    SetText(TenPinGameOnlineVersusUnavailablePageMessageText, OnlineVersusSwitchedOffText);
     ShowPage(TenPinGamePage, TenPinGameOnlineVersusUnavailablePage);
     return;
   }
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   Show(TenPinGamePage, false);
   OnlineVersus->ConnectOnlineVersusMasterServer();
   Show(OnlineVersus->IsConnectedAndReady() ? TenPinGameOnlineVersusModePage : TenPinGameOnlineVersusWaitingPage, true);

@@ -33,6 +33,7 @@ class AdvertisingService;
 }
 class CustomizeOilPatternView;
 class OnlineVersusLobby;
+class TextEntryBox;
 
 class MainMenuSceneManager : public engine::GameObject, public SceneManager {
  public:
@@ -74,6 +75,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // The shot tracking settings (units and the card after every ball) and the player's tracked
   // balls' averages; both optional.
   engine::GameObject* CustomizeShotTrackingPage = nullptr;
+  // Where online play connects: a pasted invite, checked and saved, or this game's own server.
+  engine::GameObject* CustomizeOnlineServicePage = nullptr;
+  engine::TextWidget* CustomizeOnlineServicePageCurrentText = nullptr;
+  TextEntryBox* CustomizeOnlineServicePageInviteBox = nullptr;
+  engine::TextWidget* CustomizeOnlineServicePageStatusText = nullptr;
   engine::GameObject* ShotStatisticsPage = nullptr;
 
   // ---- scene values: main menu ----
@@ -234,6 +240,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizeHundredPinAlleyButtonClicked();
   void OnCustomizePageSoundsButtonClicked();
   void OnCustomizePageBackButtonClicked();
+  void OnCustomizePageOnlineServiceButtonClicked();
+  void OnTenPinGameOnlineVersusUnavailablePageOnlineServiceButtonClicked();
+  void OnCustomizeOnlineServicePageSaveButtonClicked();
+  void OnCustomizeOnlineServicePageUseOwnServerButtonClicked();
+  void OnCustomizeOnlineServicePageBackButtonClicked();
   void OnCustomizeBallPageChangeBallButtonPressed(int buttonIndex);
   void OnCustomizeBallPageAppearanceLeftArrowButtonClicked();
   void OnCustomizeBallPageAppearanceRightArrowButtonClicked();
@@ -309,6 +320,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // Shot tracking pages (shot_tracking_pages.cpp).
   void ShowShotTrackingUnits();
   void FillShotStatistics();
+  // Online service page (online_service_page.cpp).
+  void ShowOnlineServicePage(engine::GameObject* from);
+  void ShowCurrentOnlineService();
 
   engine::Scene& scene;
   std::string roomName;
@@ -317,4 +331,6 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   bool isUpdatingShotTrackingPageContents = false;
   ShotTrackingSetting shotTrackingSetting;
   bool isStartingGame = false;
+  // The page the online service page returns to.
+  engine::GameObject* onlineServicePageReturn = nullptr;
 };

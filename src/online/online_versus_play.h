@@ -26,7 +26,7 @@ public:
 
   // The other device plays on its own clock, so a slow frame here (a busy machine, software
   // rendering) is caught up in full for this long, rather than letting this game fall behind.
-  static constexpr float OnlineMaxFrameSeconds = 1.0f;
+  static constexpr float OnlineMaxFrameSeconds = 2.0f;
 
   OnlineVersusPlay(OnlineVersusSession& session, GamePlaySceneManager& sceneManager);
   ~OnlineVersusPlay() override;

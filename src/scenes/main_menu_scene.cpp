@@ -21,6 +21,7 @@
 #include "frontend/main_menu_outside_services.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/main_menu_widgets.h"
+#include "frontend/text_entry_box.h"
 #include "looks/alley_looks.h"
 #include "looks/customize_oil_pattern_view.h"
 #include "scenes/scene_registry.h"
@@ -190,7 +191,8 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
               [&m] { m.OnTenPinGamePageOnlineVersusButtonClicked(); });
   m.TenPinGamePageOnlineVersusSignInTipText =
       &AddText(page, "TenPinGamePageOnlineVersusSignInTipText",
-               "Online play needs you to sign in to the games service.", TopCenter, {0, 590}, {900, 40}, 28, Muted);
+               "You are signed out: online play needs you to sign in to the games service.", TopCenter, {0, 590},
+               {900, 40}, 28, Muted);
   AddButtonAt(page, "TenPinGameDailyEventsButton", "Daily Events", 640,
               [&m] { m.OnTenPinGamePageDailyEventsButtonClicked(); }, {640, 96});
   AddButtonAt(page, "TenPinGamePageBackButton", "Back", BackButtonTop + 12,
@@ -307,6 +309,9 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
               [&m] { m.OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked(); });
   AddText(mode, "TenPinGameOnlineVersusPrivateMatchHint", "Bowl against a friend in a room you name.", TopCenter,
           {0, 512}, {900, 44}, 30, Muted);
+  // Why the last join was refused, in one line; empty otherwise.
+  m.TenPinGameOnlineVersusModePageStatusText = &message(mode, "TenPinGameOnlineVersusModePageStatusText", "", 600);
+  m.TenPinGameOnlineVersusModePageStatusText->Color = Gold;
   AddBackButton(mode, "TenPinGameOnlineVersusModePageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusModePageBackButtonClicked(); });
   m.TenPinGameOnlineVersusModePage = &mode;
@@ -368,8 +373,11 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   Widget& unavailable = AddHiddenPage(canvas, "TenPinGameOnlineVersusUnavailablePage", "Online Versus");
   AddText(unavailable, "TenPinGameOnlineVersusUnavailablePageHeadline", "Online play is not available", TopCenter,
           {0, 220}, {900, 60}, 44, Gold, true);
-  message(unavailable, "TenPinGameOnlineVersusUnavailablePageMessage",
+  // The cause, in one line; the controller sets it.
+  m.TenPinGameOnlineVersusUnavailablePageMessageText = &message(unavailable, "TenPinGameOnlineVersusUnavailablePageMessage",
           "This version has no online service to connect to. Try the computer opponents or today's daily events.", 320);
+  AddButtonAt(unavailable, "TenPinGameOnlineVersusUnavailablePageOnlineServiceButton", "Online Service", 540,
+              [&m] { m.OnTenPinGameOnlineVersusUnavailablePageOnlineServiceButtonClicked(); });
   AddBackButton(unavailable, "TenPinGameOnlineVersusUnavailablePageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked(); });
   m.TenPinGameOnlineVersusUnavailablePage = &unavailable;
@@ -430,20 +438,22 @@ engine::Toggle& AddSwitch(GameObject& page, const std::string& name, const std::
 void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   GameManager& gm = GameManager::Instance();
 
-  // Six rows a little closer than the main page's, so the last clears the back button.
+  // Seven rows closer than the main page's, so the last clears the back button.
   Widget& page = AddHiddenPage(canvas, "CustomizePage", "Customize");
-  constexpr float CustomizeFirstRow = 130;
-  constexpr float CustomizeRowSpacing = 108;
-  constexpr Vec2 CustomizeButton{640, 96};
+  constexpr float CustomizeFirstRow = 126;
+  constexpr float CustomizeRowSpacing = 94;
+  constexpr Vec2 CustomizeButton{640, 86};
   const std::pair<const char*, const char*> buttons[] = {{"CustomizeBallButton", "Ball"},
                                                          {"CustomizePinsButton", "Pins"},
                                                          {"CustomizeTenPinAlleyButton", "Ten-Pin Alley"},
                                                          {"CustomizeHundredPinAlleyButton", "Hundred-Pin Alley"},
                                                          {"CustomizeSoundsButton", "Sounds"},
-                                                         {"CustomizeShotTrackingButton", "Shot Tracking"}};
+                                                         {"CustomizeShotTrackingButton", "Shot Tracking"},
+                                                         {"CustomizeOnlineServiceButton", "Online Service"}};
   void (Menu::*handlers[])() = {&Menu::OnCustomizeBallButtonClicked,          &Menu::OnCustomizePinsButtonClicked,
                                 &Menu::OnCustomizeTenPinAlleyButtonClicked,   &Menu::OnCustomizeHundredPinAlleyButtonClicked,
-                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked};
+                                &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked,
+                                &Menu::OnCustomizePageOnlineServiceButtonClicked};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     AddButtonAt(page, buttons[i].first, buttons[i].second,
                 CustomizeFirstRow + static_cast<float>(i) * CustomizeRowSpacing,
@@ -565,6 +575,33 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   AddBackButton(tracking, "CustomizeShotTrackingPageBackButton",
                 [&m] { m.OnCustomizeShotTrackingPageBackButtonClicked(); });
   m.CustomizeShotTrackingPage = &tracking;
+
+  // Online service: where online play connects, and a box for a pasted invite.
+  Widget& service = AddHiddenPage(canvas, "CustomizeOnlineServicePage", "Online Service");
+  AddText(service, "CustomizeOnlineServicePageCurrentCaption", "Online play connects to", TopCenter, {0, 120},
+          {900, 44}, 30, Muted);
+  m.CustomizeOnlineServicePageCurrentText = &AddText(service, "CustomizeOnlineServicePageCurrentText", "", TopCenter,
+                                                     {0, 166}, {900, 56}, 38, Gold, true);
+  AddText(service, "CustomizeOnlineServicePageInviteCaption", "Paste an invite from the server's host (Ctrl+V):",
+          TopCenter, {0, 250}, {900, 44}, 30, Muted);
+  auto& box = service.AddChild<TextEntryBox>("CustomizeOnlineServicePageInviteBox", 300, "sixtyfeet://HOST:PORT/KEY");
+  box.Place(TopCenter, {0, 300}, {900, 96});
+  box.Color = {1, 1, 1, 0.12f};
+  box.TextLabel.FontSize = 26;
+  box.PlaceholderLabel.FontSize = 34;
+  box.OnSubmit.AddListener([&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); });
+  m.CustomizeOnlineServicePageInviteBox = &box;
+  TextWidget& status =
+      AddText(service, "CustomizeOnlineServicePageStatusText", "", TopCenter, {0, 410}, {900, 110}, 32, Cream);
+  status.WordWrap = true;
+  m.CustomizeOnlineServicePageStatusText = &status;
+  AddButtonAt(service, "CustomizeOnlineServicePageSaveButton", "Save Invite", 560,
+              [&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); }, {420, 96}, -225);
+  AddButtonAt(service, "CustomizeOnlineServicePageUseOwnServerButton", "Use Own Server", 560,
+              [&m] { m.OnCustomizeOnlineServicePageUseOwnServerButtonClicked(); }, {420, 96}, 225);
+  AddBackButton(service, "CustomizeOnlineServicePageBackButton",
+                [&m] { m.OnCustomizeOnlineServicePageBackButtonClicked(); });
+  m.CustomizeOnlineServicePage = &service;
 }
 
 // The turning ball and pin behind the canvas, each shown while its page is, lit from the front.

@@ -243,7 +243,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizePageOnlineServiceButtonClicked();
   void OnTenPinGameOnlineVersusUnavailablePageOnlineServiceButtonClicked();
   void OnCustomizeOnlineServicePageSaveButtonClicked();
-  void OnCustomizeOnlineServicePageUseOwnServerButtonClicked();
+  void OnCustomizeOnlineServicePageForgetInviteButtonClicked();
   void OnCustomizeOnlineServicePageBackButtonClicked();
   void OnCustomizeBallPageChangeBallButtonPressed(int buttonIndex);
   void OnCustomizeBallPageAppearanceLeftArrowButtonClicked();

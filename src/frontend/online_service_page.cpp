@@ -1,6 +1,6 @@
 // The online service page: which server online play connects to, and a box that takes a pasted
 // invite (sixtyfeet://HOST:PORT/KEY), checks it and saves it. The shipped setting stays as it is;
-// "Use Own Server" forgets the invite again.
+// "Forget Invite" goes back to it.
 #include "engine/storage.h"
 #include "engine/ui/text_widget.h"
 #include "frontend/main_menu_online_versus.h"
@@ -66,7 +66,7 @@ void MainMenuSceneManager::OnCustomizeOnlineServicePageSaveButtonClicked() {
   ShowCurrentOnlineService();
 }
 
-void MainMenuSceneManager::OnCustomizeOnlineServicePageUseOwnServerButtonClicked() {
+void MainMenuSceneManager::OnCustomizeOnlineServicePageForgetInviteButtonClicked() {
   if (!services::SavedServiceInvite::Forget(engine::Storage::DataFolder())) {
     SetLine(CustomizeOnlineServicePageStatusText, "The saved invite could not be removed from this device.");
     return;

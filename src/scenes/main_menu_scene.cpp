@@ -191,8 +191,8 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
               [&m] { m.OnTenPinGamePageOnlineVersusButtonClicked(); });
   m.TenPinGamePageOnlineVersusSignInTipText =
       &AddText(page, "TenPinGamePageOnlineVersusSignInTipText",
-               "You are signed out: online play needs you to sign in to the games service.", TopCenter, {0, 590},
-               {900, 40}, 28, Muted);
+               "Signed out: sign in to the games service to play online.", TopCenter, {0, 590}, {900, 40}, 28,
+               Muted);
   AddButtonAt(page, "TenPinGameDailyEventsButton", "Daily Events", 640,
               [&m] { m.OnTenPinGamePageDailyEventsButtonClicked(); }, {640, 96});
   AddButtonAt(page, "TenPinGamePageBackButton", "Back", BackButtonTop + 12,
@@ -585,20 +585,24 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   AddText(service, "CustomizeOnlineServicePageInviteCaption", "Paste an invite from the server's host (Ctrl+V):",
           TopCenter, {0, 250}, {900, 44}, 30, Muted);
   auto& box = service.AddChild<TextEntryBox>("CustomizeOnlineServicePageInviteBox", 300, "sixtyfeet://HOST:PORT/KEY");
-  box.Place(TopCenter, {0, 300}, {900, 96});
+  box.Place(TopCenter, {0, 296}, {900, 124});
   box.Color = {1, 1, 1, 0.12f};
-  box.TextLabel.FontSize = 26;
+  // An invite is one long word: it wraps onto a second line.
+  box.TextLabel.FontSize = 28;
+  box.TextLabel.WordWrap = true;
   box.PlaceholderLabel.FontSize = 34;
   box.OnSubmit.AddListener([&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); });
   m.CustomizeOnlineServicePageInviteBox = &box;
   TextWidget& status =
-      AddText(service, "CustomizeOnlineServicePageStatusText", "", TopCenter, {0, 410}, {900, 110}, 32, Cream);
+      AddText(service, "CustomizeOnlineServicePageStatusText", "", TopCenter, {0, 430}, {900, 110}, 32, Cream);
   status.WordWrap = true;
   m.CustomizeOnlineServicePageStatusText = &status;
+  // A reason given for an earlier invite does not stand beside a new one.
+  box.OnTextChanged.AddListener([&status] { status.Text.clear(); });
   AddButtonAt(service, "CustomizeOnlineServicePageSaveButton", "Save Invite", 560,
               [&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); }, {420, 96}, -225);
-  AddButtonAt(service, "CustomizeOnlineServicePageUseOwnServerButton", "Use Own Server", 560,
-              [&m] { m.OnCustomizeOnlineServicePageUseOwnServerButtonClicked(); }, {420, 96}, 225);
+  AddButtonAt(service, "CustomizeOnlineServicePageForgetInviteButton", "Forget Invite", 560,
+              [&m] { m.OnCustomizeOnlineServicePageForgetInviteButtonClicked(); }, {420, 96}, 225);
   AddBackButton(service, "CustomizeOnlineServicePageBackButton",
                 [&m] { m.OnCustomizeOnlineServicePageBackButtonClicked(); });
   m.CustomizeOnlineServicePage = &service;

@@ -18,6 +18,12 @@
 
 namespace menu_window_test {
 
+// A window size a test runs at, landscape or portrait.
+struct Screen {
+  int Width, Height;
+};
+inline std::string SizeName(const Screen& s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); }
+
 class MenuWindowTest : public test_support::GameWindowTest {
 protected:
   // The games service is shared by the whole process and keeps its database where the first

@@ -24,6 +24,8 @@ double NowSeconds() {
 constexpr double MaxPingSeconds = 15;
 // Redirects followed in a row for one join before giving up (a loop between nodes).
 constexpr int MaxRedirects = 3;
+// How long past the answer time a server that has taken the connection may take to open the hello.
+constexpr double HelloWaitSeconds = 15;
 const std::size_t MaxPayloadBytes = rooms::Limits{}.MaxMessageBytes;
 
 bool InitEnet() {
@@ -246,11 +248,12 @@ struct RoomsClient::Network {
   // The answer time ran out, or ENet gave the attempt up, before the server's welcome.
   void OnNoAnswer(bool isDisconnected) {
     if (isTransportUp) {
-      // A server is there but has not opened our hello: a busy one (another copy's, just started)
-      // gets longer; one that gives up on us, or stays silent, cannot hold the key we trust.
+      // A server is there but has not opened our hello. One that cannot (it holds another key)
+      // drops us after its handshake time-out, which is how this usually ends; a busy one (another
+      // copy's, just started on a loaded machine) gets longer before its silence counts as that.
       if (!isDisconnected && !isHelloWaitExtended) {
         isHelloWaitExtended = true;
-        deadline = NowSeconds() + settings.RetryAnswerSeconds;
+        deadline = NowSeconds() + HelloWaitSeconds;
         return;
       }
       Lose(RoomsFailure::KeyNotTrusted);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -108,9 +110,13 @@ TEST_F(EmbeddedRooms, TwoProcessesWithTheirOwnDataFoldersMeetWithNothingStartedB
            " '" + SIXTYFEET_BINARY_DIR + "/sixtyfeet-tool' rooms meet --room Kitchen --data-dir '" +
            dataFolder.Path().string() + "'";
   };
-  std::FILE* ann = ::popen((tool(annData) + " --nick Ann 2>/dev/null").c_str(), "r");
-  std::FILE* bob = ::popen((tool(bobData) + " --nick Bob 2>/dev/null").c_str(), "r");
+  std::FILE* ann = ::popen((tool(annData) + " --nick Ann 2>'" + (annData.Path() / "log").string() + "'").c_str(), "r");
+  std::FILE* bob = ::popen((tool(bobData) + " --nick Bob 2>'" + (bobData.Path() / "log").string() + "'").c_str(), "r");
   ASSERT_TRUE(ann && bob);
+  auto logOf = [](const TempFolder& folder) {
+    std::ifstream in(folder.Path() / "log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   auto readAll = [](std::FILE* pipe, int& exitCode) {
     std::string out;
     char buffer[512];
@@ -122,8 +128,8 @@ TEST_F(EmbeddedRooms, TwoProcessesWithTheirOwnDataFoldersMeetWithNothingStartedB
   int annExit = -1, bobExit = -1;
   const auto annLine = readAll(ann, annExit);
   const auto bobLine = readAll(bob, bobExit);
-  ASSERT_EQ(annExit, 0) << annLine.dump();
-  ASSERT_EQ(bobExit, 0) << bobLine.dump();
+  ASSERT_EQ(annExit, 0) << annLine.dump() << "\n" << logOf(annData) << "\nBob:\n" << logOf(bobData);
+  ASSERT_EQ(bobExit, 0) << bobLine.dump() << "\n" << logOf(bobData) << "\nAnn:\n" << logOf(annData);
   EXPECT_EQ(annLine["players"], 2);
   EXPECT_EQ(annLine["other"], "Bob");
   EXPECT_EQ(annLine["received"], "hello from Bob");

@@ -75,8 +75,8 @@ protected:
 
   // From the start-up screen to the main page: the first start offers a profile name over the
   // menu, which "Not Now" declines; the menu has faded in from black once its buttons answer.
-  void StartAtMainMenu() {
-    StartGame();
+  void StartAtMainMenu(int width = 1280, int height = 720) {
+    StartGame({}, width, height);
     ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
     ClickText("Not Now", 15);
     ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5)) << "the menu stays black";

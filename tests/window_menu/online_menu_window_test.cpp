@@ -124,10 +124,7 @@ TEST_P(OnlineMenuWindowTest, ASecondCopyWithItsOwnDataFolderMeetsThisOneFromTheM
 }
 
 TEST_P(OnlineMenuWindowTest, EachFailureIsNamedInOneLine) {
-  Start();
-  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20));
-  ClickText("Not Now", 15);
-  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  StartAtMainMenu(GetParam().Width, GetParam().Height);
   ClickText("Ten-Pin Bowling");
   EXPECT_EQ(ShownTextOf("TenPinGamePageOnlineVersusSignInTipText"),
             "Signed out: sign in to the games service to play online.");
@@ -176,10 +173,7 @@ TEST_P(OnlineMenuWindowTest, EachFailureIsNamedInOneLine) {
 // The invite box: a bad invite is refused with its reason and nothing is saved; a good one is
 // saved and named as where online play now connects; "Forget Invite" goes back to the shipped one.
 TEST_P(OnlineMenuWindowTest, TheOnlineServicePageChecksAndSavesAPastedInvite) {
-  Start();
-  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20));
-  ClickText("Not Now", 15);
-  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+  StartAtMainMenu(GetParam().Width, GetParam().Height);
   ClickText("Customize");
   ClickNamed("CustomizeOnlineServiceButton");
   EXPECT_EQ(ShownTextOf("CustomizeOnlineServicePageCurrentText"), "This game's own server on this machine");

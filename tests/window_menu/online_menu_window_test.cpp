@@ -103,7 +103,7 @@ protected:
 TEST_P(OnlineMenuWindowTest, ASecondCopyWithItsOwnDataFolderMeetsThisOneFromTheMainMenu) {
   const std::filesystem::path other = dataFolder.string() + "_other";
   // The other copy joins room LANE7 with the shipped settings, as this one will.
-  online_test::GameProcess copy(other, "--scene TenPin --mode OnlineVersus --autoplay --room LANE7 --sign-in Ben --speed 20");
+  online_test::GameProcess copy(other, "--scene TenPin --mode OnlineVersus --autoplay --room LANE7 --sign-in Ben --speed 1");
   StartSignedInOnTenPinPage();
   ClickNamed("TenPinGameOnlineVersusButton");
   ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 30)) << copy.Log();

@@ -87,8 +87,13 @@ TEST(RoomsSettings, TheRoomsSectionIsCheckedAndTheEmbeddedDefaultShips) {
       R"({"rooms": {"server": "10.0.0.5:47600", "public_key": ")" + std::string(64, 'a') + R"("}})", problems);
   EXPECT_EQ(parsed.Rooms.Server, "10.0.0.5:47600");
   EXPECT_FALSE(parsed.Rooms.IsEmbedded());
+  EXPECT_TRUE(parsed.Rooms.IsEnabled);
+  // A build may ship with online play switched off.
+  EXPECT_FALSE(services::ServicesConfig::Parse(R"({"rooms": {"enabled": false}})", problems).Rooms.IsEnabled);
+  EXPECT_TRUE(problems.find("rooms") == std::string::npos) << problems;
   for (const char* bad : {R"({"rooms": {"server": "nowhere"}})", R"({"rooms": {"public_key": "abc"}})",
-                          R"({"rooms": {"embedded_port": 70000}})", R"({"rooms": 5})"}) {
+                          R"({"rooms": {"embedded_port": 70000}})", R"({"rooms": 5})",
+                          R"({"rooms": {"enabled": "no"}})"}) {
     const auto config = services::ServicesConfig::Parse(bad, problems);
     EXPECT_NE(problems.find("rooms"), std::string::npos) << bad;
     EXPECT_TRUE(config.Rooms.IsEmbedded()) << bad;  // a damaged section keeps the default

@@ -134,13 +134,15 @@ inline std::vector<double> ReleaseToMovingSeconds(const std::string& bowlerLog, 
   return delays;
 }
 
-// "n 40, p50 0.91 s, p90 0.98 s, max 1.20 s".
+// "n 40, p50 0.91 s, p90 0.98 s, max 1.20 s, over 1 s 2, over 2 s 0".
 inline std::string DelayFigures(std::vector<double> delays) {
   if (delays.empty()) return "n 0";
   std::sort(delays.begin(), delays.end());
   auto at = [&](double q) { return delays[std::min(delays.size() - 1, static_cast<std::size_t>(q * (delays.size() - 1) + 0.5))]; };
-  char text[128];
-  std::snprintf(text, sizeof text, "n %zu, p50 %.2f s, p90 %.2f s, max %.2f s", delays.size(), at(0.5), at(0.9), delays.back());
+  auto over = [&](double limit) { return std::count_if(delays.begin(), delays.end(), [&](double d) { return d > limit; }); };
+  char text[160];
+  std::snprintf(text, sizeof text, "n %zu, p50 %.2f s, p90 %.2f s, max %.2f s, over 1 s %ld, over 2 s %ld", delays.size(),
+                at(0.5), at(0.9), delays.back(), static_cast<long>(over(1)), static_cast<long>(over(2)));
   return text;
 }
 

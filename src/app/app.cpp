@@ -29,6 +29,7 @@
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
+#include "services/rooms_client.h"
 #include "services/services_config.h"
 #include "session/game_manager.h"
 
@@ -165,13 +166,19 @@ bool RunOnlineFramesUntil(RealClockPacer& pacer, double wallLimitSeconds, const 
 bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& pacer) {
   GameManager& gm = GameManager::Instance();
   if (gm.OnlineVersus == nullptr) {
-    engine::LogError("Online play is not available in this build.");
+    engine::LogError("This version has no online service (online play is switched off in its settings).");
     return false;
   }
   OnlineVersusSession& session = *gm.OnlineVersus;
   session.ConnectOnlineVersusMasterServer();
-  if (!RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] { return session.IsConnectedAndReady(); })) {
-    engine::LogError("The room service did not answer within " + std::to_string(int(OnlineConnectWallSeconds)) + " s.");
+  // Until connected, or until the client names why it is not.
+  const bool isReady = RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] {
+    return session.IsConnectedAndReady() || session.Client().LastDisconnect().Cause != services::RoomsFailure::None;
+  }) && session.IsConnectedAndReady();
+  if (!isReady) {
+    const std::string why = services::DescribeForPlayer(session.Client().LastDisconnect());
+    engine::LogError(why.empty() ? "The room service did not answer within " + std::to_string(int(OnlineConnectWallSeconds)) + " s."
+                                 : "Online play cannot start: " + why);
     return false;
   }
   bool isStarted = false;
@@ -207,6 +214,16 @@ std::optional<std::string> MiniGameCannotStartReason(const std::string& scene) {
   if (scene == "SplitsChallenge" && !SplitsChallenge::LoadGameData("stages/splits/game.json", error)) return error;
   return std::nullopt;
 }
+
+}  // namespace
+
+bool MeetOnlineOpponentFromCommandLine(const AppOptions& o) {
+  if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
+  RealClockPacer pacer(o.Speed);
+  return MeetOnlineOpponentHeadless(o, 1, pacer);
+}
+
+namespace {
 
 int RunHeadless(const AppOptions& o) {
   const bool needsComputer = o.Mode == GameMode::VersusAI || o.Mode == GameMode::AIVersusAI ||

@@ -250,6 +250,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
+  if (!o.Headless && o.Mode == GameMode::OnlineVersus && (!o.RoomName.empty() || o.IsPublicRoom) &&
+      o.SignInName.empty()) {
+    error = "an OnlineVersus game that meets its opponent from the command line needs --sign-in NICK";
+    return std::nullopt;
+  }
   if (o.Scene == "HundredPin" && o.Mode != GameMode::SinglePlayer && o.Mode != GameMode::DailySeries) {
     error = "the HundredPin scene is played only as SinglePlayer or DailySeries";
     return std::nullopt;

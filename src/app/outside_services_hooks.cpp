@@ -26,7 +26,15 @@ void OutsideServicesHooks::StartOutsideServices(GameManager& gameManager) {
   outsideServices->StartServices(std::move(reports));
 }
 
+OnlineVersusSession* OutsideServicesHooks::OnlineVersus() {
+  return outsideServices->Multiplayer().IsEnabled() ? onlineVersus.get() : nullptr;
+}
+
 void OutsideServicesHooks::RegisterWithMultiplayerService(GameManager& gameManager, int networkObjectId) {
+  if (!outsideServices->Multiplayer().IsEnabled()) {
+    engine::LogInfo("Online play is switched off in this version's settings.");
+    return;
+  }
   onlineVersus->RegisterWithMultiplayerService(networkObjectId);
   gameManager.OnlineVersus = onlineVersus.get();
 }

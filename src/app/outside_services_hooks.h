@@ -17,7 +17,8 @@ public:
   void OnFrame(GameManager& gameManager) override;
 
   services::Services& Services() { return *outsideServices; }
-  OnlineVersusSession& OnlineVersus() { return *onlineVersus; }
+  // Null when online play is switched off in this build's settings.
+  OnlineVersusSession* OnlineVersus();
 
 private:
   std::unique_ptr<services::Services> outsideServices;

@@ -52,7 +52,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), hooks->OnlineVersus()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (options.ShowFps) {
@@ -65,6 +65,12 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
     GameManager::Instance().IsAutoplay = options.Autoplay;
     // After the game manager's own seeding from the clock, so a seeded window game repeats.
     if (options.Seed) engine::Random::Shared().Seed(*options.Seed);
+    const bool isMeetingOnline =
+        options.Mode == GameMode::OnlineVersus && (!options.RoomName.empty() || options.IsPublicRoom);
+    if (isMeetingOnline && !MeetOnlineOpponentFromCommandLine(options)) {
+      engine.Quit(1);
+      return;
+    }
     StartConfiguredGame(options);
   } else {
     engine.LoadScene(SceneNames::SplashScreen);

@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/input_state.h"
@@ -11,8 +14,6 @@
 
 namespace engine {
 namespace {
-// Past this many steps in one frame the simulation slows down instead of spiralling.
-constexpr int MaxFixedStepsPerFrame = 12;
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 }  // namespace
 
@@ -109,6 +110,8 @@ void Engine::RunFrame(float unscaledDeltaTime) {
   if (activeScene) activeScene->RunFrameStart(time.DeltaTime);
 
   fixedAccumulator += time.DeltaTime;
+  // Past the longest frame caught up on, the simulation slows down instead of spiralling.
+  const int MaxFixedStepsPerFrame = std::max(1, static_cast<int>(std::lround(time.MaxFrameSeconds / time.FixedDeltaTime)));
   int steps = 0;
   while (fixedAccumulator >= time.FixedDeltaTime && steps < MaxFixedStepsPerFrame) {
     fixedAccumulator -= time.FixedDeltaTime;

@@ -70,6 +70,17 @@ std::filesystem::path Storage::DataFolder() {
   return dataFolder;
 }
 
+std::filesystem::path Storage::UserFolder() {
+  char* pref = SDL_GetPrefPath("SixtyFeet", "SixtyFeet");
+  if (pref == nullptr) return {};
+  std::filesystem::path folder = pref;
+  SDL_free(pref);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) return {};
+  return folder;
+}
+
 bool Storage::IsDataFolderWritable() {
   const std::filesystem::path probe = DataFolder() / ".write-test";
   std::FILE* file = std::fopen(probe.string().c_str(), "wb");

@@ -18,6 +18,10 @@ public:
   static std::filesystem::path DataFolder();
   // Whether a file can be made in the data folder now (tried with a small file, removed again).
   static bool IsDataFolderWritable();
+  // The platform's folder of this user of the machine, whatever --data-dir or SIXTYFEET_DATA_DIR
+  // say: for what every copy of the game of one user shares (the embedded room server's key).
+  // Created on first use; empty when the platform names none or it cannot be made.
+  static std::filesystem::path UserFolder();
 
   // Packaged resources: SIXTYFEET_ASSETS_DIR, else assets/ beside the executable, else the
   // build tree's assets/ found from the working folder.

@@ -14,6 +14,10 @@ struct Time {
   double RealTimeSinceStartup = 0;  // unscaled seconds since start-up (simulated in headless runs)
   std::uint64_t FrameCount = 0;
   int TargetFrameRate = 60;
+  // The longest frame the game catches up on in full. Longer ones (a stall: the window dragged, a
+  // debugger) slow the game down rather than make the physics catch up for seconds; a game that
+  // must keep pace with another device's clock (online play) raises it.
+  float MaxFrameSeconds = 0.1f;
 };
 
 }  // namespace engine

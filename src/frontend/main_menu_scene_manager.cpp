@@ -33,6 +33,10 @@ void Show(engine::GameObject* object, bool isShown) {
 
 bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
 
+// Online play is switched off in this build's settings.
+constexpr const char* OnlineVersusSwitchedOffText =
+    "This version has no online service to connect to. Try the computer opponents or today's daily events.";
+
 void SetText(engine::TextWidget* text, std::string value) {
   if (text != nullptr) text->Text = std::move(value);
 }
@@ -216,6 +220,7 @@ void MainMenuSceneManager::OnBackPressed() {
       {CustomizeSoundsPage, &MainMenuSceneManager::OnCustomizeSoundsPageBackButtonClicked},
       {CustomizeShotTrackingPage, &MainMenuSceneManager::OnCustomizeShotTrackingPageBackButtonClicked},
       {CustomizeBowlerPage, &MainMenuSceneManager::OnCustomizeBowlerPageBackButtonClicked},
+      {CustomizeOnlineServicePage, &MainMenuSceneManager::OnCustomizeOnlineServicePageBackButtonClicked},
       {ShotStatisticsPage, &MainMenuSceneManager::OnShotStatisticsPageBackButtonClicked},
       {ShotPicturePage, &MainMenuSceneManager::OnShotPicturePageBackButtonClicked},
       {CustomizePage, &MainMenuSceneManager::OnCustomizePageBackButtonClicked},
@@ -239,10 +244,12 @@ void MainMenuSceneManager::OnTenPinGameOnlineVersusModePageBackButtonClicked() {
   if (OnlineVersus != nullptr) OnlineVersus->DisconnectOnlineVersusMasterServer();
 }
 void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePublicMatchButtonClicked() {
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   ShowPage(TenPinGameOnlineVersusModePage, TenPinGameOnlineVersusPublicMatchWaitingPage);
   if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPublicRoom();
 }
 void MainMenuSceneManager::OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked() {
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   Show(TenPinGameOnlineVersusModePage, false);
   ShowTenPinGameOnlineVersusPrivateMatchPage();
 }
@@ -408,9 +415,11 @@ void MainMenuSceneManager::OnTenPinGamePageOnlineVersusButtonClicked() {
     return;
   }
   if (OnlineVersus == nullptr) {
+    SetText(TenPinGameOnlineVersusUnavailablePageMessageText, OnlineVersusSwitchedOffText);
     ShowPage(TenPinGamePage, TenPinGameOnlineVersusUnavailablePage);
     return;
   }
+  SetText(TenPinGameOnlineVersusModePageStatusText, "");
   Show(TenPinGamePage, false);
   OnlineVersus->ConnectOnlineVersusMasterServer();
   Show(OnlineVersus->IsConnectedAndReady() ? TenPinGameOnlineVersusModePage : TenPinGameOnlineVersusWaitingPage, true);
@@ -422,11 +431,13 @@ void MainMenuSceneManager::OnConnectedToOnlineVersusMasterServer() {
   }
 }
 
-void MainMenuSceneManager::OnOnlineVersusServiceUnreachable() {
+void MainMenuSceneManager::OnOnlineVersusServiceUnreachable(const std::string& cause) {
   for (engine::GameObject* page : {TenPinGameOnlineVersusWaitingPage, TenPinGameOnlineVersusModePage,
                                    TenPinGameOnlineVersusPublicMatchWaitingPage,
                                    TenPinGameOnlineVersusPrivateMatchWaitingPage}) {
-    if (IsShown(page)) ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
+    if (!IsShown(page)) continue;
+    SetText(TenPinGameOnlineVersusUnavailablePageMessageText, cause);
+    ShowPage(page, TenPinGameOnlineVersusUnavailablePage);
   }
 }
 
@@ -489,14 +500,16 @@ void MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchPageConfirmButton
   if (OnlineVersus != nullptr) OnlineVersus->ConnectOnlineVersusPrivateRoom(roomName);
 }
 
-void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed() {
+void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed(const std::string& why) {
   if (IsShown(TenPinGameOnlineVersusPublicMatchWaitingPage)) {
+    SetText(TenPinGameOnlineVersusModePageStatusText, why);
     ShowPage(TenPinGameOnlineVersusPublicMatchWaitingPage, TenPinGameOnlineVersusModePage);
   }
 }
 
-void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed() {
+void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed(const std::string& why) {
   if (IsShown(TenPinGameOnlineVersusPrivateMatchWaitingPage)) {
+    SetText(TenPinGameOnlineVersusModePageStatusText, why);
     ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);
   }
 }

@@ -37,6 +37,7 @@ class AdvertisingService;
 }
 class CustomizeOilPatternView;
 class OnlineVersusLobby;
+class TextEntryBox;
 
 class MainMenuSceneManager : public engine::GameObject, public SceneManager {
  public:
@@ -80,6 +81,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // The shot tracking settings (units and the card after every ball) and the player's tracked
   // balls' averages; both optional.
   engine::GameObject* CustomizeShotTrackingPage = nullptr;
+  // Where online play connects: a pasted invite, checked and saved, or this game's own server.
+  engine::GameObject* CustomizeOnlineServicePage = nullptr;
+  engine::TextWidget* CustomizeOnlineServicePageCurrentText = nullptr;
+  TextEntryBox* CustomizeOnlineServicePageInviteBox = nullptr;
+  engine::TextWidget* CustomizeOnlineServicePageStatusText = nullptr;
   engine::GameObject* ShotStatisticsPage = nullptr;
 
   // ---- scene values: main menu ----
@@ -92,6 +98,10 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::GameObject* MainPageAndroidAppVersionText = nullptr;
   engine::GameObject* MainPageIOSAppVersionText = nullptr;
   engine::GameObject* TenPinGamePageOnlineVersusSignInTipText = nullptr;
+  // The online pages' one-line reasons (optional): why online play cannot start, and why the
+  // last join was refused.
+  engine::TextWidget* TenPinGameOnlineVersusUnavailablePageMessageText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusModePageStatusText = nullptr;
   // One line over the main page when saves cannot be written; optional.
   engine::TextWidget* MainPageSaveWarningText = nullptr;
   // Says that a mini-game is not in this version yet; optional.
@@ -238,10 +248,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
-  // The room service could not be reached (or dropped the connection) while the menu waited.
-  void OnOnlineVersusServiceUnreachable();
-  void OnJoinOnlineVersusPublicRoomFailed();
-  void OnJoinOnlineVersusPrivateRoomFailed();
+  // The room service could not be reached (or dropped the connection) while the menu waited;
+  // cause is the one line that says why ("No server answered at 127.0.0.1:47600.").
+  void OnOnlineVersusServiceUnreachable(const std::string& cause);
+  // A refused join; why is the line shown on the mode page ("The room LANE7 is full.").
+  void OnJoinOnlineVersusPublicRoomFailed(const std::string& why = {});
+  void OnJoinOnlineVersusPrivateRoomFailed(const std::string& why = {});
   void OnStartTenPinOnlineVersusGame();
 
   // ---- customise page handlers ----
@@ -251,6 +263,11 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnCustomizeHundredPinAlleyButtonClicked();
   void OnCustomizePageSoundsButtonClicked();
   void OnCustomizePageBackButtonClicked();
+  void OnCustomizePageOnlineServiceButtonClicked();
+  void OnTenPinGameOnlineVersusUnavailablePageOnlineServiceButtonClicked();
+  void OnCustomizeOnlineServicePageSaveButtonClicked();
+  void OnCustomizeOnlineServicePageForgetInviteButtonClicked();
+  void OnCustomizeOnlineServicePageBackButtonClicked();
   void OnCustomizeBallPageChangeBallButtonPressed(int buttonIndex);
   void OnCustomizeBallPageAppearanceLeftArrowButtonClicked();
   void OnCustomizeBallPageAppearanceRightArrowButtonClicked();
@@ -334,6 +351,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   // Shot tracking pages (shot_tracking_pages.cpp).
   void ShowShotTrackingUnits();
   void FillShotStatistics();
+  // Online service page (online_service_page.cpp).
+  void ShowOnlineServicePage(engine::GameObject* from);
+  void ShowCurrentOnlineService();
 
   engine::Scene& scene;
   std::string roomName;
@@ -344,6 +364,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   ShotTrackingSetting shotTrackingSetting;
   std::optional<GameInProgress> savedGame;
   bool isStartingGame = false;
+  // The page the online service page returns to.
+  engine::GameObject* onlineServicePageReturn = nullptr;
 };
 
 // The continue offer's words: "Continue your game — frame 6, 87" and which game it is.

@@ -113,7 +113,11 @@ void AutoplayTurns::OnFrameStart(float deltaTime) {
     engine::LogError("The autoplay bowler's swipes did not release the ball; it is let go from the swipe's release.");
     attempts = 0;
     strokesEnd = -1;
-    controller->BowlCamera->Bowl(PredictSwingRelease(ShotForThisBall()));
+    const BowlAttribute release = PredictSwingRelease(ShotForThisBall());
+    // A swipe's own release tells the other device; this one must too, or the opponent's screen
+    // waits for a ball that never comes and then replays the next one in its place.
+    if (controller->IsOnlineVersus()) controller->SendOnlineVersusBowlNotifyMessage(release);
+    controller->BowlCamera->Bowl(release);
     return;
   }
   touches.Clear();

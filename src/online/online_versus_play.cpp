@@ -1,6 +1,8 @@
 #include "online/online_versus_play.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -38,16 +40,37 @@ std::string PinList(std::vector<int> pins) {
   return text + "]";
 }
 
+// One line per moment on the road of a remote shot, stamped with the machine's steady clock, so
+// two copies on one machine can be compared: the bowler's release, and on the other device the
+// glide to the received release and the replayed release (the ball rolling).
+void LogShotMoment(const GamePlaySceneManager& sm, const char* moment) {
+  const PlayersManager::Player* player = CurrentPlayer(sm);
+  if (player == nullptr) return;
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  char line[160];
+  std::snprintf(line, sizeof line, "Online timing: %s, frame %d ball %d, at %.4f s", moment,
+                player->CurrentFrameIndex() + 1, player->CurrentShotIndex() + 1, now);
+  engine::LogInfo(line);
+}
+
 }  // namespace
 
 OnlineVersusPlay::OnlineVersusPlay(OnlineVersusSession& session_, GamePlaySceneManager& sceneManager_)
-    : session(&session_), sceneManager(&sceneManager_) {}
+    : offlineMaxFrameSeconds(engine::Engine::Instance().GetTime().MaxFrameSeconds),
+      session(&session_),
+      sceneManager(&sceneManager_) {
+  engine::Engine::Instance().GetTime().MaxFrameSeconds = OnlineMaxFrameSeconds;
+}
+
+OnlineVersusPlay::~OnlineVersusPlay() { engine::Engine::Instance().GetTime().MaxFrameSeconds = offlineMaxFrameSeconds; }
 
 void OnlineVersusPlay::DisconnectOnlineVersusMasterServer() { session->DisconnectOnlineVersusMasterServer(); }
 
 void OnlineVersusPlay::SendBowlNotify(const BowlAttribute& attribute) { session->SendOnlineVersusBowlNotifyMessage(attribute); }
 
 void OnlineVersusPlay::SendShotResult(const OnlineVersusShotResult& result) {
+  LogShotMoment(*sceneManager, "local result sent");
   OnlineVersusShotResultMessage message;
   message.FrameIndex = result.FrameIndex;
   message.ShotIndex = result.ShotIndex;
@@ -87,6 +110,7 @@ void OnlineVersusPlay::ClearQueues() {
 void OnlineVersusPlay::OnGameStarted() { session->DeliverHeldMessages(); }
 
 void OnlineVersusPlay::OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) {
+  LogShotMoment(*sceneManager, "remote result scored");
   const std::string own = PinList(ownFallenPins);
   const std::string sender = PinList(senderFallenPins);
   if (own == sender) {
@@ -143,6 +167,7 @@ engine::Sequence OnlineVersusPlay::BowlWithRemoteBowlAttributeSequence(GamePlayS
   if (!isWaiting() || sm.BallBody == nullptr || sm.BowlCamera == nullptr) co_return;
   // 4 and 5. The same glide as the computer's: from where the ball waits to the received pose.
   engine::RigidBody& body = *sm.BallBody;
+  LogShotMoment(sm, "remote glide starts");
   const AIGlidePose start{body.Position(), body.Rotation()};
   const AIGlidePose target{release.Position, release.Rotation};
   float elapsed = 0;
@@ -203,6 +228,7 @@ void OnlineVersusPlay::ApplyCorrection(GamePlaySceneManager& sm, const OnlineVer
 }
 
 engine::Sequence OnlineVersusPlay::SendOnlineVersusPhysicsCorrectionMessagesSequence(GamePlaySceneManager& sm) {
+  LogShotMoment(sm, "local release");
   while (sm.isSendOnlineVersusPhysicsCorrectionMessages) {
     co_await engine::WaitSeconds{CorrectionStepSeconds};
     if (!sm.isSendOnlineVersusPhysicsCorrectionMessages) co_return;
@@ -211,6 +237,7 @@ engine::Sequence OnlineVersusPlay::SendOnlineVersusPhysicsCorrectionMessagesSequ
 }
 
 engine::Sequence OnlineVersusPlay::ConsumeReceivedOnlineVersusPhysicsCorrectionMessagesSequence(GamePlaySceneManager& sm) {
+  LogShotMoment(sm, "remote release replayed");
   while (sm.isConsumeReceivedOnlineVersusPhysicsCorrectionMessages) {
     co_await engine::WaitSeconds{CorrectionStepSeconds};
     if (!sm.isConsumeReceivedOnlineVersusPhysicsCorrectionMessages) co_return;

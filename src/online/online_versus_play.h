@@ -24,7 +24,14 @@ public:
   // FrameIndex, ShotIndex of the shot a queue of corrections belongs to.
   using ReceivedOnlineVersusPhysicsCorrectionMessageQueueTableKey = std::pair<int, int>;
 
+  // The other device plays on its own clock, so a slow frame here (a busy machine, software
+  // rendering) is caught up in full for this long, rather than letting this game fall behind.
+  static constexpr float OnlineMaxFrameSeconds = 2.0f;
+
   OnlineVersusPlay(OnlineVersusSession& session, GamePlaySceneManager& sceneManager);
+  ~OnlineVersusPlay() override;
+  OnlineVersusPlay(const OnlineVersusPlay&) = delete;
+  OnlineVersusPlay& operator=(const OnlineVersusPlay&) = delete;
 
   std::deque<BowlAttribute> OnlineVersusBowlNotifyMessageQueue;
   std::map<ReceivedOnlineVersusPhysicsCorrectionMessageQueueTableKey, std::deque<OnlineVersusPhysicsCorrectionMessage>>
@@ -58,6 +65,7 @@ public:
   std::optional<int> ComputerFromFrame() const { return computerFromFrame; }
 
 private:
+  float offlineMaxFrameSeconds;
   OnlineVersusSession* session;
   GamePlaySceneManager* sceneManager;
   int agreed = 0;

@@ -53,19 +53,15 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   };
   c.OnDisconnected = [](const std::string& reason) {
     engine::LogInfo("OnDisconnected " + reason);
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) menu->OnOnlineVersusServiceUnreachable();
+    if (MainMenuSceneManager* menu = ActiveMainMenu()) menu->OnOnlineVersusServiceUnreachable(reason);
   };
   c.OnJoinedRoom = [this] {
     engine::LogInfo("OnJoinedRoom");
     roomName = service.Client().RoomName();
     InitializeOnlineVersusGame();
   };
-  c.OnJoinRandomFailed = [this](int code, const std::string& message) {
-    OnJoinFailed("OnJoinRandomFailed", code, message, &MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed);
-  };
-  c.OnJoinRoomFailed = [this](int code, const std::string& message) {
-    OnJoinFailed("OnJoinRoomFailed", code, message, &MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed);
-  };
+  c.OnJoinRandomFailed = [this](int code, const std::string& message) { OnJoinFailed(true, code, message); };
+  c.OnJoinRoomFailed = [this](int code, const std::string& message) { OnJoinFailed(false, code, message); };
   c.OnLeftRoom = [] { engine::LogInfo("OnLeftRoom"); };
   c.OnPlayerEnteredRoom = [this](const rooms::PlayerInfo& player) {
     engine::LogInfo("OnPlayerEnteredRoom " + player.Nickname);
@@ -85,11 +81,20 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   engine::LogInfo("Online play registered as network object " + std::to_string(networkObjectId) + ".");
 }
 
-void OnlineVersusSession::OnJoinFailed(const char* what, int code, const std::string& message,
-                                       void (MainMenuSceneManager::*tellMenu)()) {
-  engine::LogError(std::string(what) + " " + std::to_string(code) + " " + message);
+std::string OnlineVersusSession::JoinFailureLine(bool isRandom, int code, const std::string& message) const {
+  if (code == static_cast<int>(rooms::JoinFailure::RoomFull)) {
+    return isRandom ? "The room found was full; try again." : "The room " + requestedRoomName + " is full.";
+  }
+  return message.empty() ? "The room could not be joined." : message + ".";
+}
+
+void OnlineVersusSession::OnJoinFailed(bool isRandom, int code, const std::string& message) {
+  engine::LogError(std::string(isRandom ? "OnJoinRandomFailed" : "OnJoinRoomFailed") + " " + std::to_string(code) +
+                   " " + message);
+  const std::string line = JoinFailureLine(isRandom, code, message);
   if (MainMenuSceneManager* menu = ActiveMainMenu()) {
-    (menu->*tellMenu)();
+    if (isRandom) menu->OnJoinOnlineVersusPublicRoomFailed(line);
+    else menu->OnJoinOnlineVersusPrivateRoomFailed(line);
   } else if (OnJoinFailedWithoutMenu) {
     OnJoinFailedWithoutMenu(code, message);
   }
@@ -114,6 +119,7 @@ void OnlineVersusSession::ConnectOnlineVersusPublicRoom() {
 }
 
 void OnlineVersusSession::ConnectOnlineVersusPrivateRoom(const std::string& roomName) {
+  requestedRoomName = roomName;
   service.Client().JoinOrCreateRoom(roomName, RoomSettings(PrivateRoomType));
   GameManager::Instance().IsOnlineVersusMatchPublic = false;
 }

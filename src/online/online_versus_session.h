@@ -70,11 +70,14 @@ public:
 
 private:
   void Send(const RemoteMessage& message);
-  void OnJoinFailed(const char* what, int code, const std::string& message, void (MainMenuSceneManager::*tellMenu)());
+  // The one line the player is shown for a refused join.
+  std::string JoinFailureLine(bool isRandom, int code, const std::string& message) const;
+  void OnJoinFailed(bool isRandom, int code, const std::string& message);
   void OnGameStartExchangeMessage(const OnlineVersusGameStartExchangeMessage& message);
 
   services::MultiplayerService& service;
   std::string roomName;
+  std::string requestedRoomName;
   // The other device may bowl before this one has loaded its game scene; its messages wait here.
   bool isHoldingGameMessages = false;
   std::vector<std::vector<std::uint8_t>> heldMessages;

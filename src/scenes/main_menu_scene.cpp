@@ -24,6 +24,7 @@
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/main_menu_widgets.h"
 #include "frontend/shot_statistics_text.h"
+#include "frontend/text_entry_box.h"
 #include "looks/alley_looks.h"
 #include "looks/customize_oil_pattern_view.h"
 #include "scenes/scene_registry.h"
@@ -211,7 +212,8 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
               [&m] { m.OnTenPinGamePageOnlineVersusButtonClicked(); });
   m.TenPinGamePageOnlineVersusSignInTipText =
       &AddText(page, "TenPinGamePageOnlineVersusSignInTipText",
-               "Online play needs you to sign in to the games service.", TopCenter, {0, 590}, {900, 40}, 28, Muted);
+               "Signed out: sign in to the games service to play online.", TopCenter, {0, 590}, {900, 40}, 28,
+               Muted);
   AddButtonAt(page, "TenPinGameDailyEventsButton", "Daily Events", 640,
               [&m] { m.OnTenPinGamePageDailyEventsButtonClicked(); }, {640, 96});
   AddButtonAt(page, "TenPinGamePageBackButton", "Back", BackButtonTop + 12,
@@ -360,6 +362,9 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
               [&m] { m.OnTenPinGameOnlineVersusModePagePrivateMatchButtonClicked(); });
   AddText(mode, "TenPinGameOnlineVersusPrivateMatchHint", "Bowl against a friend in a room you name.", TopCenter,
           {0, 512}, {900, 44}, 30, Muted);
+  // Why the last join was refused, in one line; empty otherwise.
+  m.TenPinGameOnlineVersusModePageStatusText = &message(mode, "TenPinGameOnlineVersusModePageStatusText", "", 600);
+  m.TenPinGameOnlineVersusModePageStatusText->Color = Gold;
   AddBackButton(mode, "TenPinGameOnlineVersusModePageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusModePageBackButtonClicked(); });
   m.TenPinGameOnlineVersusModePage = &mode;
@@ -434,8 +439,11 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   Widget& unavailable = AddHiddenPage(canvas, "TenPinGameOnlineVersusUnavailablePage", "Online Versus");
   AddText(unavailable, "TenPinGameOnlineVersusUnavailablePageHeadline", "Online play is not available", TopCenter,
           {0, 220}, {900, 60}, 44, Gold, true);
-  message(unavailable, "TenPinGameOnlineVersusUnavailablePageMessage",
+  // The cause, in one line; the controller sets it.
+  m.TenPinGameOnlineVersusUnavailablePageMessageText = &message(unavailable, "TenPinGameOnlineVersusUnavailablePageMessage",
           "This version has no online service to connect to. Try the computer opponents or today's daily events.", 320);
+  AddButtonAt(unavailable, "TenPinGameOnlineVersusUnavailablePageOnlineServiceButton", "Online Service", 540,
+              [&m] { m.OnTenPinGameOnlineVersusUnavailablePageOnlineServiceButtonClicked(); });
   AddBackButton(unavailable, "TenPinGameOnlineVersusUnavailablePageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked(); });
   m.TenPinGameOnlineVersusUnavailablePage = &unavailable;
@@ -496,22 +504,23 @@ engine::Toggle& AddSwitch(GameObject& page, const std::string& name, const std::
 void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   GameManager& gm = GameManager::Instance();
 
-  // Seven rows a little closer than the main page's, so the last clears the back button.
+  // Eight rows closer than the main page's, so the last clears the back button.
   Widget& page = AddHiddenPage(canvas, "CustomizePage", "Customize");
-  constexpr float CustomizeFirstRow = 126;
-  constexpr float CustomizeRowSpacing = 94;
-  constexpr Vec2 CustomizeButton{640, 84};
+  constexpr float CustomizeFirstRow = 124;
+  constexpr float CustomizeRowSpacing = 82;
+  constexpr Vec2 CustomizeButton{640, 74};
   const std::pair<const char*, const char*> buttons[] = {{"CustomizeBallButton", "Ball"},
                                                          {"CustomizePinsButton", "Pins"},
                                                          {"CustomizeTenPinAlleyButton", "Ten-Pin Alley"},
                                                          {"CustomizeHundredPinAlleyButton", "Hundred-Pin Alley"},
                                                          {"CustomizeSoundsButton", "Sounds"},
                                                          {"CustomizeShotTrackingButton", "Shot Tracking"},
+                                                         {"CustomizeOnlineServiceButton", "Online Service"},
                                                          {"CustomizeBowlerButton", "Bowler"}};
   void (Menu::*handlers[])() = {&Menu::OnCustomizeBallButtonClicked,          &Menu::OnCustomizePinsButtonClicked,
                                 &Menu::OnCustomizeTenPinAlleyButtonClicked,   &Menu::OnCustomizeHundredPinAlleyButtonClicked,
                                 &Menu::OnCustomizePageSoundsButtonClicked,    &Menu::OnCustomizePageShotTrackingButtonClicked,
-                                &Menu::OnCustomizePageBowlerButtonClicked};
+                                &Menu::OnCustomizePageOnlineServiceButtonClicked, &Menu::OnCustomizePageBowlerButtonClicked};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     AddButtonAt(page, buttons[i].first, buttons[i].second,
                 CustomizeFirstRow + static_cast<float>(i) * CustomizeRowSpacing,
@@ -646,6 +655,37 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   handHint.WordWrap = true;
   AddBackButton(bowler, "CustomizeBowlerPageBackButton", [&m] { m.OnCustomizeBowlerPageBackButtonClicked(); });
   m.CustomizeBowlerPage = &bowler;
+
+  // Online service: where online play connects, and a box for a pasted invite.
+  Widget& service = AddHiddenPage(canvas, "CustomizeOnlineServicePage", "Online Service");
+  AddText(service, "CustomizeOnlineServicePageCurrentCaption", "Online play connects to", TopCenter, {0, 120},
+          {900, 44}, 30, Muted);
+  m.CustomizeOnlineServicePageCurrentText = &AddText(service, "CustomizeOnlineServicePageCurrentText", "", TopCenter,
+                                                     {0, 166}, {900, 56}, 38, Gold, true);
+  AddText(service, "CustomizeOnlineServicePageInviteCaption", "Paste an invite from the server's host (Ctrl+V):",
+          TopCenter, {0, 250}, {900, 44}, 30, Muted);
+  auto& box = service.AddChild<TextEntryBox>("CustomizeOnlineServicePageInviteBox", 300, "sixtyfeet://HOST:PORT/KEY");
+  box.Place(TopCenter, {0, 296}, {900, 124});
+  box.Color = {1, 1, 1, 0.12f};
+  // An invite is one long word: it wraps onto a second line.
+  box.TextLabel.FontSize = 28;
+  box.TextLabel.WordWrap = true;
+  box.PlaceholderLabel.FontSize = 34;
+  box.OnSubmit.AddListener([&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); });
+  m.CustomizeOnlineServicePageInviteBox = &box;
+  TextWidget& status =
+      AddText(service, "CustomizeOnlineServicePageStatusText", "", TopCenter, {0, 430}, {900, 110}, 32, Cream);
+  status.WordWrap = true;
+  m.CustomizeOnlineServicePageStatusText = &status;
+  // A reason given for an earlier invite does not stand beside a new one.
+  box.OnTextChanged.AddListener([&status] { status.Text.clear(); });
+  AddButtonAt(service, "CustomizeOnlineServicePageSaveButton", "Save Invite", 560,
+              [&m] { m.OnCustomizeOnlineServicePageSaveButtonClicked(); }, {420, 96}, -225);
+  AddButtonAt(service, "CustomizeOnlineServicePageForgetInviteButton", "Forget Invite", 560,
+              [&m] { m.OnCustomizeOnlineServicePageForgetInviteButtonClicked(); }, {420, 96}, 225);
+  AddBackButton(service, "CustomizeOnlineServicePageBackButton",
+                [&m] { m.OnCustomizeOnlineServicePageBackButtonClicked(); });
+  m.CustomizeOnlineServicePage = &service;
 }
 
 // The turning ball and pin behind the canvas, each shown while its page is, lit from the front.

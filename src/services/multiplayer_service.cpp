@@ -7,8 +7,8 @@
 
 namespace services {
 
-MultiplayerService::MultiplayerService(RoomsServiceConfig c, std::filesystem::path folder)
-    : config(std::move(c)), dataFolder(std::move(folder)) {}
+MultiplayerService::MultiplayerService(RoomsServiceConfig c, std::filesystem::path folder, std::filesystem::path keys)
+    : config(std::move(c)), dataFolder(std::move(folder)), keyFolder(std::move(keys)) {}
 
 MultiplayerService::~MultiplayerService() = default;
 
@@ -41,33 +41,32 @@ bool MultiplayerService::HostEmbeddedServer(const rooms::KeyPair& keys) {
   return true;
 }
 
+std::filesystem::path MultiplayerService::DataFolder() const {
+  return dataFolder.empty() ? engine::Storage::DataFolder() : dataFolder;
+}
+
 bool MultiplayerService::Connect() {
   if (client.IsConnected()) return false;
+  settingsProblem.clear();
+  const std::optional<TrustedService> trusted =
+      ResolveTrustedService(config, DataFolder(), keyFolder.empty() ? EmbeddedKeyFolder() : keyFolder, EmbeddedPort(),
+                            settingsProblem);
+  if (!trusted) {
+    engine::LogError("Online play cannot start: " + settingsProblem + ".");
+    client.ReportFailure({RoomsFailure::SettingsUnusable, {}, settingsProblem});
+    return false;
+  }
   RoomsConnectSettings settings;
   settings.AppVersion = config.AppVersion;
-  if (config.IsEmbedded()) {
-    const std::filesystem::path folder = dataFolder.empty() ? engine::Storage::DataFolder() : dataFolder;
-    rooms::KeyFile key = rooms::LoadOrCreateKeyFile(folder / KeyFileName);
-    if (!key.Keys) {
-      engine::LogError("Online play cannot start: " + key.Error + ".");
-      return false;
-    }
-    settings.Server.Host = "127.0.0.1";
-    settings.Server.Port = EmbeddedPort();
-    settings.Server.Key = key.Keys->Public;
+  settings.Server.Host = trusted->Address.Host;
+  settings.Server.Port = trusted->Address.Port;
+  settings.Server.Key = trusted->Key;
+  if (trusted->EmbeddedKeys) {
     settings.AnswerSeconds = EmbeddedAnswerSeconds;
     // The server the retry meets may be another copy's, started a moment ago on a busy machine.
     settings.RetryAnswerSeconds = 5;
-    const rooms::KeyPair keys = *key.Keys;
+    const rooms::KeyPair keys = *trusted->EmbeddedKeys;
     settings.OnNoAnswer = [this, keys] { return HostEmbeddedServer(keys); };
-  } else {
-    const auto pinned = rooms::PublicKeyFromHex(config.PublicKey);
-    if (!rooms::ParseHostPort(config.Server, settings.Server.Host, settings.Server.Port) || !pinned) {
-      engine::LogError("Online play cannot start: the room server " + config.Server +
-                       " needs its public key (64 hex digits) in the rooms settings.");
-      return false;
-    }
-    settings.Server.Key = *pinned;
   }
   return client.Connect(std::move(settings));
 }

@@ -10,34 +10,43 @@
 
 #include "server/room_server.h"
 #include "services/rooms_client.h"
+#include "services/service_address.h"
 #include "services/services_config.h"
 
 namespace services {
 
 class MultiplayerService {
 public:
-  // An empty dataFolder means the game's data folder. The embedded server's key lives there,
-  // so every copy of the game of this user on this machine pins the same key.
-  MultiplayerService(RoomsServiceConfig config, std::filesystem::path dataFolder = {});
+  // An empty dataFolder means the game's data folder (where a saved invite lives); an empty
+  // keyFolder means this user's folder (EmbeddedKeyFolder), so every copy of the game of this
+  // user on this machine trusts the same embedded server, whatever its data folder.
+  MultiplayerService(RoomsServiceConfig config, std::filesystem::path dataFolder = {},
+                     std::filesystem::path keyFolder = {});
   ~MultiplayerService();
 
   RoomsClient& Client() { return client; }
+  // Online play is switched off in this build's settings.
+  bool IsEnabled() const { return config.IsEnabled; }
   // Connects the client to the configured server unless it is connected already; false with a
-  // log line when it is, or when the settings cannot be used.
+  // log line when it is, or when the settings cannot be used (SettingsProblem() then says why).
   bool Connect();
+  const std::string& SettingsProblem() const { return settingsProblem; }
+  // The folder of a saved invite.
+  std::filesystem::path DataFolder() const;
   bool IsHostingServer() const;
   // The loopback port of the embedded default (SIXTYFEET_ROOMS_PORT overrides the configured
   // one, so parallel test runs do not meet each other).
   std::uint16_t EmbeddedPort() const;
 
   static constexpr double EmbeddedAnswerSeconds = 0.5;
-  static constexpr const char* KeyFileName = "rooms_server.key";
 
 private:
   bool HostEmbeddedServer(const rooms::KeyPair& keys);
 
   RoomsServiceConfig config;
   std::filesystem::path dataFolder;
+  std::filesystem::path keyFolder;
+  std::string settingsProblem;
   mutable std::mutex hostMutex;
   std::unique_ptr<rooms::RoomServerThread> embeddedServer;
   // Last, so its network thread (which may start the embedded server) stops first.

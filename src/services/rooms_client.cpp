@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -23,19 +24,44 @@ double NowSeconds() {
 constexpr double MaxPingSeconds = 15;
 // Redirects followed in a row for one join before giving up (a loop between nodes).
 constexpr int MaxRedirects = 3;
+// How long past the answer time a server that has taken the connection may take to open the hello.
+constexpr double HelloWaitSeconds = 15;
 const std::size_t MaxPayloadBytes = rooms::Limits{}.MaxMessageBytes;
 
 bool InitEnet() {
   static const bool ok = enet_initialize() == 0;
   return ok;
 }
+
+// The room server's disconnect code for "no more clients" (the data of ENet's disconnect).
+constexpr enet_uint32 ServerFullDisconnectCode = 5;
+
+bool IsNoRouteError(int error) { return error == ENETUNREACH || error == EHOSTUNREACH || error == ENETDOWN; }
 }  // namespace
+
+std::string DescribeForPlayer(const RoomsDisconnect& f) {
+  switch (f.Cause) {
+    case RoomsFailure::None: return "";
+    case RoomsFailure::NoAnswer: return "No server answered at " + f.Address + ".";
+    case RoomsFailure::KeyNotTrusted:
+      return "The server at " + f.Address + " answered, but its key is not the one this game trusts.";
+    case RoomsFailure::NetworkUnreachable: return "The network is unreachable from this device (" + f.Address + ").";
+    case RoomsFailure::AddressNotFound: return "The address " + f.Address + " cannot be found.";
+    case RoomsFailure::ServerFull: return "The server at " + f.Address + " is full; try again later.";
+    case RoomsFailure::ClosedByServer:
+      return "The server at " + f.Address + " closed the connection" + (f.Detail.empty() ? "" : ": " + f.Detail) + ".";
+    case RoomsFailure::ConnectionLost: return "The connection to the server at " + f.Address + " was lost.";
+    case RoomsFailure::SettingsUnusable: return f.Detail + ".";
+  }
+  return "";
+}
 
 struct RoomsClient::Event {
   enum class Kind { Ready, Message, Lost } What = Kind::Message;
   std::uint64_t Generation = 0;
   rooms::Message Message;
   std::string Reason;
+  RoomsDisconnect Failure;
 };
 
 // Everything the network side owns. Only the commands and events cross between the threads,
@@ -71,15 +97,21 @@ struct RoomsClient::Network {
   int redirects = 0;
   double lastSentAt = 0;
   double pingSeconds = MaxPingSeconds;
+  // This attempt: ENet's connection stands (a server answered), its wait for our hello was
+  // extended once, a datagram found no route.
+  bool isTransportUp = false;
+  bool isHelloWaitExtended = false;
+  bool isNoRoute = false;
 
   ~Network() {
     if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
     if (host != nullptr) enet_host_destroy(host);
   }
 
-  void PostEvent(Event::Kind kind, rooms::Message message = {}, std::string reason = {}) {
+  void PostEvent(Event::Kind kind, rooms::Message message = {}, RoomsDisconnect failure = {}) {
+    std::string reason = DescribeForPlayer(failure);
     std::lock_guard lock(mutex);
-    events.push_back(Event{kind, generation, std::move(message), std::move(reason)});
+    events.push_back(Event{kind, generation, std::move(message), std::move(reason), std::move(failure)});
   }
 
   void Reset() {
@@ -91,25 +123,34 @@ struct RoomsClient::Network {
     redirects = 0;
   }
 
-  void Lose(const std::string& reason) {
-    PostEvent(Event::Kind::Lost, {}, reason);
+  void Lose(RoomsFailure cause, std::string detail = {}) {
+    // A send that found no route explains a silence better than the silence does.
+    if (isNoRoute && (cause == RoomsFailure::NoAnswer || cause == RoomsFailure::ConnectionLost)) {
+      cause = RoomsFailure::NetworkUnreachable;
+    }
+    PostEvent(Event::Kind::Lost, {}, RoomsDisconnect{cause, current.Host + ":" + std::to_string(current.Port), std::move(detail)});
     Reset();
   }
 
   void StartConnect(const RoomsServerAddress& server, double answerSeconds) {
     current = server;
+    isTransportUp = isHelloWaitExtended = isNoRoute = false;
     // Spares for old peers still handing over what was sent before their goodbye.
     if (host == nullptr) host = enet_host_create(nullptr, 4, 1, 0, 0);
+    if (host == nullptr) {
+      Lose(RoomsFailure::NetworkUnreachable, "no socket");
+      return;
+    }
     ENetAddress address{};
-    if (host == nullptr || (enet_address_set_host_ip(&address, server.Host.c_str()) != 0 &&
-                            enet_address_set_host(&address, server.Host.c_str()) != 0)) {
-      Lose("cannot reach the room server at " + server.Host);
+    if (enet_address_set_host_ip(&address, server.Host.c_str()) != 0 &&
+        enet_address_set_host(&address, server.Host.c_str()) != 0) {
+      Lose(RoomsFailure::AddressNotFound);
       return;
     }
     address.port = server.Port;
     peer = enet_host_connect(host, &address, 1, 0);
     if (peer == nullptr) {
-      Lose("cannot open a connection");
+      Lose(RoomsFailure::NetworkUnreachable, "no connection slot");
       return;
     }
     enet_peer_timeout(peer, rooms::PeerTimeoutLimit, rooms::PeerTimeoutMinimumMs, rooms::PeerTimeoutMaximumMs);
@@ -136,9 +177,10 @@ struct RoomsClient::Network {
     const rooms::KeyPair mine = rooms::GenerateKeyPair();
     const auto keys = rooms::ClientSessionKeys(mine, current.Key);
     if (!keys) {
-      Lose("the room server's key is not usable");
+      Lose(RoomsFailure::KeyNotTrusted);
       return;
     }
+    isTransportUp = true;
     channel = std::make_unique<rooms::SecureChannel>(*keys);
     SendRaw(rooms::EncodeHandshake(mine.Public));
     SendRaw(channel->Seal(rooms::EncodeMessage(rooms::MakeHello(nickname, settings.AppVersion))));
@@ -197,14 +239,27 @@ struct RoomsClient::Network {
       case rooms::MessageType::Redirect: OnRedirect(*message); break;
       case rooms::MessageType::Goodbye:
         enet_peer_disconnect(peer, 0);
-        Lose(message->Text);
+        Lose(RoomsFailure::ClosedByServer, message->Text);
         break;
       default: PostEvent(Event::Kind::Message, std::move(*message)); break;
     }
   }
 
-  void OnNoAnswer() {
-    if (settings.OnNoAnswer && !hasTriedNoAnswer) {
+  // The answer time ran out, or ENet gave the attempt up, before the server's welcome.
+  void OnNoAnswer(bool isDisconnected) {
+    if (isTransportUp) {
+      // A server is there but has not opened our hello. One that cannot (it holds another key)
+      // drops us after its handshake time-out, which is how this usually ends; a busy one (another
+      // copy's, just started on a loaded machine) gets longer before its silence counts as that.
+      if (!isDisconnected && !isHelloWaitExtended) {
+        isHelloWaitExtended = true;
+        deadline = NowSeconds() + HelloWaitSeconds;
+        return;
+      }
+      Lose(RoomsFailure::KeyNotTrusted);
+      return;
+    }
+    if (settings.OnNoAnswer && !hasTriedNoAnswer && !isNoRoute) {
       hasTriedNoAnswer = true;
       Reset();
       if (settings.OnNoAnswer()) {
@@ -212,7 +267,7 @@ struct RoomsClient::Network {
         return;
       }
     }
-    Lose("the room server did not answer");
+    Lose(RoomsFailure::NoAnswer);
   }
 
   void RunCommands() {
@@ -274,6 +329,14 @@ struct RoomsClient::Network {
     }
     ENetEvent event;
     int result = enet_host_service(host, &event, static_cast<enet_uint32>(timeoutMs));
+    if (result < 0 && IsNoRouteError(errno)) {
+      isNoRoute = true;
+      // Before any answer there is nothing to wait for; a working connection rides out a blip.
+      if (phase == Phase::Connecting) {
+        Lose(RoomsFailure::NetworkUnreachable);
+        return;
+      }
+    }
     while (result > 0) {
       const bool isCurrent = event.peer == peer && peer != nullptr;
       switch (event.type) {
@@ -287,8 +350,9 @@ struct RoomsClient::Network {
         case ENET_EVENT_TYPE_DISCONNECT:
           if (isCurrent) {
             peer = nullptr;
-            if (phase == Phase::Ready) Lose("the connection to the room server was lost");
-            else OnNoAnswer();
+            if (phase == Phase::Ready) Lose(RoomsFailure::ConnectionLost);
+            else if (event.data == ServerFullDisconnectCode) Lose(RoomsFailure::ServerFull);
+            else OnNoAnswer(true);
           }
           break;
         case ENET_EVENT_TYPE_NONE: break;
@@ -297,7 +361,7 @@ struct RoomsClient::Network {
     }
     const double now = NowSeconds();
     if ((phase == Phase::Connecting || phase == Phase::Handshaking) && now > deadline) {
-      OnNoAnswer();
+      OnNoAnswer(false);
     } else if (phase == Phase::Ready && now - lastSentAt > pingSeconds) {
       SendSealed(rooms::MakeSimple(rooms::MessageType::Ping));
     }
@@ -333,6 +397,7 @@ std::uint64_t RoomsClient::DroppedPackets() const { return net->dropped.load(); 
 
 bool RoomsClient::Connect(RoomsConnectSettings settings) {
   if (isConnected) return false;
+  lastDisconnect = {};
   isConnected = true;
   isReady = false;
   ClearRoom();
@@ -359,6 +424,12 @@ void RoomsClient::Disconnect() {
   net->commands.push_back(std::move(c));
 }
 
+void RoomsClient::ReportFailure(RoomsDisconnect failure) {
+  std::string reason = DescribeForPlayer(failure);
+  std::lock_guard lock(net->mutex);
+  net->events.push_back(Event{Event::Kind::Lost, generation, {}, std::move(reason), std::move(failure)});
+}
+
 void RoomsClient::Post(rooms::Message message) {
   Network::Command c;
   c.What = Network::Command::Kind::Send;
@@ -373,7 +444,7 @@ void RoomsClient::JoinRandomRoom(const rooms::Properties& expected, std::uint8_t
     // Told through Dispatch like any answer, so the caller has one path for failures.
     std::lock_guard lock(net->mutex);
     net->events.push_back(Event{Event::Kind::Message, generation,
-                                rooms::MakeJoinFailed(true, rooms::JoinFailure::NotAllowed), {}});
+                                rooms::MakeJoinFailed(true, rooms::JoinFailure::NotAllowed), {}, {}});
     return;
   }
   Post(rooms::MakeJoinRandom(expected, maxPlayers, options));
@@ -385,7 +456,7 @@ void RoomsClient::JoinOrCreateRoom(const std::string& name, const rooms::RoomOpt
   if (!isReady || isInRoom) {
     std::lock_guard lock(net->mutex);
     net->events.push_back(Event{Event::Kind::Message, generation,
-                                rooms::MakeJoinFailed(false, rooms::JoinFailure::NotAllowed), {}});
+                                rooms::MakeJoinFailed(false, rooms::JoinFailure::NotAllowed), {}, {}});
     return;
   }
   // A name the service refuses is refused here, at once and with the reason: a server answers
@@ -394,7 +465,7 @@ void RoomsClient::JoinOrCreateRoom(const std::string& name, const rooms::RoomOpt
     rooms::Message refusal = rooms::MakeJoinFailed(false, rooms::JoinFailure::BadName);
     refusal.Text = *problem;
     std::lock_guard lock(net->mutex);
-    net->events.push_back(Event{Event::Kind::Message, generation, std::move(refusal), {}});
+    net->events.push_back(Event{Event::Kind::Message, generation, std::move(refusal), {}, {}});
     return;
   }
   Post(rooms::MakeJoinNamed(name, options));
@@ -468,6 +539,7 @@ void RoomsClient::ApplyEvent(const Event& e) {
     return;
   }
   if (e.What == Event::Kind::Lost) {
+    lastDisconnect = e.Failure;
     isConnected = false;
     isReady = false;
     ClearRoom();

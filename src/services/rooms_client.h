@@ -33,9 +33,30 @@ struct RoomsConnectSettings {
   double RetryAnswerSeconds = 5;
 };
 
+// Why a connection ended or never began: each cause is one line the player can act on.
+enum class RoomsFailure {
+  None,
+  NoAnswer,            // nothing answered at the address
+  KeyNotTrusted,       // a server answered but could not prove it holds the trusted key
+  NetworkUnreachable,  // this device has no route to the address
+  AddressNotFound,     // the host name does not resolve
+  ServerFull,          // the server takes no more players
+  ClosedByServer,      // the server said goodbye, with its reason
+  ConnectionLost,      // a working connection stopped answering
+  SettingsUnusable,    // the service settings name no usable server (Detail says why)
+};
+struct RoomsDisconnect {
+  RoomsFailure Cause = RoomsFailure::None;
+  std::string Address;  // HOST:PORT
+  std::string Detail;   // the server's own reason, when it gave one
+};
+// The one line shown and logged for a failure, e.g. "No server answered at 127.0.0.1:47600.".
+std::string DescribeForPlayer(const RoomsDisconnect& failure);
+
 // The callbacks, each run inside Dispatch().
 struct RoomsCallbacks {
   std::function<void()> OnConnectedToMaster;
+  // The reason is DescribeForPlayer(LastDisconnect()).
   std::function<void(const std::string& reason)> OnDisconnected;
   std::function<void()> OnJoinedRoom;
   std::function<void(int code, const std::string& message)> OnJoinRandomFailed;
@@ -74,6 +95,9 @@ public:
   // Starts connecting unless already connected; false (and nothing done) when already connected.
   bool Connect(RoomsConnectSettings settings);
   void Disconnect();
+  // A connection that could not even start: told through Dispatch as OnDisconnected, like any
+  // other failure, so the caller has one path for them.
+  void ReportFailure(RoomsDisconnect failure);
 
   void JoinRandomRoom(const rooms::Properties& expected, std::uint8_t maxPlayers, const rooms::RoomOptions& options);
   void JoinOrCreateRoom(const std::string& name, const rooms::RoomOptions& options);
@@ -103,6 +127,9 @@ public:
   // Connect()), so a caller running many clients can service the ones that have traffic.
   int Socket() const;
 
+  // Why the last connection ended (Cause None while it works or before the first).
+  const RoomsDisconnect& LastDisconnect() const { return lastDisconnect; }
+
   // Packets from the server that failed to open or decode (forged, replayed, reordered, garbage).
   std::uint64_t DroppedPackets() const;
 
@@ -121,6 +148,7 @@ private:
   std::thread thread;
 
   std::string nickname_;
+  RoomsDisconnect lastDisconnect;
   bool isConnected = false;
   bool isReady = false;
   std::uint64_t generation = 0;

@@ -239,10 +239,12 @@ bool ParseRooms(const nlohmann::json& section, RoomsServiceConfig& out, std::str
   if (section.is_null()) return true;  // the built-in embedded default
   RoomsServiceConfig parsed;
   if (!section.is_object() || (section.contains("server") && !section["server"].is_string()) ||
-      (section.contains("public_key") && !section["public_key"].is_string())) {
-    problem = "the rooms section is not an object of texts and numbers";
+      (section.contains("public_key") && !section["public_key"].is_string()) ||
+      (section.contains("enabled") && !section["enabled"].is_boolean())) {
+    problem = "the rooms section is not an object of texts, numbers and an enabled flag";
     return false;
   }
+  parsed.IsEnabled = section.value("enabled", parsed.IsEnabled);
   parsed.Server = section.value("server", parsed.Server);
   parsed.PublicKey = section.value("public_key", parsed.PublicKey);
   std::string host;
@@ -380,6 +382,7 @@ const ServicesConfig& ServicesConfig::Shipped() {
     if (const auto& chosen = RoomsServerOverride()) {
       config.Rooms.Server = chosen->first;
       config.Rooms.PublicKey = chosen->second;
+      config.Rooms.IsFromCommandLine = true;
     }
     return config;
   }();

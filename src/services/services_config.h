@@ -57,6 +57,10 @@ struct RoomsServiceConfig {
   // is read from its key file in the data folder instead.
   std::string PublicKey;
   std::uint32_t AppVersion = 14;
+  // A build may ship without online play ("enabled": false); the menu then says so.
+  bool IsEnabled = true;
+  // Set by --rooms-server: the command line outranks an invite the player saved.
+  bool IsFromCommandLine = false;
 
   bool IsEmbedded() const { return Server == "embedded"; }
 };

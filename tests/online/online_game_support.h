@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,6 +106,44 @@ inline bool ScoreboardsMirror(const nlohmann::json& a, const nlohmann::json& b) 
   return pa.size() == 2 && pb.size() == 2 && pa[0].at("frames") == pb[1].at("frames") &&
          pa[1].at("frames") == pb[0].at("frames") && pa[0].at("total") == pb[1].at("total") &&
          pa[1].at("total") == pb[0].at("total");
+}
+
+// The steady-clock times of one kind of "Online timing:" line in a game's log, by frame and ball.
+inline std::map<std::pair<int, int>, double> ShotMoments(const std::string& log, const std::string& moment) {
+  std::map<std::pair<int, int>, double> moments;
+  std::istringstream lines(log);
+  const std::string pattern = "Online timing: " + moment + ", frame %d ball %d, at %lf s";
+  for (std::string line; std::getline(lines, line);) {
+    int frame = 0, ball = 0;
+    double at = 0;
+    if (std::sscanf(line.c_str(), pattern.c_str(), &frame, &ball, &at) == 3) moments[{frame, ball}] = at;
+  }
+  return moments;
+}
+
+// For each shot bowled on `bowlerLog`'s device, the seconds from its release there to the moment
+// the other device shows the ball rolling (its replayed release). Both logs come from processes on
+// one machine, whose steady clocks are one clock.
+inline std::vector<double> ReleaseToMovingSeconds(const std::string& bowlerLog, const std::string& otherLog) {
+  const auto released = ShotMoments(bowlerLog, "local release");
+  const auto moving = ShotMoments(otherLog, "remote release replayed");
+  std::vector<double> delays;
+  for (const auto& [shot, at] : released) {
+    if (auto found = moving.find(shot); found != moving.end()) delays.push_back(found->second - at);
+  }
+  return delays;
+}
+
+// "n 40, p50 0.91 s, p90 0.98 s, max 1.20 s, over 1 s 2, over 2 s 0".
+inline std::string DelayFigures(std::vector<double> delays) {
+  if (delays.empty()) return "n 0";
+  std::sort(delays.begin(), delays.end());
+  auto at = [&](double q) { return delays[std::min(delays.size() - 1, static_cast<std::size_t>(q * (delays.size() - 1) + 0.5))]; };
+  auto over = [&](double limit) { return std::count_if(delays.begin(), delays.end(), [&](double d) { return d > limit; }); };
+  char text[160];
+  std::snprintf(text, sizeof text, "n %zu, p50 %.2f s, p90 %.2f s, max %.2f s, over 1 s %ld, over 2 s %ld", delays.size(),
+                at(0.5), at(0.9), delays.back(), static_cast<long>(over(1)), static_cast<long>(over(2)));
+  return text;
 }
 
 }  // namespace online_test

@@ -156,6 +156,12 @@ void PrintFigures(const char* what, int game, const PairResult& r) {
               r.A["online"]["disagreed"].get<int>(), r.B["online"]["disagreed"].get<int>(),
               r.A["sim_seconds"].get<double>(), r.B["sim_seconds"].get<double>(), r.A["wall_seconds"].get<double>(),
               r.B["wall_seconds"].get<double>());
+  // From a release on one screen to the ball rolling on the other, both ways.
+  std::vector<double> delays = online_test::ReleaseToMovingSeconds(r.LogA, r.LogB);
+  const std::vector<double> back = online_test::ReleaseToMovingSeconds(r.LogB, r.LogA);
+  delays.insert(delays.end(), back.begin(), back.end());
+  std::printf("%s game %d: release to moving on the other screen: %s\n", what, game,
+              online_test::DelayFigures(delays).c_str());
 }
 
 class OnlineGames : public ::testing::Test {

@@ -404,7 +404,10 @@ TEST(RoomServer, ShuttingDownTellsTheClientsWhy) {
   const bool told = PumpUntil({ann}, [&] { return !sees.disconnected.empty(); });
   stop.join();
   ASSERT_TRUE(told);
-  EXPECT_EQ(sees.disconnected, "the host is closing");
+  // The server's own reason, inside the line the player is shown.
+  EXPECT_EQ(ann->LastDisconnect().Cause, services::RoomsFailure::ClosedByServer);
+  EXPECT_EQ(ann->LastDisconnect().Detail, "the host is closing");
+  EXPECT_NE(sees.disconnected.find("closed the connection: the host is closing."), std::string::npos);
   EXPECT_FALSE(ann->IsConnected());
 }
 

@@ -69,7 +69,8 @@ TEST(RoomsProgram, LogsEachVisitorReportsStatsAndTellsClientsWhenTerminated) {
   client.Callbacks.OnDisconnected = [&](const std::string& why) { told = why; };
   EXPECT_EQ(server.Terminate(), 0);
   EXPECT_TRUE(rooms_test::PumpUntil({&client}, [&] { return !told.empty(); }));
-  EXPECT_EQ(told, "the server is shutting down");
+  EXPECT_EQ(client.LastDisconnect().Detail, "the server is shutting down");
+  EXPECT_NE(told.find("closed the connection: the server is shutting down."), std::string::npos) << told;
 
   const std::string log = server.Log();
   for (const char* line : {R"(connect client 1 "Ann" from 127.0.0.1:)",

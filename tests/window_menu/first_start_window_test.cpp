@@ -12,12 +12,8 @@
 
 using menu_window_test::MenuWindowTest;
 
-namespace {
-struct Screen {
-  int Width, Height;
-};
-std::string SizeName(const Screen& s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); }
-}  // namespace
+using menu_window_test::Screen;
+using menu_window_test::SizeName;
 
 class FirstStartTest : public MenuWindowTest, public ::testing::WithParamInterface<Screen> {
 protected:

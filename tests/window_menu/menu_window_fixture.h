@@ -18,6 +18,12 @@
 
 namespace menu_window_test {
 
+// A window size a test runs at, landscape or portrait.
+struct Screen {
+  int Width, Height;
+};
+inline std::string SizeName(const Screen& s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); }
+
 class MenuWindowTest : public test_support::GameWindowTest {
 protected:
   // The games service is shared by the whole process and keeps its database where the first
@@ -69,8 +75,8 @@ protected:
 
   // From the start-up screen to the main page: the first start offers a profile name over the
   // menu, which "Not Now" declines; the menu has faded in from black once its buttons answer.
-  void StartAtMainMenu() {
-    StartGame();
+  void StartAtMainMenu(int width = 1280, int height = 720) {
+    StartGame({}, width, height);
     ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
     ClickText("Not Now", 15);
     ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5)) << "the menu stays black";

@@ -35,6 +35,15 @@ int WatchSdlEvents(void*, SDL_Event* event) {
       case SDLK_AC_BACK:
         TextInput::FeedKey(TextInputKey::Escape);
         break;
+      case SDLK_v:
+        // Paste (Ctrl+V, or Cmd+V on a Mac) types the clipboard's text; the box keeps what fits.
+        if ((event->key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && SDL_HasClipboardText()) {
+          if (char* clipboard = SDL_GetClipboardText(); clipboard != nullptr) {
+            TextInput::Feed(clipboard);
+            SDL_free(clipboard);
+          }
+        }
+        break;
       default:
         break;
     }

@@ -75,6 +75,12 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
       line = Line{lastSpace + 1, lastSpace + 1, 0};
       for (std::size_t k = line.Begin; k < i; ++k) line.Width += advance[k];
       lastSpace = std::string::npos;
+    } else if (settings.WordWrap && chars[i] != U' ' && line.Width + advance[i] > settings.Rect.Width &&
+               i > line.Begin) {
+      // A word longer than the line (an address, a key) breaks where it must.
+      line.End = i;
+      lines.push_back(line);
+      line = Line{i, i, 0};
     }
     if (chars[i] == U' ') lastSpace = i;
     line.Width += advance[i];

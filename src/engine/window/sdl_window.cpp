@@ -190,7 +190,8 @@ float SdlWindow::WaitForNextFrame(int targetFrameRate) {
   }
   lastCounter = now;
   // A long stall (window dragged, debugger) must not make the physics catch up for seconds.
-  return static_cast<float>(elapsed > 0.1 ? 0.1 : elapsed);
+  const double longest = Engine::Instance().GetTime().MaxFrameSeconds;
+  return static_cast<float>(elapsed > longest ? longest : elapsed);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "frontend/main_menu_outside_services.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
+#include "online/online_versus_lan.h"
 #include "online/online_versus_session.h"
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
@@ -50,7 +51,7 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus()});
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), &hooks->OnlineVersus(), &hooks->OnlineVersus().Lan()});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (!options.ScreenshotPath.empty()) window.RequestScreenshot(options.ScreenshotPath, options.ScreenshotAt);

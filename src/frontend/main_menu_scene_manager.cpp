@@ -198,6 +198,11 @@ void MainMenuSceneManager::OnBackPressed() {
       {TenPinGameOnlineVersusPrivateMatchWaitingPage,
        &MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked},
       {TenPinGameOnlineVersusUnavailablePage, &MainMenuSceneManager::OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkHostPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkListPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkListPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkConfirmPage,
+       &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkFailedPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked},
       {TenPinGamePage, &MainMenuSceneManager::OnTenPinGamePageBackButtonClicked},
       {HundredPinGamePage, &MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked},
       {MiniGamesPage, &MainMenuSceneManager::OnMiniGamesPageBackButtonClicked},
@@ -456,6 +461,10 @@ void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed() {
 }
 
 void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed() {
+  if (IsShown(TenPinGameOnlineVersusNetworkConfirmPage) || IsShown(TenPinGameOnlineVersusNetworkHostPage)) {
+    OnOnlineVersusNetworkMatchFailed("its room is full or closed");
+    return;
+  }
   if (IsShown(TenPinGameOnlineVersusPrivateMatchWaitingPage)) {
     ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);
   }

@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/sequence.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
+#include "services/lan_discovery.h"
 #include "session/scene_manager.h"
 
 namespace engine {
@@ -33,6 +35,7 @@ class AdvertisingService;
 }
 class CustomizeOilPatternView;
 class OnlineVersusLobby;
+class OnlineVersusNetworkLobby;
 
 class MainMenuSceneManager : public engine::GameObject, public SceneManager {
  public:
@@ -164,6 +167,28 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   std::string PrivacyPolicyUrl;
   services::AdvertisingService* AdvertisingService = nullptr;  // null: no privacy settings offered
   OnlineVersusLobby* OnlineVersus = nullptr;                   // null: online play not available
+  OnlineVersusNetworkLobby* NetworkLobby = nullptr;            // null: no play on the local network
+
+  // ---- scene values: private matches on the local network (main_menu_network_pages.cpp) ----
+  static constexpr std::size_t NetworkHostRows = 4;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkHostPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkHostPageCodeText = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkListPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkListPageStatusText = nullptr;
+  std::array<engine::Button*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostButtons{};
+  std::array<engine::TextWidget*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostNameTexts{};
+  std::array<engine::TextWidget*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostCodeTexts{};
+  engine::GameObject* TenPinGameOnlineVersusNetworkConfirmPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageNameText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageCodeText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageMessageText = nullptr;
+  engine::Button* TenPinGameOnlineVersusNetworkConfirmPageJoinButton = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageJoinButtonText = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkFailedPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkFailedPageHeadlineText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkFailedPageMessageText = nullptr;
 
   // ---- main menu handlers ----
   void OnTenPinGameButtonClicked();
@@ -212,6 +237,14 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(char character);
   void OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked();
   void OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkListPageHostButtonClicked(std::size_t row);
+  void OnTenPinGameOnlineVersusNetworkListPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkConfirmPageJoinButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked();
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
@@ -220,6 +253,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnJoinOnlineVersusPublicRoomFailed();
   void OnJoinOnlineVersusPrivateRoomFailed();
   void OnStartTenPinOnlineVersusGame();
+  // The connection to a host on the local network (or to this device's own) failed or ended
+  // while a network page was shown; the reason is the client's.
+  void OnOnlineVersusNetworkMatchFailed(const std::string& reason);
 
   // ---- customise page handlers ----
   void OnCustomizeBallButtonClicked();
@@ -290,6 +326,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::Sequence OnStartTenPinOnlineVersusGameSequence();
 
   void ShowTenPinGameOnlineVersusPrivateMatchPage();
+  // Network pages (main_menu_network_pages.cpp).
+  void RefreshNetworkHostList();
+  void ShowNetworkHostChoice();
+  void ShowNetworkMatchFailed(engine::GameObject* from, const std::string& headline, const std::string& message);
+  // Leaves the network's room server for the configured service again.
+  void LeaveNetworkMatch();
   void ShowRoomNameState();
 
   // Customise pages (customize_pages.cpp).
@@ -311,4 +353,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   bool isUpdatingShotTrackingPageContents = false;
   ShotTrackingSetting shotTrackingSetting;
   bool isStartingGame = false;
+  std::vector<services::LanFoundHost> shownNetworkHosts;
+  std::optional<services::LanFoundHost> chosenNetworkHost;
+  bool isJoiningNetworkHost = false;
 };

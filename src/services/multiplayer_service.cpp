@@ -41,24 +41,35 @@ bool MultiplayerService::HostEmbeddedServer(const rooms::KeyPair& keys) {
   return true;
 }
 
+std::optional<rooms::KeyPair> MultiplayerService::EmbeddedServerKeys() {
+  const std::filesystem::path folder = dataFolder.empty() ? engine::Storage::DataFolder() : dataFolder;
+  rooms::KeyFile key = rooms::LoadOrCreateKeyFile(folder / KeyFileName);
+  if (!key.Keys) engine::LogError("Online play cannot start: " + key.Error + ".");
+  return key.Keys;
+}
+
+bool MultiplayerService::ConnectTo(const RoomsServerAddress& server) {
+  if (client.IsConnected()) return false;
+  RoomsConnectSettings settings;
+  settings.AppVersion = config.AppVersion;
+  settings.Server = server;
+  return client.Connect(std::move(settings));
+}
+
 bool MultiplayerService::Connect() {
   if (client.IsConnected()) return false;
   RoomsConnectSettings settings;
   settings.AppVersion = config.AppVersion;
   if (config.IsEmbedded()) {
-    const std::filesystem::path folder = dataFolder.empty() ? engine::Storage::DataFolder() : dataFolder;
-    rooms::KeyFile key = rooms::LoadOrCreateKeyFile(folder / KeyFileName);
-    if (!key.Keys) {
-      engine::LogError("Online play cannot start: " + key.Error + ".");
-      return false;
-    }
+    const auto key = EmbeddedServerKeys();
+    if (!key) return false;
     settings.Server.Host = "127.0.0.1";
     settings.Server.Port = EmbeddedPort();
-    settings.Server.Key = key.Keys->Public;
+    settings.Server.Key = key->Public;
     settings.AnswerSeconds = EmbeddedAnswerSeconds;
     // The server the retry meets may be another copy's, started a moment ago on a busy machine.
     settings.RetryAnswerSeconds = 5;
-    const rooms::KeyPair keys = *key.Keys;
+    const rooms::KeyPair keys = *key;
     settings.OnNoAnswer = [this, keys] { return HostEmbeddedServer(keys); };
   } else {
     const auto pinned = rooms::PublicKeyFromHex(config.PublicKey);

@@ -212,7 +212,9 @@ struct RoomsClient::Network {
         return;
       }
     }
-    Lose("the room server did not answer");
+    // A server that took the connection but never opened the sealed hello does not hold the
+    // secret of the key this client pinned.
+    Lose(phase == Phase::Handshaking ? "the server's key is not the one trusted" : "the room server did not answer");
   }
 
   void RunCommands() {

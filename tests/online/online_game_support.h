@@ -29,9 +29,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
 // One headless game process with its own data folder, output and log.
 class GameProcess {
 public:
-  GameProcess(const std::filesystem::path& folder, const std::string& arguments) : folder(folder) {
+  // launcher runs the game (say "ip netns exec NAME" to start it in a network namespace).
+  GameProcess(const std::filesystem::path& folder, const std::string& arguments, const std::string& launcher = {})
+      : folder(folder) {
     std::filesystem::create_directories(folder / "data");
-    const std::string command = "exec '" + std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet' --headless --data-dir '" +
+    const std::string command = "exec " + launcher + " '" + std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet' --headless --data-dir '" +
                                 (folder / "data").string() + "' " + arguments + " >'" + (folder / "out").string() +
                                 "' 2>'" + (folder / "err").string() + "'";
     start = std::chrono::steady_clock::now();

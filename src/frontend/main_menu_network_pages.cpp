@@ -70,7 +70,7 @@ void MainMenuSceneManager::RefreshNetworkHostList() {
   if (hosts.size() > NetworkHostRows) hosts.resize(NetworkHostRows);
   SetNetworkText(TenPinGameOnlineVersusNetworkListPageStatusText,
                  hosts.empty() ? "Looking for players hosting on this network\xE2\x80\xA6"
-                               : "Tap the player who is hosting. Their screen shows the same code.");
+                               : "Tap the host. Their screen shows the same code.");
   for (std::size_t row = 0; row < NetworkHostRows; ++row) {
     const bool isShown = row < hosts.size();
     ShowNetworkWidget(TenPinGameOnlineVersusNetworkListPageHostButtons[row], isShown);

@@ -307,8 +307,8 @@ void BuildNetworkPages(GameObject& canvas, Menu& m) {
   m.TenPinGameOnlineVersusNetworkHostPageCodeText = &AddText(host, "TenPinGameOnlineVersusNetworkHostPageCodeText", "",
                                                              TopCenter, {0, 236}, {940, 96}, 68, Gold, true);
   message(host, "TenPinGameOnlineVersusNetworkHostPageMessage",
-          "Waiting for a player on this networkâ¦ They pick you from their list and check that their "
-          "screen shows this code.",
+          "Waiting for a player on this network. They pick you from their list and check that their screen "
+          "shows this code.",
           380);
   AddBackButton(host, "TenPinGameOnlineVersusNetworkHostPageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked(); });
@@ -348,8 +348,8 @@ void BuildNetworkPages(GameObject& canvas, Menu& m) {
             {400, 96}, [&m] { m.OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked(); });
   m.TenPinGameOnlineVersusNetworkConfirmPageJoinButton = &AddButton(
       confirm, "TenPinGameOnlineVersusNetworkConfirmPageJoinButton", "Codes Match: Join", TopCenter,
-      {250, BackButtonTop}, {400, 96}, [&m] { m.OnTenPinGameOnlineVersusNetworkConfirmPageJoinButtonClicked(); },
-      ButtonFontSize, AccentFace);
+      {250, BackButtonTop}, {440, 96}, [&m] { m.OnTenPinGameOnlineVersusNetworkConfirmPageJoinButtonClicked(); }, 36,
+      AccentFace);
   m.TenPinGameOnlineVersusNetworkConfirmPageJoinButtonText = m.TenPinGameOnlineVersusNetworkConfirmPageJoinButton
       ->FindChildAs<TextWidget>("TenPinGameOnlineVersusNetworkConfirmPageJoinButtonLabel");
   m.TenPinGameOnlineVersusNetworkConfirmPage = &confirm;

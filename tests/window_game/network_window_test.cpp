@@ -97,21 +97,22 @@ protected:
     SaveScreenshotIfAsked("network_private_match_" + suffix + ".png");
     ClickNamed("TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton");
     ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusNetworkHostPage", 2));
-    const engine::TextWidget* code = TextNamed("TenPinGameOnlineVersusNetworkHostPageCodeText");
-    ASSERT_NE(code, nullptr);
+    const engine::TextWidget* codeText = TextNamed("TenPinGameOnlineVersusNetworkHostPageCodeText");
+    ASSERT_NE(codeText, nullptr);
+    const std::string code = codeText->Text;  // the page goes with the menu scene
     const auto key = rooms::LoadKeyFile(dataFolder / "rooms_server.key");
     ASSERT_TRUE(key.Keys);
-    EXPECT_TRUE(services::IsLanCodeOfKey(code->Text, key.Keys->Public)) << code->Text;
+    EXPECT_TRUE(services::IsLanCodeOfKey(code, key.Keys->Public)) << code;
     RunFor(0.3f);
     SaveScreenshotIfAsked("network_host_code_" + suffix + ".png");
 
     online_test::GameProcess bob(dataFolder / "bob",
-                                 "--scene TenPin --mode OnlineVersus --autoplay --join-lan " + code->Text +
+                                 "--scene TenPin --mode OnlineVersus --autoplay --join-lan " + code +
                                      " --sign-in Bob --speed 1",
                                  InPeer());
     ASSERT_TRUE(RunOnRealClockUntil([&] { return IsOnScene("TenPin"); }, 40)) << bob.Log();
     EXPECT_EQ(GameManager::Instance().OnlineVersusRemotePlayerName, "Bob");
-    EXPECT_NE(bob.Log().find("found \"Tester\" at 10.229.1.1 with the code " + code->Text), std::string::npos)
+    EXPECT_NE(bob.Log().find("found \"Tester\" at 10.229.1.1 with the code " + code), std::string::npos)
         << bob.Log();
   }
 

@@ -144,7 +144,47 @@ protected:
     EXPECT_EQ(services::LanHostPins(dataFolder).Check("Alice", key.Keys->Public),
               services::LanHostPins::Trust::Pinned);
   }
+
+  // A device advertises a key its room server does not hold: the joiner checks the code it was
+  // shown, joins, and is told that the key is not the one trusted.
+  void ServerWithoutTheKeyOfItsCodeIsRefused(int width, int height, const std::string& suffix) {
+    const std::string tools = std::string(SIXTYFEET_BINARY_DIR);
+    const rooms::PublicKey advertised = rooms::GenerateKeyPair().Public;
+    auto start = [](const std::string& command) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      return pid;
+    };
+    const pid_t rooms = start("exec " + InPeer() + " " + tools + "/sixtyfeet-rooms --listen 0.0.0.0:47601 --key-file '" +
+                              (dataFolder / "impostor.key").string() + "'");
+    const pid_t advert = start("exec " + InPeer() + " " + tools + "/sixtyfeet-tool lan advertise --nick Alice --room lan-x" +
+                               " --port 47601 --seconds 60 --key " + rooms::ToHex(advertised));
+    OpenPrivateMatchPage(width, height);
+    ClickNamed("TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton");
+    ASSERT_TRUE(RunOnRealClockUntil([&] { return FindText("Alice") != nullptr; }, 20));
+    ClickText("Alice");
+    ClickNamed("TenPinGameOnlineVersusNetworkConfirmPageJoinButton");
+    EXPECT_TRUE(RunOnRealClockUntil([&] { return FindText("The host's key is not the one trusted") != nullptr; }, 20));
+    RunFor(0.3f);
+    SaveScreenshotIfAsked("network_key_refused_" + suffix + ".png");
+    for (pid_t pid : {rooms, advert}) {
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+  }
 };
+
+TEST_F(NetworkWindowTest, ServerWithoutTheKeyOfItsCodeIsRefusedLandscape) {
+  ServerWithoutTheKeyOfItsCodeIsRefused(1280, 720, "1280x720");
+}
+
+TEST_F(NetworkWindowTest, ServerWithoutTheKeyOfItsCodeIsRefusedPortrait) {
+  ServerWithoutTheKeyOfItsCodeIsRefused(720, 1280, "720x1280");
+}
 
 TEST_F(NetworkWindowTest, HostShowsItsCodeAndTheJoinerWithItMeetsItLandscape) {
   HostShowsItsCodeAndTheJoinerWithItMeetsIt(1280, 720, "1280x720");

@@ -37,6 +37,9 @@ constexpr int MaxRecordsPerPacket = 64;
 constexpr std::size_t MaxMdnsPacket = 9000;
 constexpr const char* MdnsGroup = "224.0.0.251";
 constexpr int TxtVersion = 1;
+// One-shot queries (from a port other than 5353) are answered to their sender, at most this many
+// a second, so the host cannot be made to send a flood.
+constexpr int MaxUnicastAnswersPerSecond = 20;
 
 using Labels = std::vector<std::string>;
 
@@ -467,6 +470,9 @@ void LanAdvertiser::Run() {
   const std::chrono::milliseconds announceAt[] = {std::chrono::milliseconds(0), std::chrono::milliseconds(1000),
                                                   std::chrono::milliseconds(3000)};
   std::size_t announced = 0;
+  Clock::time_point lastMulticast{};
+  Clock::time_point unicastWindow{};
+  int unicastAnswers = 0;
   rooms::Bytes packet;
   sockaddr_in from{};
   while (!stopping.load()) {
@@ -477,9 +483,18 @@ void LanAdvertiser::Run() {
     if (!socket.Receive(100, packet, from)) continue;
     std::uint16_t queryId = 0;
     if (!IsLanServiceQuery(packet, queryId)) continue;
+    const Clock::time_point now = Clock::now();
     if (ntohs(from.sin_port) == MdnsPort) {
+      // The records go to the group at most once a second, however often a neighbour asks.
+      if (now - lastMulticast < std::chrono::seconds(1)) continue;
+      lastMulticast = now;
       socket.SendToGroup(EncodeLanAnnouncement(advert, socket.InterfaceAddresses()));
     } else {
+      if (now - unicastWindow >= std::chrono::seconds(1)) {
+        unicastWindow = now;
+        unicastAnswers = 0;
+      }
+      if (++unicastAnswers > MaxUnicastAnswersPerSecond) continue;
       // A one-shot query from another port wants its answer sent back to it, with its id.
       socket.SendTo(EncodeLanAnnouncement(advert, socket.InterfaceAddresses(), queryId), from);
     }
@@ -525,6 +540,7 @@ void LanBrowser::Take(const LanAdvertisement& advert, const sockaddr_in& from,
     hosts.erase(id);
     return;
   }
+  std::erase_if(hosts, [&](const auto& entry) { return entry.second.Expires <= now; });
   if (hosts.size() >= MaxHosts && hosts.find(id) == hosts.end()) return;
   Entry& entry = hosts[id];
   entry.Host.Advert = advert;

@@ -139,54 +139,32 @@ TEST(LanNetwork, AHostWhoseKeyIsNotTheTrustedOneIsRefused) {
   services::LanHostPins(folder / "joiner" / "data").Pin("Alice", trusted.Public);
 
   const std::string tools = std::string(SIXTYFEET_BINARY_DIR);
-  const std::string serverKey = (folder / "impostor.key").string();
-  const auto startImpostor = [&](const rooms::PublicKey& advertised) {
-    return "exec " + net.In(3) + " " + tools + "/sixtyfeet-tool lan advertise --nick Alice --room lan-impostor --key " +
-           rooms::ToHex(advertised) + " --port 47601 --seconds 40";
-  };
   // The impostor's room server, with a key of its own, listening on its network address.
-  const std::string server = "exec " + net.In(3) + " " + tools + "/sixtyfeet-rooms --listen 0.0.0.0:47601 --key-file " +
-                             serverKey + " --handshake-timeout 2";
-  pid_t serverPid = ::fork();
-  if (serverPid == 0) {
-    ::execl("/bin/sh", "sh", "-c", (server + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  auto stop = [](pid_t pid) {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+  online_test::BackgroundProgram server(net.In(3) + " " + tools + "/sixtyfeet-rooms --listen 0.0.0.0:47601 --key-file " +
+                                        (folder / "impostor.key").string());
+  const auto advertise = [&](const rooms::PublicKey& advertised) {
+    return std::make_unique<online_test::BackgroundProgram>(
+        net.In(3) + " " + tools + "/sixtyfeet-tool lan advertise --nick Alice --room lan-impostor --key " +
+        rooms::ToHex(advertised) + " --port 47601 --seconds 40");
   };
-
   {
     SCOPED_TRACE("the trusted host's code, another server key");
-    pid_t advertiser = ::fork();
-    if (advertiser == 0) {
-      ::execl("/bin/sh", "sh", "-c", (startImpostor(trusted.Public) + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    const auto advertiser = advertise(trusted.Public);
     GameProcess joiner(folder / "joiner", JoinArguments(services::LanCodeOfKey(trusted.Public), "Bob", 5), net.In(2));
     EXPECT_NE(joiner.Wait(60), 0);
     EXPECT_NE(joiner.Log().find("the match on this network failed: the server's key is not the one trusted"),
               std::string::npos)
         << joiner.Log();
     EXPECT_TRUE(joiner.Games().empty());
-    stop(advertiser);
   }
   {
     SCOPED_TRACE("the trusted name, another key");
-    const rooms::KeyPair other = rooms::GenerateKeyPair();
-    pid_t advertiser = ::fork();
-    if (advertiser == 0) {
-      ::execl("/bin/sh", "sh", "-c", (startImpostor(other.Public) + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    GameProcess joiner(folder / "joiner", JoinArguments(services::LanCodeOfKey(other.Public), "Bob", 6), net.In(2));
+    const rooms::PublicKey other = rooms::GenerateKeyPair().Public;
+    const auto advertiser = advertise(other);
+    GameProcess joiner(folder / "joiner", JoinArguments(services::LanCodeOfKey(other), "Bob", 6), net.In(2));
     EXPECT_NE(joiner.Wait(60), 0);
     EXPECT_NE(joiner.Log().find("is not the one trusted for that name"), std::string::npos) << joiner.Log();
-    stop(advertiser);
   }
-  stop(serverPid);
   // The refusals changed nothing the joiner trusted.
   EXPECT_EQ(services::LanHostPins(folder / "joiner" / "data").Check("Alice", trusted.Public),
             services::LanHostPins::Trust::Pinned);

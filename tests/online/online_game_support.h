@@ -87,6 +87,30 @@ private:
   std::chrono::steady_clock::time_point start;
 };
 
+// A helper program (a room server, an advertiser) run by the shell with its output dropped,
+// killed when this goes.
+class BackgroundProgram {
+public:
+  explicit BackgroundProgram(const std::string& command) {
+    pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~BackgroundProgram() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+private:
+  pid_t pid = 0;
+};
+
 // The command line of one side of an online game against the server at `port`.
 inline std::string OnlineArguments(std::uint16_t port, const rooms::PublicKey& key, const std::string& room,
                                    const std::string& nickname, std::uint32_t seed, int speed,

@@ -76,18 +76,6 @@ protected:
     ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton"));
   }
 
-  // Steps no faster than the real clock, as the other device runs, until done() or the limit.
-  bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
-      if (done()) return true;
-      if (!Game().Step(FrameSeconds)) return done();
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<float>(t + FrameSeconds)));
-    }
-    return done();
-  }
-
   const engine::TextWidget* TextNamed(const std::string& name) {
     return dynamic_cast<const engine::TextWidget*>(ShownWidget(name));
   }
@@ -150,18 +138,12 @@ protected:
   void ServerWithoutTheKeyOfItsCodeIsRefused(int width, int height, const std::string& suffix) {
     const std::string tools = std::string(SIXTYFEET_BINARY_DIR);
     const rooms::PublicKey advertised = rooms::GenerateKeyPair().Public;
-    auto start = [](const std::string& command) {
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      return pid;
-    };
-    const pid_t rooms = start("exec " + InPeer() + " " + tools + "/sixtyfeet-rooms --listen 0.0.0.0:47601 --key-file '" +
-                              (dataFolder / "impostor.key").string() + "'");
-    const pid_t advert = start("exec " + InPeer() + " " + tools + "/sixtyfeet-tool lan advertise --nick Alice --room lan-x" +
-                               " --port 47601 --seconds 60 --key " + rooms::ToHex(advertised));
+    online_test::BackgroundProgram server(InPeer() + " " + tools + "/sixtyfeet-rooms --listen 0.0.0.0:47601 --key-file '" +
+                                          (dataFolder / "impostor.key").string() + "'");
+    online_test::BackgroundProgram advertiser(InPeer() + " " + tools +
+                                              "/sixtyfeet-tool lan advertise --nick Alice --room lan-x --port 47601 "
+                                              "--seconds 60 --key " +
+                                              rooms::ToHex(advertised));
     OpenPrivateMatchPage(width, height);
     ClickNamed("TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton");
     ASSERT_TRUE(RunOnRealClockUntil([&] { return FindText("Alice") != nullptr; }, 20));
@@ -170,11 +152,6 @@ protected:
     EXPECT_TRUE(RunOnRealClockUntil([&] { return FindText("The host's key is not the one trusted") != nullptr; }, 20));
     RunFor(0.3f);
     SaveScreenshotIfAsked("network_key_refused_" + suffix + ".png");
-    for (pid_t pid : {rooms, advert}) {
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
   }
 };
 

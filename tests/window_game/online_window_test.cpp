@@ -33,18 +33,6 @@ protected:
     services::ServicesConfig::OverrideRoomsServer("embedded", "");
   }
 
-  // Steps the game no faster than the real clock, as the opponent's process runs.
-  bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
-      if (done()) return true;
-      if (!Game().Step(FrameSeconds)) return done();
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<float>(t + FrameSeconds)));
-    }
-    return done();
-  }
-
   GamePlaySceneManager* Controller() {
     return dynamic_cast<GamePlaySceneManager*>(GameManager::Instance().ActiveSceneManager);
   }

@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "--date must be a calendar date YYYY-MM-DD from 2018-06-21 to 9999-12-31, not '2018-06-20'"},
         BadArguments{{"--sign-in", ""}, "--sign-in needs a profile name, not an empty one"},
         BadArguments{{"--scene", "HundredPin", "--mode", "VersusAI"},
-                     "the HundredPin scene is played only as SinglePlayer or DailySeries"}));
+                     "the HundredPin scene is played only as SinglePlayer or DailySeries"},
+        BadArguments{{"--join-lan", "ABCD-EFGH-IJKL"},
+                     "--join-lan needs the host's code of 16 letters (e.g. KQWM-TRAB-ZLFE-HNOC), not 'ABCD-EFGH-IJKL'"},
+        BadArguments{{"--join-lan", "ABCD-EFGH-IJKL-MN0P"},
+                     "--join-lan needs the host's code of 16 letters (e.g. KQWM-TRAB-ZLFE-HNOC), not 'ABCD-EFGH-IJKL-MN0P'"},
+        BadArguments{{"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann", "--host-lan", "--room", "LANE7"},
+                     "a headless OnlineVersus game needs one of --room NAME, --public, --host-lan or --join-lan CODE"},
+        BadArguments{{"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann"},
+                     "a headless OnlineVersus game needs one of --room NAME, --public, --host-lan or --join-lan CODE"}));
+
+TEST(AppOptions, NetworkMatchOptions) {
+  const auto host = Parse({"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann", "--host-lan"});
+  ASSERT_TRUE(host);
+  EXPECT_TRUE(host->IsHostingOnNetwork);
+  const auto join = Parse({"--headless", "--mode", "OnlineVersus", "--sign-in", "Ben", "--join-lan", "kqwm trab zlfe hnoc"});
+  ASSERT_TRUE(join);
+  EXPECT_EQ(join->JoinNetworkCode, "kqwm trab zlfe hnoc");
+}
 
 }  // namespace

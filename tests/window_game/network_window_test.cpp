@@ -64,18 +64,6 @@ protected:
 
   std::string InPeer() const { return "ip netns exec " + PeerNamespace(); }
 
-  // From the start-up screen to the private-match page, on the configured service first.
-  void OpenPrivateMatchPage(int width, int height) {
-    StartGame({}, width, height);
-    ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
-    ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
-    ClickText("Ten-Pin Bowling");
-    ClickNamed("TenPinGameOnlineVersusButton");
-    ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
-    ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
-    ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton"));
-  }
-
   const engine::TextWidget* TextNamed(const std::string& name) {
     return dynamic_cast<const engine::TextWidget*>(ShownWidget(name));
   }

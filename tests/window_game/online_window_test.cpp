@@ -48,13 +48,7 @@ protected:
 };
 
 TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut) {
-  StartGame({}, 960, 540);
-  ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
-  ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
-  ClickText("Ten-Pin Bowling");
-  ClickNamed("TenPinGameOnlineVersusButton");
-  ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
-  ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+  OpenPrivateMatchPage(960, 540);
   for (char key : std::string("LANE7")) ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + key);
   ClickNamed("TenPinGameOnlineVersusPrivateMatchPageConfirmButton");
   ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchWaitingPage", 2));

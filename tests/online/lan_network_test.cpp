@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <regex>
 
 #include "online/online_game_support.h"
 #include "server/secure_channel.h"
@@ -75,12 +74,15 @@ std::filesystem::path FreshLanFolder() {
 
 // The code the host prints once it is on the network; empty when none came within the time.
 std::string WaitForHostCode(const GameProcess& host, double seconds) {
-  const std::regex printed("hosting on this network, code ([A-Z]{4}-[A-Z]{4}-[A-Z]{4}-[A-Z]{4})");
+  const std::string printed = "hosting on this network, code ";
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
-    std::smatch match;
     const std::string log = host.Log();
-    if (std::regex_search(log, match, printed)) return match[1];
+    const std::size_t at = log.find(printed);
+    if (at != std::string::npos && log.size() >= at + printed.size() + 19) {
+      const std::string code = log.substr(at + printed.size(), 19);
+      if (services::NormalizeLanCode(code)) return code;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return {};

@@ -7,7 +7,6 @@
 #include <sched.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "gameplay/bowling_scene_fixture.h"
 #include "online/online_game_support.h"

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   std::uint16_t id = 0;
-  (void)services::IsLanServiceQuery(bytes, id);
+  bool wantsUnicast = false;
+  (void)services::IsLanServiceQuery(bytes, id, wantsUnicast);
   for (const services::LanAdvertisement& advert : services::DecodeLanAnswers(bytes)) {
     const auto again = services::DecodeLanAnswers(services::EncodeLanAnnouncement(advert, {}));
     if (again.size() != 1 || again[0].InstanceName != advert.InstanceName || again[0].Key != advert.Key ||

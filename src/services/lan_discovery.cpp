@@ -26,6 +26,7 @@ constexpr std::uint16_t DnsTypeSrv = 33;
 constexpr std::uint16_t DnsTypeAny = 255;
 constexpr std::uint16_t DnsClassIn = 1;
 constexpr std::uint16_t DnsCacheFlush = 0x8000;  // the record replaces what a cache held for it
+constexpr std::uint16_t DnsUnicastResponse = 0x8000;  // in a question: answer me by unicast
 constexpr std::uint16_t DnsFlagResponse = 0x8400;  // a response, authoritative
 constexpr std::size_t MaxDnsName = 255;
 constexpr std::size_t MaxDnsLabel = 63;
@@ -284,7 +285,7 @@ rooms::Bytes EncodeLanAnnouncement(const LanAdvertisement& advert, const std::ve
   return std::move(w.out);
 }
 
-rooms::Bytes EncodeLanQuery() {
+rooms::Bytes EncodeLanQuery(bool wantsUnicast) {
   DnsWriter w;
   w.U16(0);
   w.U16(0);
@@ -294,11 +295,11 @@ rooms::Bytes EncodeLanQuery() {
   w.U16(0);
   w.Name(ServiceLabels());
   w.U16(DnsTypePtr);
-  w.U16(DnsClassIn);
+  w.U16(static_cast<std::uint16_t>(DnsClassIn | (wantsUnicast ? DnsUnicastResponse : 0)));
   return std::move(w.out);
 }
 
-bool IsLanServiceQuery(std::span<const std::uint8_t> packet, std::uint16_t& queryId) {
+bool IsLanServiceQuery(std::span<const std::uint8_t> packet, std::uint16_t& queryId, bool& wantsUnicast) {
   DnsReader r(packet);
   DnsHeader h;
   if (!ReadDnsHeader(r, h) || (h.Flags & 0x8000) != 0) return false;
@@ -309,6 +310,7 @@ bool IsLanServiceQuery(std::span<const std::uint8_t> packet, std::uint16_t& quer
     if (!r.Name(name) || !r.U16(type) || !r.U16(klass)) return false;
     if (SameDnsName(name, service) && (type == DnsTypePtr || type == DnsTypeAny)) {
       queryId = h.Id;
+      wantsUnicast = (klass & DnsUnicastResponse) != 0;
       return true;
     }
   }
@@ -482,9 +484,10 @@ void LanAdvertiser::Run() {
     }
     if (!socket.Receive(100, packet, from)) continue;
     std::uint16_t queryId = 0;
-    if (!IsLanServiceQuery(packet, queryId)) continue;
+    bool wantsUnicast = false;
+    if (!IsLanServiceQuery(packet, queryId, wantsUnicast)) continue;
     const Clock::time_point now = Clock::now();
-    if (ntohs(from.sin_port) == MdnsPort) {
+    if (ntohs(from.sin_port) == MdnsPort && !wantsUnicast) {
       // The records go to the group at most once a second, however often a neighbour asks.
       if (now - lastMulticast < std::chrono::seconds(1)) continue;
       lastMulticast = now;
@@ -495,8 +498,10 @@ void LanAdvertiser::Run() {
         unicastAnswers = 0;
       }
       if (++unicastAnswers > MaxUnicastAnswersPerSecond) continue;
-      // A one-shot query from another port wants its answer sent back to it, with its id.
-      socket.SendTo(EncodeLanAnnouncement(advert, socket.InterfaceAddresses(), queryId), from);
+      // A one-shot query from another port wants its answer sent back to it, with its id; a
+      // querier on port 5353 that asked for unicast gets it there.
+      const bool isOneShot = ntohs(from.sin_port) != MdnsPort;
+      socket.SendTo(EncodeLanAnnouncement(advert, socket.InterfaceAddresses(), isOneShot ? queryId : 0), from);
     }
   }
 }
@@ -554,13 +559,14 @@ void LanBrowser::Run() {
   // Asked at once, then after 1, 2, 4 … s, at most a minute apart (the RFC's backing off).
   Clock::time_point nextQuery = Clock::now();
   std::chrono::milliseconds interval(1000);
-  const rooms::Bytes query = EncodeLanQuery();
+  bool isFirstQuery = true;
   rooms::Bytes packet;
   sockaddr_in from{};
   while (!stopping.load()) {
     Clock::time_point now = Clock::now();
     if (now >= nextQuery) {
-      socket.SendToGroup(query);
+      socket.SendToGroup(EncodeLanQuery(isFirstQuery));
+      isFirstQuery = false;
       nextQuery = now + interval;
       interval = std::min<std::chrono::milliseconds>(interval * 2, std::chrono::seconds(60));
     }

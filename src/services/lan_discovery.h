@@ -43,10 +43,12 @@ struct LanAdvertisement {
 // A DNS response announcing the advertisement; addresses become A records of its host name.
 rooms::Bytes EncodeLanAnnouncement(const LanAdvertisement& advert, const std::vector<in_addr>& addresses,
                                    std::uint16_t queryId = 0);
-// A DNS query for the service type.
-rooms::Bytes EncodeLanQuery();
-// Whether the packet is a query that asks for the service type (PTR or ANY).
-bool IsLanServiceQuery(std::span<const std::uint8_t> packet, std::uint16_t& queryId);
+// A DNS query for the service type; the first query of a browser asks for its answer by unicast
+// (the QU bit), so a host that has just multicast its records still answers it at once.
+rooms::Bytes EncodeLanQuery(bool wantsUnicast = false);
+// Whether the packet is a query that asks for the service type (PTR or ANY), with its id and
+// whether it asks for a unicast answer.
+bool IsLanServiceQuery(std::span<const std::uint8_t> packet, std::uint16_t& queryId, bool& wantsUnicast);
 // The complete advertisements of a response (instances with their SRV and a valid TXT); a packet
 // that is not a well-formed response gives none.
 std::vector<LanAdvertisement> DecodeLanAnswers(std::span<const std::uint8_t> packet);

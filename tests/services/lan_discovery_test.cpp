@@ -66,9 +66,13 @@ TEST(LanDiscovery, CompressedNamesAreFollowed) {
 
 TEST(LanDiscovery, QueryIsRecognisedAndAnswersAreNotQueries) {
   std::uint16_t id = 99;
-  EXPECT_TRUE(services::IsLanServiceQuery(services::EncodeLanQuery(), id));
+  bool wantsUnicast = true;
+  EXPECT_TRUE(services::IsLanServiceQuery(services::EncodeLanQuery(), id, wantsUnicast));
   EXPECT_EQ(id, 0);
-  EXPECT_FALSE(services::IsLanServiceQuery(services::EncodeLanAnnouncement(SampleAdvert(), {}), id));
+  EXPECT_FALSE(wantsUnicast);
+  EXPECT_TRUE(services::IsLanServiceQuery(services::EncodeLanQuery(true), id, wantsUnicast));
+  EXPECT_TRUE(wantsUnicast);
+  EXPECT_FALSE(services::IsLanServiceQuery(services::EncodeLanAnnouncement(SampleAdvert(), {}), id, wantsUnicast));
   EXPECT_TRUE(services::DecodeLanAnswers(services::EncodeLanQuery()).empty());
 }
 
@@ -88,9 +92,9 @@ TEST(LanDiscovery, DamagedOrHostilePacketsGiveNoHost) {
     std::copy(to.begin(), to.end(), at);
   };
   const Case cases[] = {
-      {"cut short in the header", [](rooms::Bytes& p) { p.resize(7); }},
-      {"cut short in a record", [](rooms::Bytes& p) { p.resize(p.size() - 3); }},
-      {"every byte but the header gone", [](rooms::Bytes& p) { p.resize(12); }},
+      {"cut short in the header", [](rooms::Bytes& p) { p.erase(p.begin() + 7, p.end()); }},
+      {"cut short in a record", [](rooms::Bytes& p) { p.erase(p.end() - 3, p.end()); }},
+      {"every byte but the header gone", [](rooms::Bytes& p) { p.erase(p.begin() + 12, p.end()); }},
       {"a name that points forwards (a loop)",
        [](rooms::Bytes& p) {
          p[12] = 0xC0;
@@ -101,7 +105,10 @@ TEST(LanDiscovery, DamagedOrHostilePacketsGiveNoHost) {
          p[12] = 0xC0;
          p[13] = 12;
        }},
-      {"a label length past the end", [](rooms::Bytes& p) { p[12] = 63; p.resize(40); }},
+      {"a label length past the end", [](rooms::Bytes& p) {
+         p[12] = 63;
+         p.erase(p.begin() + 40, p.end());
+       }},
       {"a reserved label type", [](rooms::Bytes& p) { p[12] = 0x80; }},
       {"a record count far past the packet", [](rooms::Bytes& p) { p[10] = 0xFF; p[11] = 0xFF; }},
       {"a key that is not hex", [&](rooms::Bytes& p) { replace(p, "key=" + rooms::ToHex(advert.Key).substr(0, 4), "key=zz00"); }},

@@ -107,7 +107,7 @@ TEST(LanNetwork, HostFoundByItsCodeAndAWholeGamePlayed) {
   ASSERT_FALSE(code.empty()) << host.Log();
   GameProcess joiner(folder / "joiner", JoinArguments(code, "Bob", 4), net.In(2));
   const int joinerExit = joiner.Wait(GameWallLimit());
-  const int hostExit = host.Wait(30);
+  const int hostExit = host.Wait(GameWallLimit() + 30);  // counted from the host's start
   ASSERT_EQ(joinerExit, 0) << joiner.Log();
   ASSERT_EQ(hostExit, 0) << host.Log();
   EXPECT_NE(joiner.Log().find("found \"Alice\" at 10.229.0.1 with the code " + code), std::string::npos);

@@ -41,6 +41,9 @@ constexpr int TxtVersion = 1;
 // One-shot queries (from a port other than 5353) are answered to their sender, at most this many
 // a second, so the host cannot be made to send a flood.
 constexpr int MaxUnicastAnswersPerSecond = 20;
+// How long the host's and the browser's threads wait for a packet before they look whether they
+// are to stop: stopping them (on the main thread) waits at most this long.
+constexpr int ReceiveWaitMs = 50;
 
 using Labels = std::vector<std::string>;
 
@@ -482,7 +485,7 @@ void LanAdvertiser::Run() {
       socket.SendToGroup(EncodeLanAnnouncement(advert, socket.InterfaceAddresses()));
       ++announced;
     }
-    if (!socket.Receive(100, packet, from)) continue;
+    if (!socket.Receive(ReceiveWaitMs, packet, from)) continue;
     std::uint16_t queryId = 0;
     bool wantsUnicast = false;
     if (!IsLanServiceQuery(packet, queryId, wantsUnicast)) continue;
@@ -570,7 +573,7 @@ void LanBrowser::Run() {
       nextQuery = now + interval;
       interval = std::min<std::chrono::milliseconds>(interval * 2, std::chrono::seconds(60));
     }
-    if (!socket.Receive(100, packet, from)) continue;
+    if (!socket.Receive(ReceiveWaitMs, packet, from)) continue;
     now = Clock::now();
     for (const LanAdvertisement& advert : DecodeLanAnswers(packet)) Take(advert, from, now);
   }

@@ -22,6 +22,7 @@
 #include "gameplay/ai_turn.h"
 #include "minigames/splits_stage.h"
 #include "minigames/stage_file.h"
+#include "online/online_versus_lan.h"
 #include "online/online_versus_session.h"
 #include "records/daily_event_rules.h"
 #include "records/daily_series_status.h"
@@ -29,6 +30,7 @@
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
 #include "services/games_service.h"
+#include "services/lan_code.h"
 #include "services/rooms_client.h"
 #include "services/services_config.h"
 #include "session/game_manager.h"
@@ -162,6 +164,67 @@ bool RunOnlineFramesUntil(RealClockPacer& pacer, double wallLimitSeconds, const 
   return true;
 }
 
+// How long a joiner looks for the host of its code on the network.
+constexpr double NetworkFindWallSeconds = 30;
+
+// A private match on the local network: hosts one and waits for the opponent, or finds the host
+// of the code, trusts its key and joins it. Each failure is one line on standard error.
+bool MeetOnNetworkHeadless(const AppOptions& o, OnlineVersusSession& session, RealClockPacer& pacer) {
+  OnlineVersusLan& lan = session.Lan();
+  bool isStarted = false;
+  bool isJoinFailed = false;
+  std::string lostReason;
+  session.OnGameStartExchangeCompletedWithoutMenu = [&] { isStarted = true; };
+  session.OnJoinFailedWithoutMenu = [&](int, const std::string&) { isJoinFailed = true; };
+  session.OnDisconnectedWithoutMenu = [&](const std::string& reason) { lostReason = reason; };
+  auto meet = [&] {
+    return RunOnlineFramesUntil(pacer, OnlineMeetWallSeconds,
+                                [&] { return isStarted || isJoinFailed || !lostReason.empty(); }) &&
+           isStarted;
+  };
+  bool ok = false;
+  std::string error;
+  if (o.IsHostingOnNetwork) {
+    std::string code;
+    if (!lan.HostOnNetwork(code, error)) {
+      std::fprintf(stderr, "sixtyfeet: this device cannot host on the network: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "sixtyfeet: hosting on this network, code %s\n", code.c_str());
+      ok = meet();
+    }
+  } else if (!lan.StartFindingOnNetwork(error)) {
+    std::fprintf(stderr, "sixtyfeet: this device cannot look for hosts on the network: %s\n", error.c_str());
+  } else {
+    std::optional<services::LanFoundHost> found;
+    RunOnlineFramesUntil(pacer, NetworkFindWallSeconds, [&] {
+      for (const services::LanFoundHost& host : lan.HostsOnNetwork()) {
+        if (services::IsLanCodeOfKey(o.JoinNetworkCode, host.Advert.Key)) found = host;
+      }
+      return found.has_value();
+    });
+    if (!found) {
+      std::fprintf(stderr, "sixtyfeet: no host with the code %s answered on this network within %d s\n",
+                   o.JoinNetworkCode.c_str(), int(NetworkFindWallSeconds));
+    } else if (lan.TrustOfHost(*found) == services::LanHostPins::Trust::KeyDiffers) {
+      std::fprintf(stderr, "sixtyfeet: refused: the key of \"%s\" at %s (code %s) is not the one trusted for that name\n",
+                   found->Advert.Nickname.c_str(), found->Address.c_str(), found->Code.c_str());
+    } else {
+      std::fprintf(stderr, "sixtyfeet: found \"%s\" at %s with the code %s; joining\n", found->Advert.Nickname.c_str(),
+                   found->Address.c_str(), found->Code.c_str());
+      ok = lan.JoinHostOnNetwork(*found) && meet();
+    }
+  }
+  if (!ok && !lostReason.empty()) {
+    std::fprintf(stderr, "sixtyfeet: the match on this network failed: %s\n", lostReason.c_str());
+  } else if (!ok && isJoinFailed) {
+    std::fprintf(stderr, "sixtyfeet: the host's room could not be joined (full or closed)\n");
+  }
+  session.OnGameStartExchangeCompletedWithoutMenu = nullptr;
+  session.OnJoinFailedWithoutMenu = nullptr;
+  session.OnDisconnectedWithoutMenu = nullptr;
+  return ok;
+}
+
 // Connects, meets the other player in the game's room and completes the game-start exchange.
 bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& pacer) {
   GameManager& gm = GameManager::Instance();
@@ -170,6 +233,7 @@ bool MeetOnlineOpponentHeadless(const AppOptions& o, int game, RealClockPacer& p
     return false;
   }
   OnlineVersusSession& session = *gm.OnlineVersus;
+  if (o.IsHostingOnNetwork || !o.JoinNetworkCode.empty()) return MeetOnNetworkHeadless(o, session, pacer);
   session.ConnectOnlineVersusMasterServer();
   // Until connected, or until the client names why it is not.
   const bool isReady = RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds, [&] {

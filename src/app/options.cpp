@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "records/daily_oil_pattern.h"
+#include "services/lan_code.h"
 
 namespace {
 bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
@@ -42,7 +43,8 @@ const char* AppUsage() {
          "                 [--difficulty Amateur|Professional|WorldClass] [--games N] [--seed N]\n"
          "                 [--data-dir DIR] [--date YYYY-MM-DD] [--autoplay] [--sign-in NAME] [--shots]\n"
          "       online play: [--rooms-server ADDR:PORT --rooms-key HEX]\n"
-         "       sixtyfeet --headless --scene TenPin --mode OnlineVersus (--room NAME | --public)\n"
+         "       sixtyfeet --headless --scene TenPin --mode OnlineVersus\n"
+         "                 (--room NAME | --public | --host-lan | --join-lan CODE)\n"
          "                 --sign-in NICK --autoplay [--games N] [--seed N] [--speed N]\n"
          "                 [--stop-bowling-from-frame F]\n"
          "\n"
@@ -63,7 +65,12 @@ const char* AppUsage() {
          "shipped setting); --rooms-server names another, with its public key in --rooms-key.\n"
          "A headless online game runs on the real clock, --speed N times faster (both players\n"
          "must use the same N); --stop-bowling-from-frame makes the local bowler stop bowling\n"
-         "from that frame on, so its shot clock runs out.\n";
+         "from that frame on, so its shot clock runs out.\n"
+         "--host-lan hosts a private room on the local network (its room server listens on every\n"
+         "interface only then) and prints its code, e.g. KQWM-TRAB-ZLFE-HNOC, on standard error;\n"
+         "--join-lan CODE finds the host with that code on the network (DNS-SD over multicast DNS),\n"
+         "trusts its key from then on and joins it. A host of a trusted name with another key, or\n"
+         "one whose server does not hold the key of its code, is refused.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -182,6 +189,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       o.RoomName = *v;
     } else if (a == "--public") {
       o.IsPublicRoom = true;
+    } else if (a == "--host-lan") {
+      o.IsHostingOnNetwork = true;
+    } else if (a == "--join-lan") {
+      const std::string* v = value("--join-lan");
+      if (!v) return std::nullopt;
+      if (!services::NormalizeLanCode(*v)) {
+        error = "--join-lan needs the host's code of 16 letters (e.g. KQWM-TRAB-ZLFE-HNOC), not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.JoinNetworkCode = *v;
     } else if (a == "--speed") {
       const std::string* v = value("--speed");
       long long n = 0;
@@ -227,8 +244,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     return std::nullopt;
   }
   if (o.Headless && o.Mode == GameMode::OnlineVersus) {
-    if (o.RoomName.empty() == !o.IsPublicRoom) {
-      error = "a headless OnlineVersus game needs either --room NAME or --public";
+    const int meetings = int(!o.RoomName.empty()) + int(o.IsPublicRoom) + int(o.IsHostingOnNetwork) +
+                         int(!o.JoinNetworkCode.empty());
+    if (meetings != 1) {
+      error = "a headless OnlineVersus game needs one of --room NAME, --public, --host-lan or --join-lan CODE";
       return std::nullopt;
     }
     if (o.SignInName.empty()) {

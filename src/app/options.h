@@ -29,6 +29,8 @@ struct AppOptions {
   std::string RoomsKey;     // that server's public key, 64 hex digits
   std::string RoomName;     // headless online: the private room to meet in
   bool IsPublicRoom = false;  // headless online: random matchmaking
+  bool IsHostingOnNetwork = false;  // headless online: --host-lan, a private room on the local network
+  std::string JoinNetworkCode;      // headless online: --join-lan CODE, the host found with that code
   int Speed = 1;              // headless online: how many times faster than the real clock
   int StopBowlingFromFrame = 0;  // headless online test option: the bot stops bowling (0: never)
 };

@@ -15,6 +15,7 @@
 #include "frontend/main_menu_outside_services.h"
 #include "lane/oil_map.h"
 #include "looks/alley_looks.h"
+#include "online/online_versus_lan.h"
 #include "online/online_versus_session.h"
 #include "records/record_file.h"
 #include "scenes/scene_registry.h"
@@ -52,7 +53,8 @@ WindowedGame::WindowedGame(const AppOptions& options, const engine::WindowOption
   RegisterScenes(engine);
   // The hooks live as long as the game manager, so the menu may keep the advertising service.
   auto hooks = std::make_unique<OutsideServicesHooks>();
-  SetMainMenuOutsideServices({&hooks->Services().Advertising(), hooks->OnlineVersus()});
+  OnlineVersusSession* online = hooks->OnlineVersus();
+  SetMainMenuOutsideServices({&hooks->Services().Advertising(), online, online != nullptr ? &online->Lan() : nullptr});
   GameManager::SetServicesHooks(std::move(hooks));
   if (!IsRecordSavingEnabled()) engine.PersistentRoot().AdoptChild(std::make_unique<SavingOffNotice>());
   if (options.ShowFps) {

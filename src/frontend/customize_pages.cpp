@@ -78,6 +78,7 @@ void MainMenuSceneManager::FillCustomizePages() {
 void MainMenuSceneManager::OnFrame(float) {
   if (engine::Input::IsBackPressed()) OnBackPressed();
   ShowSignInState();
+  RefreshNetworkHostList();
   Show(BallPreview, CustomizeBallPage != nullptr && CustomizeBallPage->IsActiveInHierarchy());
   Show(PinPreview, CustomizePinsPage != nullptr && CustomizePinsPage->IsActiveInHierarchy());
 }

@@ -8,10 +8,12 @@ namespace services {
 class AdvertisingService;
 }
 class OnlineVersusLobby;
+class OnlineVersusNetworkLobby;
 
 struct MainMenuOutsideServices {
   services::AdvertisingService* Advertising = nullptr;
   OnlineVersusLobby* OnlineVersus = nullptr;
+  OnlineVersusNetworkLobby* NetworkLobby = nullptr;
 };
 
 void SetMainMenuOutsideServices(MainMenuOutsideServices outsideServices);

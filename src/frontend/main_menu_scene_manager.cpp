@@ -210,6 +210,11 @@ void MainMenuSceneManager::OnBackPressed() {
       {TenPinGameOnlineVersusPrivateMatchWaitingPage,
        &MainMenuSceneManager::OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked},
       {TenPinGameOnlineVersusUnavailablePage, &MainMenuSceneManager::OnTenPinGameOnlineVersusUnavailablePageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkHostPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkListPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkListPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkConfirmPage,
+       &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked},
+      {TenPinGameOnlineVersusNetworkFailedPage, &MainMenuSceneManager::OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked},
       {TenPinGamePage, &MainMenuSceneManager::OnTenPinGamePageBackButtonClicked},
       {HundredPinGamePage, &MainMenuSceneManager::OnHundredPinGamePageBackButtonClicked},
       {MiniGamesPage, &MainMenuSceneManager::OnMiniGamesPageBackButtonClicked},
@@ -508,6 +513,10 @@ void MainMenuSceneManager::OnJoinOnlineVersusPublicRoomFailed(const std::string&
 }
 
 void MainMenuSceneManager::OnJoinOnlineVersusPrivateRoomFailed(const std::string& why) {
+  if (IsShown(TenPinGameOnlineVersusNetworkConfirmPage) || IsShown(TenPinGameOnlineVersusNetworkHostPage)) {
+    OnOnlineVersusNetworkMatchFailed(why.empty() ? "its room is full or closed" : why);
+    return;
+  }
   if (IsShown(TenPinGameOnlineVersusPrivateMatchWaitingPage)) {
     SetText(TenPinGameOnlineVersusModePageStatusText, why);
     ShowPage(TenPinGameOnlineVersusPrivateMatchWaitingPage, TenPinGameOnlineVersusModePage);

@@ -20,6 +20,7 @@
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
 #include "server/limits.h"
+#include "services/lan_discovery.h"
 #include "session/scene_manager.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ class AdvertisingService;
 class CustomizeOilPatternView;
 class OnlineVersusLobby;
 class TextEntryBox;
+class OnlineVersusNetworkLobby;
 
 class MainMenuSceneManager : public engine::GameObject, public SceneManager {
  public:
@@ -194,6 +196,28 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   std::string PrivacyPolicyUrl;
   services::AdvertisingService* AdvertisingService = nullptr;  // null: no privacy settings offered
   OnlineVersusLobby* OnlineVersus = nullptr;                   // null: online play not available
+  OnlineVersusNetworkLobby* NetworkLobby = nullptr;            // null: no play on the local network
+
+  // ---- scene values: private matches on the local network (main_menu_network_pages.cpp) ----
+  static constexpr std::size_t NetworkHostRows = 4;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkHostPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkHostPageCodeText = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkListPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkListPageStatusText = nullptr;
+  std::array<engine::Button*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostButtons{};
+  std::array<engine::TextWidget*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostNameTexts{};
+  std::array<engine::TextWidget*, NetworkHostRows> TenPinGameOnlineVersusNetworkListPageHostCodeTexts{};
+  engine::GameObject* TenPinGameOnlineVersusNetworkConfirmPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageNameText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageCodeText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageMessageText = nullptr;
+  engine::Button* TenPinGameOnlineVersusNetworkConfirmPageJoinButton = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkConfirmPageJoinButtonText = nullptr;
+  engine::GameObject* TenPinGameOnlineVersusNetworkFailedPage = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkFailedPageHeadlineText = nullptr;
+  engine::TextWidget* TenPinGameOnlineVersusNetworkFailedPageMessageText = nullptr;
 
   // ---- main menu handlers ----
   void OnTenPinGameButtonClicked();
@@ -245,6 +269,14 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnTenPinGameOnlineVersusPrivateMatchPageCharacterButtonClicked(char character);
   void OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked();
   void OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButtonClicked();
+  void OnTenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkListPageHostButtonClicked(std::size_t row);
+  void OnTenPinGameOnlineVersusNetworkListPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkConfirmPageJoinButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked();
+  void OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked();
 
   // ---- told by the game manager while this menu is the active scene ----
   void OnConnectedToOnlineVersusMasterServer();
@@ -255,6 +287,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnJoinOnlineVersusPublicRoomFailed(const std::string& why = {});
   void OnJoinOnlineVersusPrivateRoomFailed(const std::string& why = {});
   void OnStartTenPinOnlineVersusGame();
+  // The connection to a host on the local network (or to this device's own) failed or ended
+  // while a network page was shown; the reason is the client's.
+  void OnOnlineVersusNetworkMatchFailed(const std::string& reason);
 
   // ---- customise page handlers ----
   void OnCustomizeBallButtonClicked();
@@ -336,6 +371,12 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   engine::Sequence OnStartTenPinOnlineVersusGameSequence();
 
   void ShowTenPinGameOnlineVersusPrivateMatchPage();
+  // Network pages (main_menu_network_pages.cpp).
+  void RefreshNetworkHostList();
+  void ShowNetworkHostChoice();
+  void ShowNetworkMatchFailed(engine::GameObject* from, const std::string& headline, const std::string& message);
+  // Leaves the network's room server for the configured service again.
+  void LeaveNetworkMatch();
   void ShowRoomNameState();
 
   // Customise pages (customize_pages.cpp).
@@ -366,6 +407,9 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   bool isStartingGame = false;
   // The page the online service page returns to.
   engine::GameObject* onlineServicePageReturn = nullptr;
+  std::vector<services::LanFoundHost> shownNetworkHosts;
+  std::optional<services::LanFoundHost> chosenNetworkHost;
+  bool isJoiningNetworkHost = false;
 };
 
 // The continue offer's words: "Continue your game — frame 6, 87" and which game it is.

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "online/online_versus_lan.h"
 #include "online/online_versus_messages.h"
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
@@ -37,7 +38,8 @@ GamePlaySceneManager* ActiveGamePlay() {
 
 }  // namespace
 
-OnlineVersusSession::OnlineVersusSession(services::MultiplayerService& service_) : service(service_) {}
+OnlineVersusSession::OnlineVersusSession(services::MultiplayerService& service_)
+    : service(service_), lan(std::make_unique<OnlineVersusLan>(*this, service_)) {}
 
 OnlineVersusSession::~OnlineVersusSession() { service.Client().Callbacks = {}; }
 
@@ -47,13 +49,25 @@ const std::string& OnlineVersusSession::RoomName() const { return roomName; }
 
 void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   services::RoomsCallbacks& c = service.Client().Callbacks;
-  c.OnConnectedToMaster = [] {
+  c.OnConnectedToMaster = [this] {
     engine::LogInfo("OnConnectedToMaster");
+    if (!roomAfterConnect.empty()) {
+      ConnectOnlineVersusPrivateRoom(roomAfterConnect);
+      roomAfterConnect.clear();
+    }
     if (MainMenuSceneManager* menu = ActiveMainMenu()) menu->OnConnectedToOnlineVersusMasterServer();
   };
-  c.OnDisconnected = [](const std::string& reason) {
+  c.OnDisconnected = [this](const std::string& reason) {
     engine::LogInfo("OnDisconnected " + reason);
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) menu->OnOnlineVersusServiceUnreachable(reason);
+    roomAfterConnect.clear();
+    const bool wasOnNetwork = lan->IsOnNetwork();
+    lan->OnDisconnected();
+    if (MainMenuSceneManager* menu = ActiveMainMenu()) {
+      if (wasOnNetwork) menu->OnOnlineVersusNetworkMatchFailed(reason);
+      else menu->OnOnlineVersusServiceUnreachable(reason);
+    } else if (OnDisconnectedWithoutMenu) {
+      OnDisconnectedWithoutMenu(reason);
+    }
   };
   c.OnJoinedRoom = [this] {
     engine::LogInfo("OnJoinedRoom");
@@ -110,7 +124,20 @@ void OnlineVersusSession::ConnectOnlineVersusMasterServer() {
   service.Connect();
 }
 
-void OnlineVersusSession::DisconnectOnlineVersusMasterServer() { service.Client().Disconnect(); }
+void OnlineVersusSession::DisconnectOnlineVersusMasterServer() {
+  roomAfterConnect.clear();
+  service.Client().Disconnect();
+  lan->OnDisconnected();
+}
+
+void OnlineVersusSession::ConnectOnlineVersusPrivateRoomOnServer(const services::RoomsServerAddress& server,
+                                                                 const std::string& name) {
+  services::RoomsClient& client = service.Client();
+  client.Disconnect();
+  client.SetNickname(services::GamesService::Instance().SignedInPlayerName());
+  roomAfterConnect = name;
+  service.ConnectTo(server);
+}
 
 void OnlineVersusSession::ConnectOnlineVersusPublicRoom() {
   const rooms::RoomOptions options = RoomSettings(PublicRoomType);
@@ -132,6 +159,7 @@ void OnlineVersusSession::InitializeOnlineVersusGame() {
   if (client.OtherPlayers().empty()) return;
   const rooms::PlayerInfo other = client.OtherPlayers().front();
   if (client.IsMasterClient()) client.SetRoomFlags(false, false);
+  lan->OnRoomFull();
   GameManager& gm = GameManager::Instance();
   gm.IsOnlineVersusRemotePlayerConnected = true;
   gm.OnlineVersusRemotePlayerName = other.Nickname;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 namespace services {
 class MultiplayerService;
 class RoomsClient;
+struct RoomsServerAddress;
 }  // namespace services
+class OnlineVersusLan;
 class GameManager;
 class MainMenuSceneManager;
 class RemoteMessage;
@@ -46,6 +49,12 @@ public:
   void ConnectOnlineVersusPrivateRoom(const std::string& roomName) override;
   void DisconnectOnlineVerusRoom() override;
 
+  // Leaves the present connection for that server and joins the room there once welcomed (a
+  // private match on the local network).
+  void ConnectOnlineVersusPrivateRoomOnServer(const services::RoomsServerAddress& server, const std::string& roomName);
+  // Hosting and finding private matches on the local network.
+  OnlineVersusLan& Lan() { return *lan; }
+
   void InitializeOnlineVersusGame();
   void SendOnlineVersusGameStartExchangeMessage();
   void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& bowlAttribute);
@@ -67,6 +76,7 @@ public:
   // Without a main menu (headless runs) these are told what the menu would be.
   std::function<void()> OnGameStartExchangeCompletedWithoutMenu;
   std::function<void(int code, const std::string& message)> OnJoinFailedWithoutMenu;
+  std::function<void(const std::string& reason)> OnDisconnectedWithoutMenu;
 
 private:
   void Send(const RemoteMessage& message);
@@ -81,4 +91,7 @@ private:
   // The other device may bowl before this one has loaded its game scene; its messages wait here.
   bool isHoldingGameMessages = false;
   std::vector<std::vector<std::uint8_t>> heldMessages;
+  // The room to join once the connection made for it is welcomed.
+  std::string roomAfterConnect;
+  std::unique_ptr<OnlineVersusLan> lan;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/button.h"
 #include "engine/ui/widget.h"
 #include "frontend/customize_preview_camera.h"
 #include "frontend/customize_preview_turntable.h"
@@ -340,6 +341,85 @@ void BuildTenPinPages(GameObject& canvas, Menu& m) {
   m.TenPinGameDailyEventsPage = &daily;
 }
 
+// Without a network lobby (a build without online play) the network buttons are not offered.
+void ShowNetworkButtons(Menu& m) {
+  const bool isOffered = GetMainMenuOutsideServices().NetworkLobby != nullptr;
+  m.TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton->SetActive(isOffered);
+  m.TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton->SetActive(isOffered);
+}
+
+// Private matches on the local network: the host's code, the hosts found, the code check and
+// what went wrong.
+void BuildNetworkPages(GameObject& canvas, Menu& m) {
+  auto message = [](Widget& page, const std::string& name, const std::string& text, float top) -> TextWidget& {
+    TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 200}, 36);
+    t.WordWrap = true;
+    return t;
+  };
+  Widget& host = AddHiddenPage(canvas, "TenPinGameOnlineVersusNetworkHostPage", "Host on this Network");
+  AddText(host, "TenPinGameOnlineVersusNetworkHostPageCodeCaption", "Your code", TopCenter, {0, 180}, {900, 44}, 32,
+          Muted);
+  m.TenPinGameOnlineVersusNetworkHostPageCodeText = &AddText(host, "TenPinGameOnlineVersusNetworkHostPageCodeText", "",
+                                                             TopCenter, {0, 236}, {940, 96}, 68, Gold, true);
+  message(host, "TenPinGameOnlineVersusNetworkHostPageMessage",
+          "Waiting for a player on this network. They pick you from their list and check that their screen "
+          "shows this code.",
+          380);
+  AddBackButton(host, "TenPinGameOnlineVersusNetworkHostPageBackButton",
+                [&m] { m.OnTenPinGameOnlineVersusNetworkHostPageBackButtonClicked(); });
+  m.TenPinGameOnlineVersusNetworkHostPage = &host;
+
+  Widget& list = AddHiddenPage(canvas, "TenPinGameOnlineVersusNetworkListPage", "Find on this Network");
+  m.TenPinGameOnlineVersusNetworkListPageStatusText =
+      &AddText(list, "TenPinGameOnlineVersusNetworkListPageStatusText", "", TopCenter, {0, 120}, {900, 60}, 32, Muted);
+  m.TenPinGameOnlineVersusNetworkListPageStatusText->WordWrap = true;
+  for (std::size_t row = 0; row < Menu::NetworkHostRows; ++row) {
+    const std::string name = "TenPinGameOnlineVersusNetworkListPageHost" + std::to_string(row);
+    const float top = 200 + static_cast<float>(row) * 142;
+    engine::Button& button = AddButtonAt(
+        list, name + "Button", "", top, [&m, row] { m.OnTenPinGameOnlineVersusNetworkListPageHostButtonClicked(row); },
+        {760, 92});
+    button.SetActive(false);
+    m.TenPinGameOnlineVersusNetworkListPageHostButtons[row] = &button;
+    m.TenPinGameOnlineVersusNetworkListPageHostNameTexts[row] = button.FindChildAs<TextWidget>(name + "ButtonLabel");
+    TextWidget& code = AddText(list, name + "CodeText", "", TopCenter, {0, top + 94}, {900, 40}, 28, Sky);
+    code.SetActive(false);
+    m.TenPinGameOnlineVersusNetworkListPageHostCodeTexts[row] = &code;
+  }
+  AddBackButton(list, "TenPinGameOnlineVersusNetworkListPageBackButton",
+                [&m] { m.OnTenPinGameOnlineVersusNetworkListPageBackButtonClicked(); });
+  m.TenPinGameOnlineVersusNetworkListPage = &list;
+
+  Widget& confirm = AddHiddenPage(canvas, "TenPinGameOnlineVersusNetworkConfirmPage", "Join on this Network");
+  m.TenPinGameOnlineVersusNetworkConfirmPageNameText = &AddText(
+      confirm, "TenPinGameOnlineVersusNetworkConfirmPageNameText", "", TopCenter, {0, 150}, {900, 72}, 52, Cream, true);
+  AddText(confirm, "TenPinGameOnlineVersusNetworkConfirmPageCodeCaption", "Their code", TopCenter, {0, 250}, {900, 44},
+          32, Muted);
+  m.TenPinGameOnlineVersusNetworkConfirmPageCodeText = &AddText(
+      confirm, "TenPinGameOnlineVersusNetworkConfirmPageCodeText", "", TopCenter, {0, 300}, {940, 96}, 68, Gold, true);
+  m.TenPinGameOnlineVersusNetworkConfirmPageMessageText =
+      &message(confirm, "TenPinGameOnlineVersusNetworkConfirmPageMessageText", "", 430);
+  AddButton(confirm, "TenPinGameOnlineVersusNetworkConfirmPageBackButton", "Back", TopCenter, {-250, BackButtonTop},
+            {400, 96}, [&m] { m.OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked(); });
+  m.TenPinGameOnlineVersusNetworkConfirmPageJoinButton = &AddButton(
+      confirm, "TenPinGameOnlineVersusNetworkConfirmPageJoinButton", "Codes Match: Join", TopCenter,
+      {250, BackButtonTop}, {440, 96}, [&m] { m.OnTenPinGameOnlineVersusNetworkConfirmPageJoinButtonClicked(); }, 36,
+      AccentFace);
+  m.TenPinGameOnlineVersusNetworkConfirmPageJoinButtonText = m.TenPinGameOnlineVersusNetworkConfirmPageJoinButton
+      ->FindChildAs<TextWidget>("TenPinGameOnlineVersusNetworkConfirmPageJoinButtonLabel");
+  m.TenPinGameOnlineVersusNetworkConfirmPage = &confirm;
+
+  Widget& failed = AddHiddenPage(canvas, "TenPinGameOnlineVersusNetworkFailedPage", "Private Match");
+  m.TenPinGameOnlineVersusNetworkFailedPageHeadlineText =
+      &AddText(failed, "TenPinGameOnlineVersusNetworkFailedPageHeadlineText", "", TopCenter, {0, 220}, {940, 60}, 44,
+               Gold, true);
+  m.TenPinGameOnlineVersusNetworkFailedPageMessageText =
+      &message(failed, "TenPinGameOnlineVersusNetworkFailedPageMessageText", "", 320);
+  AddBackButton(failed, "TenPinGameOnlineVersusNetworkFailedPageBackButton",
+                [&m] { m.OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked(); });
+  m.TenPinGameOnlineVersusNetworkFailedPage = &failed;
+}
+
 void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   auto message = [](Widget& page, const std::string& name, const std::string& text, float top) -> TextWidget& {
     TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 160}, 38);
@@ -414,6 +494,14 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   };
   typing.Handlers.Backspace = [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageBackspaceButtonClicked(); };
   typing.Handlers.Enter = [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageConfirmButtonClicked(); };
+  // Below the keys: a private match with a player on the same network, found without a room name.
+  m.TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton = &AddButton(
+      keypad, "TenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButton", "Host on this network", TopCenter,
+      {-245, 672}, {470, 96}, [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageHostOnNetworkButtonClicked(); }, 36);
+  m.TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton = &AddButton(
+      keypad, "TenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButton", "Find on this network", TopCenter,
+      {245, 672}, {470, 96}, [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageFindOnNetworkButtonClicked(); }, 36);
+  ShowNetworkButtons(m);
   AddButton(keypad, "TenPinGameOnlineVersusPrivateMatchPageBackButton", "Back", TopCenter, {-320, BackButtonTop},
             {280, 96}, [&m] { m.OnTenPinGameOnlineVersusPrivateMatchPageBackButtonClicked(); });
   AddButton(keypad, "TenPinGameOnlineVersusPrivateMatchPageBackspaceButton", "Delete", TopCenter, {0, BackButtonTop},
@@ -435,6 +523,8 @@ void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config)
   AddBackButton(privateWaiting, "TenPinGameOnlineVersusPrivateMatchWaitingPageBackButton",
                 [&m] { m.OnTenPinGameOnlineVersusPrivateMatchWaitingPageBackButtonClicked(); });
   m.TenPinGameOnlineVersusPrivateMatchWaitingPage = &privateWaiting;
+
+  BuildNetworkPages(canvas, m);
 
   Widget& unavailable = AddHiddenPage(canvas, "TenPinGameOnlineVersusUnavailablePage", "Online Versus");
   AddText(unavailable, "TenPinGameOnlineVersusUnavailablePageHeadline", "Online play is not available", TopCenter,
@@ -745,6 +835,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
   menu.PrivacyPolicyUrl = config.PrivacyPolicyUrl;
   menu.AdvertisingService = outside.Advertising;
   menu.OnlineVersus = outside.OnlineVersus;
+  menu.NetworkLobby = outside.NetworkLobby;
 
   // The previews show the balls, pins and oil patterns.
   looks::EnsureAlleyLooks();

@@ -45,6 +45,23 @@ std::filesystem::path MultiplayerService::DataFolder() const {
   return dataFolder.empty() ? engine::Storage::DataFolder() : dataFolder;
 }
 
+std::optional<rooms::KeyPair> MultiplayerService::EmbeddedServerKeys() {
+  // The same per-user key as the loopback server's, so a player who trusted a host's code once
+  // meets the same key next time, whatever data folder either copy runs on.
+  const std::filesystem::path folder = keyFolder.empty() ? EmbeddedKeyFolder() : keyFolder;
+  rooms::KeyFile key = rooms::LoadOrCreateKeyFile(folder / EmbeddedKeyFileName);
+  if (!key.Keys) engine::LogError("Online play cannot start: " + key.Error + ".");
+  return key.Keys;
+}
+
+bool MultiplayerService::ConnectTo(const RoomsServerAddress& server) {
+  if (client.IsConnected()) return false;
+  RoomsConnectSettings settings;
+  settings.AppVersion = config.AppVersion;
+  settings.Server = server;
+  return client.Connect(std::move(settings));
+}
+
 bool MultiplayerService::Connect() {
   if (client.IsConnected()) return false;
   settingsProblem.clear();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/room_server.h"
@@ -33,6 +34,12 @@ public:
   const std::string& SettingsProblem() const { return settingsProblem; }
   // The folder of a saved invite.
   std::filesystem::path DataFolder() const;
+  // Connects the client to this server in place of the configured one (a host found on the
+  // local network, or this game's own server for it); false when already connected.
+  bool ConnectTo(const RoomsServerAddress& server);
+  // The embedded server's key pair, which a host on the local network uses too, so a player who
+  // trusted its code once meets the same key next time; nullopt with a log line when unusable.
+  std::optional<rooms::KeyPair> EmbeddedServerKeys();
   bool IsHostingServer() const;
   // The loopback port of the embedded default (SIXTYFEET_ROOMS_PORT overrides the configured
   // one, so parallel test runs do not meet each other).

@@ -119,7 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--room", "Lane\t7"},
                      "--room is refused: a room name may hold only letters A-Z and a-z, digits, spaces and "
                      "-_.'!?#&+()"},
-        BadArguments{{"--room", " Lane7"}, "--room is refused: a room name may not begin or end with a space"}));
+        BadArguments{{"--room", " Lane7"}, "--room is refused: a room name may not begin or end with a space"},
+        BadArguments{{"--join-lan", "ABCD-EFGH-IJKL"},
+                     "--join-lan needs the host's code of 16 letters (e.g. KQWM-TRAB-ZLFE-HNOC), not 'ABCD-EFGH-IJKL'"},
+        BadArguments{{"--join-lan", "ABCD-EFGH-IJKL-MN0P"},
+                     "--join-lan needs the host's code of 16 letters (e.g. KQWM-TRAB-ZLFE-HNOC), not 'ABCD-EFGH-IJKL-MN0P'"},
+        BadArguments{{"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann", "--host-lan", "--room", "LANE7"},
+                     "a headless OnlineVersus game needs one of --room NAME, --public, --host-lan or --join-lan CODE"},
+        BadArguments{{"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann"},
+                     "a headless OnlineVersus game needs one of --room NAME, --public, --host-lan or --join-lan CODE"}));
+
+TEST(AppOptions, NetworkMatchOptions) {
+  const auto host = Parse({"--headless", "--mode", "OnlineVersus", "--sign-in", "Ann", "--host-lan"});
+  ASSERT_TRUE(host);
+  EXPECT_TRUE(host->IsHostingOnNetwork);
+  const auto join = Parse({"--headless", "--mode", "OnlineVersus", "--sign-in", "Ben", "--join-lan", "kqwm trab zlfe hnoc"});
+  ASSERT_TRUE(join);
+  EXPECT_EQ(join->JoinNetworkCode, "kqwm trab zlfe hnoc");
+}
 
 }  // namespace
 

@@ -32,9 +32,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
 // One headless game process with its own data folder, output and log.
 class GameProcess {
 public:
-  GameProcess(const std::filesystem::path& folder, const std::string& arguments) : folder(folder) {
+  // launcher runs the game (say "ip netns exec NAME" to start it in a network namespace).
+  GameProcess(const std::filesystem::path& folder, const std::string& arguments, const std::string& launcher = {})
+      : folder(folder) {
     std::filesystem::create_directories(folder / "data");
-    const std::string command = "exec '" + std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet' --headless --data-dir '" +
+    const std::string command = "exec " + launcher + " '" + std::string(SIXTYFEET_BINARY_DIR) + "/sixtyfeet' --headless --data-dir '" +
                                 (folder / "data").string() + "' " + arguments + " >'" + (folder / "out").string() +
                                 "' 2>'" + (folder / "err").string() + "'";
     start = std::chrono::steady_clock::now();
@@ -86,6 +88,30 @@ private:
   pid_t pid = 0;
   int exitCode = -1;
   std::chrono::steady_clock::time_point start;
+};
+
+// A helper program (a room server, an advertiser) run by the shell with its output dropped,
+// killed when this goes.
+class BackgroundProgram {
+public:
+  explicit BackgroundProgram(const std::string& command) {
+    pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~BackgroundProgram() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+private:
+  pid_t pid = 0;
 };
 
 // The command line of one side of an online game against the server at `port`.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -84,6 +85,19 @@ protected:
     for (float t = 0; t < maxSeconds; t += FrameSeconds) {
       if (done()) return true;
       if (!game->Step(FrameSeconds)) return done();
+    }
+    return done();
+  }
+
+  // Steps no faster than the real clock, as another game process runs, until done() holds or
+  // maxSeconds have passed.
+  bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
+      if (done()) return true;
+      if (!game->Step(FrameSeconds)) return done();
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<float>(t + FrameSeconds)));
     }
     return done();
   }

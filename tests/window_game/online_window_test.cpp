@@ -33,33 +33,6 @@ protected:
     services::ServicesConfig::OverrideRoomsServer("embedded", "");
   }
 
-  // Steps the game no faster than the real clock, as the opponent's process runs.
-  bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
-      if (done()) return true;
-      if (!Game().Step(FrameSeconds)) return done();
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<float>(t + FrameSeconds)));
-    }
-    return done();
-  }
-
-  // Opens the game in a window of that size and goes from the main menu to the private match's
-  // keypad, through the room service.
-  ::testing::AssertionResult OpenPrivateMatchKeypad(int width, int height) {
-    StartGame({}, width, height);
-    if (!RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) return ::testing::AssertionFailure() << "the main menu never loaded";
-    if (!RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5)) return ::testing::AssertionFailure() << "no fade";
-    ClickText("Ten-Pin Bowling");
-    ClickNamed("TenPinGameOnlineVersusButton");
-    if (!WaitForShown("TenPinGameOnlineVersusModePage", 10)) {
-      return ::testing::AssertionFailure() << "the room service was not reached";
-    }
-    ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
-    return ::testing::AssertionSuccess();
-  }
-
   GamePlaySceneManager* Controller() {
     return dynamic_cast<GamePlaySceneManager*>(GameManager::Instance().ActiveSceneManager);
   }
@@ -75,7 +48,7 @@ protected:
 };
 
 TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut) {
-  ASSERT_TRUE(OpenPrivateMatchKeypad(960, 540));
+  OpenPrivateMatchPage(960, 540);
   for (char key : std::string("LANE7")) ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + key);
   ClickNamed("TenPinGameOnlineVersusPrivateMatchPageConfirmButton");
   ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchWaitingPage", 2));
@@ -129,7 +102,7 @@ TEST_F(OnlineWindowTest, SavesTheRoomNameLimitInBothOrientations) {
   if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "set SIXTYFEET_SCREENSHOT_DIR to save pictures";
   const int width = std::getenv("SIXTYFEET_PORTRAIT") != nullptr ? 720 : 1280;
   const int height = width == 720 ? 1280 : 720;
-  ASSERT_TRUE(OpenPrivateMatchKeypad(width, height));
+  OpenPrivateMatchPage(width, height);
   const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int i = 0; i < 65; ++i) {
     ClickNamed(std::string("TenPinGameOnlineVersusPrivateMatchPageKey") + keys[static_cast<std::size_t>(i) % keys.size()]);

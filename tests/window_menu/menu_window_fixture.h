@@ -83,6 +83,19 @@ protected:
     ASSERT_TRUE(WaitForShown("MainPage"));
   }
 
+  // From the start-up screen to the private-match page, through the configured room service,
+  // for a player the test has signed in already.
+  void OpenPrivateMatchPage(int width, int height) {
+    StartGame({}, width, height);
+    ASSERT_TRUE(RunUntil([&] { return IsOnScene("MainMenu"); }, 20)) << "the main menu never loaded";
+    ASSERT_TRUE(RunUntil([&] { return ShownWidget("BlackOverlay") == nullptr; }, 5));
+    ClickText("Ten-Pin Bowling");
+    ClickNamed("TenPinGameOnlineVersusButton");
+    ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusModePage", 10)) << "the room service was not reached";
+    ClickNamed("TenPinGameOnlineVersusPrivateMatchButton");
+    ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusPrivateMatchPage"));
+  }
+
   // `sixtyfeet-tool records dump FILE`: the record as the tool prints it, or null with a test
   // failure when the tool did not read the file in full.
   static nlohmann::json DumpRecord(const std::filesystem::path& file) {

@@ -21,7 +21,6 @@ void SetNetworkText(engine::TextWidget* text, const std::string& value) {
 }
 
 // What the client's reason for a lost connection means to the player.
-constexpr const char* KeyNotTrustedReason = "the server's key is not the one trusted";
 
 }  // namespace
 
@@ -168,7 +167,7 @@ void MainMenuSceneManager::ShowNetworkMatchFailed(engine::GameObject* from, cons
   SetNetworkText(TenPinGameOnlineVersusNetworkFailedPageMessageText, message);
 }
 
-void MainMenuSceneManager::OnOnlineVersusNetworkMatchFailed(const std::string& reason) {
+void MainMenuSceneManager::OnOnlineVersusNetworkMatchFailed(const std::string& reason, bool isKeyNotTrusted) {
   engine::GameObject* shown = nullptr;
   for (engine::GameObject* page : {TenPinGameOnlineVersusNetworkHostPage, TenPinGameOnlineVersusNetworkConfirmPage,
                                    TenPinGameOnlineVersusPrivateMatchWaitingPage}) {
@@ -178,7 +177,7 @@ void MainMenuSceneManager::OnOnlineVersusNetworkMatchFailed(const std::string& r
   isJoiningNetworkHost = false;
   if (shown == nullptr) return;
   const std::string name = chosenNetworkHost ? chosenNetworkHost->Advert.Nickname : std::string("the host");
-  if (wasJoining && reason == KeyNotTrustedReason) {
+  if (wasJoining && isKeyNotTrusted) {
     ShowNetworkMatchFailed(shown, "The host's key is not the one trusted",
                            "The device that answered for " + name +
                                " does not hold the key of the code you checked, so the game did not connect.");

@@ -289,7 +289,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnStartTenPinOnlineVersusGame();
   // The connection to a host on the local network (or to this device's own) failed or ended
   // while a network page was shown; the reason is the client's.
-  void OnOnlineVersusNetworkMatchFailed(const std::string& reason);
+  // isKeyNotTrusted: the server that answered could not prove it holds the key of the code.
+  void OnOnlineVersusNetworkMatchFailed(const std::string& reason, bool isKeyNotTrusted = false);
 
   // ---- customise page handlers ----
   void OnCustomizeBallButtonClicked();

@@ -63,7 +63,10 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
     const bool wasOnNetwork = lan->IsOnNetwork();
     lan->OnDisconnected();
     if (MainMenuSceneManager* menu = ActiveMainMenu()) {
-      if (wasOnNetwork) menu->OnOnlineVersusNetworkMatchFailed(reason);
+      if (wasOnNetwork) {
+        const bool isKeyNotTrusted = service.Client().LastDisconnect().Cause == services::RoomsFailure::KeyNotTrusted;
+        menu->OnOnlineVersusNetworkMatchFailed(reason, isKeyNotTrusted);
+      }
       else menu->OnOnlineVersusServiceUnreachable(reason);
     } else if (OnDisconnectedWithoutMenu) {
       OnDisconnectedWithoutMenu(reason);

@@ -13,6 +13,7 @@
 #include "online/online_game_support.h"
 #include "server/secure_channel.h"
 #include "services/lan_code.h"
+#include "services/service_address.h"
 #include "services/lan_host_pins.h"
 #include "support/window_tests.h"
 
@@ -121,7 +122,7 @@ TEST(LanNetwork, HostFoundByItsCodeAndAWholeGamePlayed) {
   EXPECT_EQ(b[0].at("online").at("remote"), "Alice");
 
   // The joiner now trusts the key of the code it was given, under the host's name.
-  const auto hostKey = rooms::LoadKeyFile(folder / "host" / "data" / "rooms_server.key");
+  const auto hostKey = rooms::LoadKeyFile(services::EmbeddedKeyFolder() / services::EmbeddedKeyFileName);
   ASSERT_TRUE(hostKey.Keys);
   EXPECT_TRUE(services::IsLanCodeOfKey(code, hostKey.Keys->Public));
   services::LanHostPins pins(folder / "joiner" / "data");
@@ -154,7 +155,7 @@ TEST(LanNetwork, AHostWhoseKeyIsNotTheTrustedOneIsRefused) {
     const auto advertiser = advertise(trusted.Public);
     GameProcess joiner(folder / "joiner", JoinArguments(services::LanCodeOfKey(trusted.Public), "Bob", 5), net.In(2));
     EXPECT_NE(joiner.Wait(60), 0);
-    EXPECT_NE(joiner.Log().find("the match on this network failed: the server's key is not the one trusted"),
+    EXPECT_NE(joiner.Log().find("its key is not the one this game trusts"),
               std::string::npos)
         << joiner.Log();
     EXPECT_TRUE(joiner.Games().empty());

@@ -86,8 +86,8 @@ TEST(RoomNodeHosts, PlayersOnTwoHostsMeetTalkInOrderLeaveAndHearTheShutdown) {
   const bool told = PumpUntil(server->All(), [&] { return !annTold.empty() && !bobTold.empty(); });
   stop.join();
   ASSERT_TRUE(told);
-  EXPECT_EQ(annTold, "the host is closing");
-  EXPECT_EQ(bobTold, "the host is closing");
+  EXPECT_EQ(ann.LastDisconnect().Detail, "the host is closing") << annTold;
+  EXPECT_EQ(bob.LastDisconnect().Detail, "the host is closing") << bobTold;
 }
 
 TEST(RoomNodeHosts, APortHeldBySeveralHostsIsNotSharedWithAnotherServer) {

@@ -11,6 +11,7 @@
 #include "gameplay/bowling_scene_fixture.h"
 #include "online/online_game_support.h"
 #include "services/lan_code.h"
+#include "services/service_address.h"
 #include "services/lan_host_pins.h"
 #include "session/game_manager.h"
 #include "window_menu/menu_window_fixture.h"
@@ -75,7 +76,7 @@ protected:
     const engine::TextWidget* codeText = TextNamed("TenPinGameOnlineVersusNetworkHostPageCodeText");
     ASSERT_NE(codeText, nullptr);
     const std::string code = codeText->Text;  // the page goes with the menu scene
-    const auto key = rooms::LoadKeyFile(dataFolder / "rooms_server.key");
+    const auto key = rooms::LoadKeyFile(services::EmbeddedKeyFolder() / services::EmbeddedKeyFileName);
     ASSERT_TRUE(key.Keys);
     EXPECT_TRUE(services::IsLanCodeOfKey(code, key.Keys->Public)) << code;
     RunFor(0.3f);
@@ -100,7 +101,7 @@ protected:
     ASSERT_TRUE(WaitForShown("TenPinGameOnlineVersusNetworkListPage", 2));
     ASSERT_TRUE(RunOnRealClockUntil([&] { return FindText("Alice") != nullptr; }, 20))
         << "the host was not found\n" << alice.Log();
-    const auto key = rooms::LoadKeyFile(dataFolder / "alice" / "data" / "rooms_server.key");
+    const auto key = rooms::LoadKeyFile(services::EmbeddedKeyFolder() / services::EmbeddedKeyFileName);
     ASSERT_TRUE(key.Keys);
     const std::string code = services::LanCodeOfKey(key.Keys->Public);
     EXPECT_NE(FindText("Code " + code), nullptr);

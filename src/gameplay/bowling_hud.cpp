@@ -33,6 +33,7 @@ using namespace hud;
 // Nearly opaque: blended in linear light, a quarter of a bright masking unit behind a cell
 // shows through as a picture.
 constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 1.0f};
+constexpr Color ScoreboardBacking{0.015f, 0.018f, 0.03f, 1.0f};
 constexpr Color SummaryBacking{0.06f, 0.07f, 0.11f, 1.0f};
 
 // Scoreboard cells: nine frames of 100 units and the wider final frame.
@@ -77,6 +78,12 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   const std::string number = std::to_string(index + 1);
   auto& frame = parent.AddChild<engine::Widget>("ScoreboardFrame" + number);
   frame.Place(TopCenter, {0, BoardsTop + static_cast<float>(index) * BoardSpacing}, {BoardWidth, BoardHeight});
+  // One opaque backing under the name strip, the cells and the turn bar: the masking unit's
+  // pictures behind the board would otherwise show between the cells and through the name.
+  auto& backing = frame.AddChild<engine::ImageWidget>("ScoreboardBacking" + number);
+  backing.Place(TopLeft, {-4, -NameStripHeight - 6}, {BoardWidth + 4, BoardHeight + NameStripHeight + 18});
+  backing.Color = ScoreboardBacking;
+  backing.RaycastTarget = false;
   auto& board = frame.AddChild<Scoreboard>("Scoreboard" + number);
   std::vector<engine::Widget*> finalMarks;
   float x = 0;
@@ -203,7 +210,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   parent.AddChild<engine::EventSystem>("EventSystem");
   auto& canvas = parent.AddChild<engine::Canvas>("Canvas");
 
-  for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(canvas, c, i);
+  // The boards fade while the ball rolls and the pins fly, so nothing lies over the deck then.
+  auto& boards = canvas.AddChild<engine::CanvasGroup>("Scoreboards");
+  boards.BlocksRaycasts = false;
+  c.ScoreboardsGroup = &boards;
+  for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(boards, c, i);
 
   // Texts under the boards: the opponent or the series on the left, the clock in the middle.
   // The controller moves the opponent's name onto the opponent's board, in place of the board's
@@ -259,6 +270,10 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.ControlIndicators = &AddControlIndicators(canvas);
   // Above the ball, between the aim band and the spin bands, where the eye already is.
   c.SwingHintText = &AddEffect(canvas, "SwingHintText", "Swing faster to throw", 0.64f, 52, Cream);
+  // The ball's speed while it rolls, in the corner where the view button stood: the buttons are
+  // gone once the ball is away, and the lane's column stays clear.
+  c.SpeedReadoutText = &AddBackedText(canvas, "SpeedReadoutText", BottomRight, {-24, -24}, {380, 96}, 60, Gold);
+  c.SpeedReadoutText->SetActive(false);
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),

@@ -2,6 +2,7 @@
 #include "gameplay/show_object.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
@@ -532,6 +533,7 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
+  isShotRead = false;
   if (Ball != nullptr) Ball->StartShotTracking();
   if (ShotTrackingCard != nullptr) ShotTrackingCard->NewBall();
   Run(BallBowledSequence());
@@ -564,7 +566,6 @@ void GamePlaySceneManager::OnBallSensored() {
   if (state != GamePlaySceneManagerState::Bowled) return;
   state = GamePlaySceneManagerState::BallSensored;
   if (ReplayManager != nullptr) ReplayManager->StartRecording();
-  Run(ShotTrackingCardSequence());
   if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
   Run(BallSensoredSequence());
 }
@@ -581,9 +582,34 @@ bool GamePlaySceneManager::AreControlsUsable() const {
   return !BowlCamera->IsBowled() && BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
 }
 
-void GamePlaySceneManager::OnSwingDropped() {
+void GamePlaySceneManager::OnSwingDropped(SwingDropReason reason) {
   swingHintSecondsLeft = SwingHintSeconds;
+  if (SwingHintText != nullptr) SwingHintText->Text = SwingDropMessage(reason);
   ShowObject(SwingHintText, true);
+}
+
+void GamePlaySceneManager::UpdateRollingBallLooks(float deltaTime) {
+  const bool isRolling = state == GamePlaySceneManagerState::Bowled ||
+                         (state == GamePlaySceneManagerState::BallSensored && !isShotRead);
+  // The boards stand over the deck in a landscape window: they step aside while the pins fly
+  // and come back with the new mark.
+  if (ScoreboardsGroup != nullptr) {
+    const float target = isRolling && activeCameraType == ActiveCameraType::Bowl ? 0.0f : 1.0f;
+    const float step = ScoreboardFadeSeconds > 0 ? deltaTime / ScoreboardFadeSeconds : 1.0f;
+    const float alpha = ScoreboardsGroup->Alpha;
+    ScoreboardsGroup->Alpha = alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step);
+  }
+  // The speed as the ball rolls, until the pins are read.
+  const bool isReadoutShown = isRolling && Ball != nullptr && BowlCamera != nullptr && BowlCamera->IsBowled();
+  if (SpeedReadoutText != nullptr) {
+    if (isReadoutShown) {
+      char text[32];
+      const double speed = SpeedInUnits(Ball->Body().LinearVelocity().Length(), shotTrackingSetting.Units);
+      std::snprintf(text, sizeof text, "%.1f %s", speed, SpeedUnitName(shotTrackingSetting.Units));
+      SpeedReadoutText->Text = text;
+    }
+    ShowObject(SpeedReadoutText, isReadoutShown);
+  }
 }
 
 // The back key works the pause menu as its buttons do (PressBackInPauseMenu).
@@ -596,6 +622,7 @@ void GamePlaySceneManager::OnBackPressed() {
 
 void GamePlaySceneManager::OnFrame(float deltaTime) {
   if (engine::Input::IsBackPressed()) OnBackPressed();
+  UpdateRollingBallLooks(deltaTime);
   const bool usable = AreControlsUsable();
   if (swingHintSecondsLeft > 0) {
     swingHintSecondsLeft -= deltaTime;

@@ -29,6 +29,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class FadeAnimator;
 class MeshRenderer;
 class RigidBody;
@@ -129,7 +130,12 @@ public:
   engine::GameObject* PauseMenuDailySeriesPromptText = nullptr;      // optional
   engine::TextWidget* OilPatternText = nullptr;  // optional
   // Says why a swing did not throw; optional.
-  engine::GameObject* SwingHintText = nullptr;
+  engine::TextWidget* SwingHintText = nullptr;
+  // The ball's speed as it rolls, in the player's units; optional.
+  engine::TextWidget* SpeedReadoutText = nullptr;
+  // The scoreboards, faded out from the release until the pins have settled; optional.
+  engine::CanvasGroup* ScoreboardsGroup = nullptr;
+  float ScoreboardFadeSeconds = 0.25f;
   float SwingHintSeconds = 2.5f;
   // How far down the screen (a share of its height) the strike, spare and split banners move
   // while a replay plays, to keep clear of the pins.
@@ -218,7 +224,7 @@ public:
   bool IsPaused() const override;
   bool IsOnlineVersus() const override;
   void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) override;
-  void OnSwingDropped() override;
+  void OnSwingDropped(SwingDropReason reason) override;
 
   // The per-frame work.
   void OnFrame(float deltaTime) override;
@@ -252,10 +258,10 @@ private:
   void ShowStrikeOrSpare();
   void ReportGameSummary();
   void RecordTrackedShot(const std::vector<int>& fallenPinIndices);
+  // The scoreboards' fade and the speed readout while the ball rolls and the pins fly.
+  void UpdateRollingBallLooks(float deltaTime);
   // The tracking card for the ball just rolled; the heading waits for the pins' reading.
   void ShowShotTrackingCard(const TrackedShot& shot, bool isPinsRead);
-  // Shows the card with the ball's figures once it has reached the pins.
-  engine::Sequence ShotTrackingCardSequence();
 
   // The computer's turn without a computer opponent: the turn ends with no ball rolled.
   engine::Sequence EndTurnWithoutBallSequence(const char* why);
@@ -269,6 +275,7 @@ private:
   bool isOnlineVersusGameResultCounts = true;
   int oilPatternIndex = 0;
   float swingHintSecondsLeft = 0;
+  bool isShotRead = false;  // this ball's pins have settled and been read
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
   ShotTrackingSetting shotTrackingSetting;

@@ -23,6 +23,8 @@ constexpr double BackswingSeconds = 0.25;
 constexpr float BackswingScreenHeights = 0.1f;
 constexpr float PushTopFraction = 0.03f;  // the push ends near the top of the screen
 constexpr double FollowThroughSeconds = 0.15;
+// How far behind the finger the chasing ball runs, in seconds of the push.
+constexpr double LagSeconds = 0.08;
 
 // Where on the screen each setting drag starts: the middle of its band (fractions of the screen;
 // see BowlCameraSceneValues).
@@ -110,12 +112,19 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   Vec2 low = ball + Vec2{drift / 2, BackswingScreenHeights * drag.Height};
   std::vector<TimedTouchPoint> swing{{t, ball}, {t + HoldSeconds, ball}};
   AppendMove(swing, t + HoldSeconds + PointInterval, ball, low, BackswingSeconds);
+  // A tall screen leaves room for the ball to cross the line while the finger still pushes,
+  // and the finger waits at the top. On a short (landscape) screen the finger reaches the top
+  // first: it lets go there at full pace, and the ball carries on to the line at that pace.
+  const float reachMetres = (low.y - PushTopFraction * h) / drag.Height * SwingMetresPerScreenHeight;
+  const float neededMetres = -controls.BallBowlPosition.z + BackswingScreenHeights * SwingMetresPerScreenHeight +
+                             speed * static_cast<float>(LagSeconds);
+  const bool isLetGoAtTheTop = reachMetres < neededMetres;
   // The push runs a whole number of frames at exactly the pace, up to near the top.
   float pixelsPerPoint = PushSpeedFor(speed) * drag.Height * static_cast<float>(PointInterval);
   int points = std::max(1, static_cast<int>((low.y - PushTopFraction * h) / pixelsPerPoint));
   Vec2 top{ball.x + drift, low.y - pixelsPerPoint * static_cast<float>(points)};
   AppendMove(swing, swing.back().Time + PointInterval, low, top, points * PointInterval);
-  swing.push_back({swing.back().Time + FollowThroughSeconds, top});
+  if (!isLetGoAtTheTop) swing.push_back({swing.back().Time + FollowThroughSeconds, top});
   touches.AddStroke(swing);
   return swing.back().Time;
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
+#include "gameplay/aim_guide.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/hud_widgets.h"
 #include "gameplay/shot_tracking_card.h"
@@ -268,6 +269,8 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
   c.ChangeBallButtonsParent = ballButtons.Parent;
   c.ControlIndicators = &AddControlIndicators(canvas);
+  c.AimGuide = &canvas.AddChild<AimGuide>();
+  c.AimGuide->SetActive(false);
   // Above the ball, between the aim band and the spin bands, where the eye already is.
   c.SwingHintText = &AddEffect(canvas, "SwingHintText", "Swing faster to throw", 0.64f, 52, Cream);
   // The ball's speed while it rolls, in the corner where the view button stood: the buttons are

@@ -18,6 +18,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/aim_guide.h"
 #include "gameplay/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
@@ -638,6 +639,13 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
   // The hints mark the bowl view's bands: the pin view has none.
   const bool hinted = usable && activeCameraType == ActiveCameraType::Bowl;
   if (ControlIndicators != nullptr && ControlIndicators->IsActiveSelf() != hinted) ControlIndicators->SetActive(hinted);
+  // What is set stays in view through the swing and goes with the release.
+  const bool isAiming = IsCurrentPlayerHuman() && !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled() &&
+                        activeCameraType == ActiveCameraType::Bowl;
+  if (AimGuide != nullptr) {
+    if (AimGuide->IsActiveSelf() != isAiming) AimGuide->SetActive(isAiming);
+    if (isAiming) AimGuide->Follow(*BowlCamera, shotTrackingSetting.Units);
+  }
   if (OilPatternText != nullptr) {
     const bool shown = !IsPaused() && (BowlCamera == nullptr || !BowlCamera->IsBowled());
     if (OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);

@@ -38,6 +38,7 @@ class Toggle;
 class Widget;
 }  // namespace engine
 class AITurn;
+class AimGuide;
 class Ball;
 class BowlCamera;
 class PinsManager;
@@ -133,6 +134,8 @@ public:
   engine::TextWidget* SwingHintText = nullptr;
   // The ball's speed as it rolls, in the player's units; optional.
   engine::TextWidget* SpeedReadoutText = nullptr;
+  // The stance, aim line and spin meter while the human aims; optional.
+  ::AimGuide* AimGuide = nullptr;
   // The scoreboards, faded out from the release until the pins have settled; optional.
   engine::CanvasGroup* ScoreboardsGroup = nullptr;
   float ScoreboardFadeSeconds = 0.25f;

@@ -224,8 +224,10 @@ TEST_F(GameScreenTest, BowlsTheFirstFrameByMouse) {
 }
 
 // The built-in bowler plays until a strike; the banner comes up as the last pin goes down.
+// In a portrait window, where the built-in bowler's push is long enough to carry the ball over
+// the line while the finger still pushes, as it was calibrated.
 TEST_F(GameScreenTest, StrikeShowsTheBanner) {
-  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true);
+  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true, 720, 1280);
   TurnReplaysOff();
   ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect); }, 150)) << "no strike in 150 s";
   EXPECT_NE(FindText("STRIKE!"), nullptr);

@@ -164,8 +164,11 @@ protected:
 TEST_P(PinViewTest, PinsStayInViewFromImpactUntilTheySettle) {
   Start();
   GamePlaySceneManager& c = Controller();
-  ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::ReadyToBowl && c.AreControlsUsable(); }, 20))
-      << "the human's ball never came";
+  // The first ball, whoever bowls it (online without an opponent it may be the other side's):
+  // the controls release it from a given state, as for a computer or remote ball.
+  ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::ReadyToBowl && !GameManager::Instance().IsPaused; }, 20))
+      << "the first ball never came";
+  RunFor(0.2f);
   // A full-speed ball a little right of the head pin: the rack scatters high and wide.
   BowlCamera& controls = *c.BowlCamera;
   const Vec3 from = controls.BallBowlPosition;

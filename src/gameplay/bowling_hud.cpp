@@ -79,13 +79,14 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   const std::string number = std::to_string(index + 1);
   auto& frame = parent.AddChild<engine::Widget>("ScoreboardFrame" + number);
   frame.Place(TopCenter, {0, BoardsTop + static_cast<float>(index) * BoardSpacing}, {BoardWidth, BoardHeight});
-  // One opaque backing under the name strip, the cells and the turn bar: the masking unit's
-  // pictures behind the board would otherwise show between the cells and through the name.
-  auto& backing = frame.AddChild<engine::ImageWidget>("ScoreboardBacking" + number);
+  auto& board = frame.AddChild<Scoreboard>("Scoreboard" + number);
+  // One opaque backing under the name strip, the cells and the turn bar, shown and hidden with
+  // the board: the masking unit's pictures behind it would otherwise show between the cells and
+  // through the name.
+  auto& backing = board.AddChild<engine::ImageWidget>("ScoreboardBacking" + number);
   backing.Place(TopLeft, {-4, -NameStripHeight - 6}, {BoardWidth + 4, BoardHeight + NameStripHeight + 18});
   backing.Color = ScoreboardBacking;
   backing.RaycastTarget = false;
-  auto& board = frame.AddChild<Scoreboard>("Scoreboard" + number);
   std::vector<engine::Widget*> finalMarks;
   float x = 0;
   for (int f = 0; f < Scoreboard::FrameCount; ++f) {
@@ -277,6 +278,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   // gone once the ball is away, and the lane's column stays clear.
   c.SpeedReadoutText = &AddBackedText(canvas, "SpeedReadoutText", BottomRight, {-24, -24}, {380, 96}, 60, Gold);
   c.SpeedReadoutText->SetActive(false);
+  // Where the pause button stands, so the eye finds the menu coming there.
+  engine::TextWidget& pausing = AddBackedText(canvas, "PausingText", TopRight, {-24, textsTop}, {260, 70}, 38, Cream);
+  pausing.Text = "Pausing\xE2\x80\xA6";
+  pausing.SetActive(false);
+  c.PausingText = &pausing;
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),

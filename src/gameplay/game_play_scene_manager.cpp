@@ -622,9 +622,24 @@ void GamePlaySceneManager::OnBackPressed() {
 }
 
 void GamePlaySceneManager::OnFrame(float deltaTime) {
-  if (engine::Input::IsBackPressed()) OnBackPressed();
+  const bool wasUsable = AreControlsUsable();
+  if (engine::Input::IsBackPressed()) {
+    // While the ball rolls or a replay plays there is no pause button to press: the key is kept
+    // and opens the menu as soon as the controls come back.
+    const bool isMenuOpen = PauseMenu != nullptr && PauseMenu->IsActiveSelf();
+    if (!wasUsable && !isMenuOpen && !IsPaused() && IsCurrentPlayerHuman() && state != GamePlaySceneManagerState::GameEnded) {
+      isPauseQueued = true;
+    } else {
+      OnBackPressed();
+    }
+  }
   UpdateRollingBallLooks(deltaTime);
   const bool usable = AreControlsUsable();
+  if (isPauseQueued && (usable || state == GamePlaySceneManagerState::GameEnded)) {
+    isPauseQueued = false;
+    if (usable) OnPauseButtonClicked();
+  }
+  ShowObject(PausingText, isPauseQueued);
   if (swingHintSecondsLeft > 0) {
     swingHintSecondsLeft -= deltaTime;
     if (swingHintSecondsLeft <= 0 || !usable) {

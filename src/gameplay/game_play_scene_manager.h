@@ -134,6 +134,8 @@ public:
   engine::TextWidget* SwingHintText = nullptr;
   // The ball's speed as it rolls, in the player's units; optional.
   engine::TextWidget* SpeedReadoutText = nullptr;
+  // "Pausing…" while a back key pressed during the roll or the replay waits; optional.
+  engine::GameObject* PausingText = nullptr;
   // The stance, aim line and spin meter while the human aims; optional.
   ::AimGuide* AimGuide = nullptr;
   // The scoreboards, faded out from the release until the pins have settled; optional.
@@ -279,6 +281,7 @@ private:
   int oilPatternIndex = 0;
   float swingHintSecondsLeft = 0;
   bool isShotRead = false;  // this ball's pins have settled and been read
+  bool isPauseQueued = false;  // the back key came while the controls were away
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
   ShotTrackingSetting shotTrackingSetting;

@@ -44,7 +44,8 @@ const char* const Help =
     "rotation x,y,z,w, velocity and torque, as the game stores and sends it), and the shot's\n"
     "figures from the lane: fallen, strike, split, time_to_pins, speed_release, speed_at_pins,\n"
     "board_at_arrows, breakpoint_ft, breakpoint_board, entry_angle, board_at_pins, roll_ft,\n"
-    "hook_boards, sim_seconds, wall_seconds.\n"
+    "hook_boards, path_hook_boards (the most boards the ball came back from its line at the arrows,\n"
+    "before the pins or the gutter), gutter, sim_seconds, wall_seconds.\n"
     "\n"
     "The touches are either scripted with --stroke, or made by the autoplay bowler from the shot\n"
     "options below. Boards are counted as bowlers count them: from the right gutter for a\n"
@@ -296,6 +297,8 @@ void AddShotFigures(Json& out, const LaneShotResult& r) {
   out["board_at_pins"] = r.BoardAtPins;
   out["roll_ft"] = r.RollFeet ? Json(*r.RollFeet) : Json(nullptr);
   out["hook_boards"] = r.HookBoards;
+  out["path_hook_boards"] = r.PathHookBoards;
+  out["gutter"] = r.Gutter;
 }
 
 void ShowProgress(int done, int total) {

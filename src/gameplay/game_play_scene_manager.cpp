@@ -600,10 +600,13 @@ void GamePlaySceneManager::UpdateRollingBallLooks(float deltaTime) {
     const float alpha = ScoreboardsGroup->Alpha;
     ScoreboardsGroup->Alpha = alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step);
   }
-  // The speed as the ball rolls, until the pins are read.
+  // The speed as the ball rolls, held at the pins (where the ball meets them, not where it
+  // stops in the pit) until the pins are read.
   const bool isReadoutShown = isRolling && Ball != nullptr && BowlCamera != nullptr && BowlCamera->IsBowled();
   if (SpeedReadoutText != nullptr) {
-    if (isReadoutShown) {
+    const bool isOnLane = PinsManager == nullptr || Ball == nullptr ||
+                          Ball->Body().Position().z < PinsManager->Pin1Position().z;
+    if (isReadoutShown && isOnLane) {
       char text[32];
       const double speed = SpeedInUnits(Ball->Body().LinearVelocity().Length(), shotTrackingSetting.Units);
       std::snprintf(text, sizeof text, "%.1f %s", speed, SpeedUnitName(shotTrackingSetting.Units));

@@ -163,8 +163,9 @@ void BowlCamera::HandleTouch() {
     // The system took the finger away: nothing is released and the mode stays.
     if (track.IsCanceled) continue;
     const Vec2 point = ToControlPoint(track.Last().Position);
-    // The finger's last move may come with the lift: it still counts for the swing.
-    if (controlMode == BowlCameraControlMode::Bowl && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
+    // The finger's last move may come with the lift: it still counts, for a setting as for the
+    // swing.
+    if (controlMode != BowlCameraControlMode::None && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
       OnTouchMoved(point);
     }
     prevTouchPosition = point;

@@ -92,7 +92,8 @@ void AimGuide::Follow(const BowlCamera& controls, MeasureUnits units, bool leftH
     CentreAt(*targetMark, *target, ppu);
     const char* at = units == MeasureUnits::Metric ? "Bd %.1f at 4.6 m" : "Bd %.1f at 15 ft";
     targetText->Text = OneDecimal(at, alley.BoardAt(atArrows.x, leftHanded));
-    CentreAt(*targetText, *target - Vec2{0, 34 * ppu}, ppu);
+    // Beside the mark, clear of the aim band's own label above it.
+    CentreAt(*targetText, *target + Vec2{(targetText->SizeDelta.x / 2 + 24) * ppu, 0}, ppu);
   }
 
   // The stance, under the ball.

@@ -586,6 +586,7 @@ bool GamePlaySceneManager::AreControlsUsable() const {
 void GamePlaySceneManager::OnSwingDropped(SwingDropReason reason) {
   swingHintSecondsLeft = SwingHintSeconds;
   if (SwingHintText != nullptr) SwingHintText->Text = SwingDropMessage(reason);
+  engine::LogInfo(std::string("Swing dropped: ") + SwingDropMessage(reason));
   ShowObject(SwingHintText, true);
 }
 

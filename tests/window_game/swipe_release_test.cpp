@@ -162,36 +162,11 @@ protected:
   std::unique_ptr<test_support::SparseDrawingPlatform> platform;
 
   void Push(Phase phase, Vec2 at, Vec2 delta, const Feed& device, float w, float h) {
-    SDL_Event event{};
-    const Uint32 window = SDL_GetWindowID(Game().Window().Handle());
-    if (device.IsTouch) {
-      event.type = phase == Down ? SDL_FINGERDOWN : phase == Move ? SDL_FINGERMOTION : SDL_FINGERUP;
-      event.tfinger.touchId = 1;
-      event.tfinger.fingerId = 1;
-      event.tfinger.x = at.x / w;
-      event.tfinger.y = at.y / h;
-      event.tfinger.dx = delta.x / w;
-      event.tfinger.dy = delta.y / h;
-      event.tfinger.pressure = 1;
-      event.tfinger.windowID = window;
-    } else if (phase == Move) {
-      event.type = SDL_MOUSEMOTION;
-      event.motion.windowID = window;
-      event.motion.state = SDL_BUTTON_LMASK;
-      event.motion.x = static_cast<Sint32>(std::lround(at.x));
-      event.motion.y = static_cast<Sint32>(std::lround(at.y));
-      event.motion.xrel = static_cast<Sint32>(std::lround(delta.x));
-      event.motion.yrel = static_cast<Sint32>(std::lround(delta.y));
-    } else {
-      event.type = phase == Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.windowID = window;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = phase == Down ? SDL_PRESSED : SDL_RELEASED;
-      event.button.clicks = 1;
-      event.button.x = static_cast<Sint32>(std::lround(at.x));
-      event.button.y = static_cast<Sint32>(std::lround(at.y));
-    }
-    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+    test_support::PushPointerEvent(Game().Window().Handle(), device.IsTouch,
+                                   phase == Down ? test_support::PointerPhase::Down
+                                   : phase == Move ? test_support::PointerPhase::Move
+                                                   : test_support::PointerPhase::Up,
+                                   at, delta, w, h);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "gameplay/aim_guide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@ using engine::Vec3;
 namespace geo = lane_geometry;
 
 constexpr engine::Color GuideDot{1.0f, 0.92f, 0.55f, 0.75f};
+constexpr engine::Color PreviewDot{0.55f, 0.82f, 1.0f, 0.45f};  // faint: a forecast, not a setting
 constexpr engine::Color TargetColour{1.0f, 0.83f, 0.25f, 0.95f};
 constexpr engine::Color MeterTrack{0.05f, 0.06f, 0.1f, 0.8f};
 constexpr engine::Color MeterFill{0.55f, 0.82f, 1.0f, 0.95f};
@@ -49,6 +51,11 @@ std::string OneDecimal(const char* format, float value) {
 
 AimGuide::AimGuide() : engine::Widget("AimGuide") {
   Stretch();
+  // Drawn first, under the aim line.
+  for (int i = 0; i < PreviewDots; ++i) {
+    previewDots.push_back(&AddMark(*this, "PathPreviewDot" + std::to_string(i + 1), PreviewDot));
+    previewDots.back()->SizeDelta = {DotSize * 0.8f, DotSize * 0.8f};
+  }
   for (int i = 0; i < LineDots; ++i) dots.push_back(&AddMark(*this, "AimGuideDot" + std::to_string(i + 1), GuideDot));
   targetMark = &AddMark(*this, "AimGuideTarget", TargetColour);
   targetMark->SizeDelta = {DotSize * 2.2f, DotSize * 2.2f};
@@ -61,7 +68,14 @@ AimGuide::AimGuide() : engine::Widget("AimGuide") {
   spinText = &hud::AddText(*this, "SpinMeterText", "", hud::TopLeft, {0, 0}, {300, 40}, 30, hud::Sky, true);
 }
 
-void AimGuide::Follow(const BowlCamera& controls, MeasureUnits units, bool leftHanded) {
+int AimGuide::ShownPreviewDots() const {
+  int shown = 0;
+  for (const engine::ImageWidget* dot : previewDots) shown += dot->IsActiveSelf() ? 1 : 0;
+  return shown;
+}
+
+void AimGuide::Follow(const BowlCamera& controls, MeasureUnits units, const std::vector<Vec3>& previewPath,
+                      bool leftHanded) {
   const float w = static_cast<float>(engine::Input::ScreenWidth());
   const float h = static_cast<float>(engine::Input::ScreenHeight());
   const float ppu = PixelsPerUnit() > 0 ? PixelsPerUnit() : 1;
@@ -72,6 +86,19 @@ void AimGuide::Follow(const BowlCamera& controls, MeasureUnits units, bool leftH
     return Vec2{s->x, s->y};
   };
   const geo::AlleyDimensions alley;
+
+  // The preview: dots spread evenly over the path, from in front of the ball to the pins.
+  for (int i = 0; i < PreviewDots; ++i) {
+    engine::ImageWidget& dot = *previewDots[static_cast<std::size_t>(i)];
+    std::optional<Vec2> s;
+    if (previewPath.size() > 1) {
+      const std::size_t at = (previewPath.size() - 1) * static_cast<std::size_t>(i + 2) / (PreviewDots + 1);
+      const Vec3 p = previewPath[std::min(at, previewPath.size() - 1)];
+      s = onScreen({p.x, 0.01f, p.z});
+    }
+    dot.SetActive(s.has_value());
+    if (s) CentreAt(dot, *s, ppu);
+  }
 
   // The line the ball starts on, a little above the lane, from the ball to the arrows.
   const Vec3 start{controls.BallBowlPosition.x, 0.01f, controls.BallBowlPosition.z};

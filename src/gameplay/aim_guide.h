@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/ui/widget.h"
 #include "records/shot_tracking_setting.h"
 
@@ -17,12 +18,16 @@ class BowlCamera;
 class AimGuide : public engine::Widget {
 public:
   static constexpr int LineDots = 18;
+  static constexpr int PreviewDots = 40;
 
   AimGuide();
 
   // Lays the guide over the controls' stance, aim and spin as the bowl camera shows them. The
   // hand mirrors the boards (counted from the bowler's own gutter).
-  void Follow(const BowlCamera& controls, MeasureUnits units, bool leftHanded = false);
+  // previewPath: where the ball will go (the lane's path preview), or empty for none.
+  void Follow(const BowlCamera& controls, MeasureUnits units, const std::vector<engine::Vec3>& previewPath,
+              bool leftHanded = false);
+  int ShownPreviewDots() const;
 
   const engine::TextWidget& TargetText() const { return *targetText; }
   const engine::TextWidget& StanceText() const { return *stanceText; }
@@ -33,6 +38,7 @@ public:
 
 private:
   std::vector<engine::ImageWidget*> dots;
+  std::vector<engine::ImageWidget*> previewDots;
   engine::ImageWidget* targetMark = nullptr;
   engine::TextWidget* targetText = nullptr;
   engine::TextWidget* stanceText = nullptr;

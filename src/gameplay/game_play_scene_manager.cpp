@@ -19,6 +19,7 @@
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
 #include "gameplay/aim_guide.h"
+#include "gameplay/path_preview.h"
 #include "gameplay/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
@@ -283,6 +284,7 @@ void GamePlaySceneManager::ShowPlayerBall(int ballIndex) {
   if (i >= PlayerBallMaterials.size()) return;
   if (BallRenderer != nullptr) BallRenderer->Material = PlayerBallMaterials[i];
   if (Ball != nullptr && PlayerBallHookRatings != nullptr) Ball->Friction = GetBallFriction((*PlayerBallHookRatings)[i]);
+  if (PlayerBallHookRatings != nullptr) shownPlayerBallHookRating = (*PlayerBallHookRatings)[i];
 }
 
 void GamePlaySceneManager::ShowOpponentBall(int ballIndex) {
@@ -663,7 +665,24 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
                         activeCameraType == ActiveCameraType::Bowl;
   if (AimGuide != nullptr) {
     if (AimGuide->IsActiveSelf() != isAiming) AimGuide->SetActive(isAiming);
-    if (isAiming) AimGuide->Follow(*BowlCamera, shotTrackingSetting.Units);
+    // The path preview: an aid for practice, not for games against someone else or for the
+    // day's records.
+    const GameMode mode = Mode();
+    const bool isPreviewShown = shotTrackingSetting.IsPathPreviewShown && mode != GameMode::OnlineVersus &&
+                                mode != GameMode::DailyTournament && mode != GameMode::DailySeries;
+    static const std::vector<engine::Vec3> noPath;
+    if (isAiming && isPreviewShown) {
+      if (pathPreview == nullptr) pathPreview = std::make_unique<PathPreview>();
+      AutoplayShot shot;
+      shot.StanceX = BowlCamera->BallBowlPosition.x;
+      shot.AimDegrees = BowlCamera->BallBowlRotation.y;
+      shot.SpinDegrees = BowlCamera->BallBowlRotation.z;
+      // The player's last release speed, or a usual one before the first.
+      const float lastSpeed = BowlCamera->RecordedVelocity.Length();
+      shot.Speed = lastSpeed >= MinReleaseSpeed ? lastSpeed : 8.0f;
+      pathPreview->Update(shot, oilPatternIndex >= 0 ? oilPatternIndex : 0, shownPlayerBallHookRating);
+    }
+    if (isAiming) AimGuide->Follow(*BowlCamera, shotTrackingSetting.Units, isPreviewShown && pathPreview ? pathPreview->Path() : noPath);
   }
   if (OilPatternText != nullptr) {
     const bool shown = !IsPaused() && (BowlCamera == nullptr || !BowlCamera->IsBowled());

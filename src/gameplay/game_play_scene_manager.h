@@ -39,6 +39,7 @@ class Widget;
 }  // namespace engine
 class AITurn;
 class AimGuide;
+class PathPreview;
 class Ball;
 class BowlCamera;
 class PinsManager;
@@ -282,6 +283,8 @@ private:
   float swingHintSecondsLeft = 0;
   bool isShotRead = false;  // this ball's pins have settled and been read
   bool isPauseQueued = false;  // the back key came while the controls were away
+  std::unique_ptr<PathPreview> pathPreview;
+  float shownPlayerBallHookRating = 8;  // of the ball the player holds
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
   ShotTrackingSetting shotTrackingSetting;

@@ -114,6 +114,12 @@ TEST_P(SpinWindowTest, ADraggedSpinShowsAndHooksAsTheSwipeToolSays) {
   EXPECT_NEAR(controls.BallBowlRotation.z, 0.15f * SpinDegreesPerScreenHeight, 0.5f);
   EXPECT_EQ(c.AimGuide->SpinText().Text, "\xE2\x97\x80 Spin 30\xC2\xB0") << "the meter shows the hook to the left";
   EXPECT_EQ(c.AimGuide->SpinMeterSide(), -1);
+  // The path preview for the new spin comes from the worker within a moment.
+  for (int frame = 0; frame < 180 && c.AimGuide->ShownPreviewDots() < AimGuide::PreviewDots / 2; ++frame) {
+    Game().Step(FrameSeconds);
+    clock += FrameSeconds;
+  }
+  EXPECT_GE(c.AimGuide->ShownPreviewDots(), AimGuide::PreviewDots / 2) << "no path preview";
   platform->DrawNextFrame();
   Game().Step(FrameSeconds);
   clock += FrameSeconds;

@@ -32,7 +32,7 @@ namespace sv = BowlCameraSceneValues;
 const char* const Usage =
     "swipe [--stroke \"T,X,Y T,X,Y ...\"]... [--screen WxH] [--stance X|Nb] [--board B | --aim DEG]\n"
     "            [--speed M/S] [--spin DEG] [--pocket] [--left] [--pattern NAME|INDEX] [--hook-rating H]\n"
-    "            [--trials N] [--seed N] | swipe --ball-at [--screen WxH]\n"
+    "            [--trials N] [--seed N] [--fps N] | swipe --ball-at [--screen WxH]\n"
     "            a ball swiped through the bowl controls onto a simulated lane, printed as JSON";
 
 const char* const Help =
@@ -44,7 +44,8 @@ const char* const Help =
     "rotation x,y,z,w, velocity and torque, as the game stores and sends it), and the shot's\n"
     "figures from the lane: fallen, strike, split, time_to_pins, speed_release, speed_at_pins,\n"
     "board_at_arrows, breakpoint_ft, breakpoint_board, entry_angle, board_at_pins, roll_ft,\n"
-    "hook_boards, sim_seconds, wall_seconds.\n"
+    "hook_boards, path_hook_boards (the most boards the ball came back from its line at the arrows,\n"
+    "before the pins or the gutter), gutter, sim_seconds, wall_seconds.\n"
     "\n"
     "The touches are either scripted with --stroke, or made by the autoplay bowler from the shot\n"
     "options below. Boards are counted as bowlers count them: from the right gutter for a\n"
@@ -70,6 +71,10 @@ const char* const Help =
     "  --trials N            bowl N balls with the bowler's human-like variation and add\n"
     "                        strike_rate, split_rate and the means (needs the bowler, not --stroke)\n"
     "  --seed N              seed of the variation (default 1); with it a single ball is varied too\n"
+    "  --fps N               frames a second of the game that reads the touches (default 60); the\n"
+    "                        physics steps 120 times a second whatever it is. Scripted strokes reach\n"
+    "                        the controls with their times, as the window's events do, and each\n"
+    "                        step reads the finger where it was at its own time\n"
     "  --ball-at             print only where the waiting ball sits on that screen, as JSON\n"
     "                        {\"x\": X, \"y\": Y, \"radius\": R} in pixels from the top-left corner,\n"
     "                        so that a scripted stroke can start on it\n";
@@ -89,6 +94,7 @@ struct Options {
   float HookRating = 8;
   int Trials = 1;
   std::optional<unsigned> Seed;
+  float FramesPerSecond = 60;
   bool BallAt = false;
 };
 
@@ -159,6 +165,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       auto value = number(-MaxSpinDegrees, MaxSpinDegrees);
       if (!value) return "--spin needs degrees from -45 to 45";
       o.Spin = *value;
+    } else if (a == "--fps") {
+      auto value = number(1, 240);
+      if (!value) return "--fps needs frames a second from 1 to 240";
+      o.FramesPerSecond = *value;
     } else if (a == "--pocket") {
       o.Pocket = true;
     } else if (a == "--ball-at") {
@@ -228,6 +238,7 @@ Json ReleaseJson(const BowlAttribute& a) {
 
 struct Ball {
   bool Released = false;
+  std::string Dropped;  // what the player was told of a swing that did not throw
   BowlAttribute Release;
   LaneShotResult Shot;
   float WallSeconds = 0;
@@ -241,6 +252,8 @@ Ball BowlOne(const Options& o, const std::optional<AutoplayShot>& shot, unsigned
   laneOptions.HookRating = o.HookRating;
   laneOptions.ScreenWidth = o.ScreenWidth;
   laneOptions.ScreenHeight = o.ScreenHeight;
+  laneOptions.FrameTime = 1.0f / o.FramesPerSecond;
+  laneOptions.TimedTouches = !o.Strokes.empty();
   SwipeLane lane(laneOptions);
   double end = 0;
   if (shot) {
@@ -254,7 +267,10 @@ Ball BowlOne(const Options& o, const std::optional<AutoplayShot>& shot, unsigned
   }
   Ball ball;
   ball.Released = lane.RunUntilBowled(end + 1);
-  if (!ball.Released) return ball;
+  if (!ball.Released) {
+    if (lane.DroppedSwingCount() > 0) ball.Dropped = SwingDropMessage(lane.LastDropReason);
+    return ball;
+  }
   ball.Release = lane.Controls().RecordedBowlAttribute();
 
   LaneShotSetup setup;
@@ -281,6 +297,8 @@ void AddShotFigures(Json& out, const LaneShotResult& r) {
   out["board_at_pins"] = r.BoardAtPins;
   out["roll_ft"] = r.RollFeet ? Json(*r.RollFeet) : Json(nullptr);
   out["hook_boards"] = r.HookBoards;
+  out["path_hook_boards"] = r.PathHookBoards;
+  out["gutter"] = r.Gutter;
 }
 
 void ShowProgress(int done, int total) {
@@ -362,6 +380,7 @@ int RunSwipe(const std::vector<std::string>& args) {
   if (o.Trials == 1) {
     Ball ball = BowlOne(o, shot, seed, vary);
     out["released"] = ball.Released;
+    if (!ball.Dropped.empty()) out["dropped"] = ball.Dropped;
     if (ball.Released) {
       out["release"] = ReleaseJson(ball.Release);
       AddShotFigures(out, ball.Shot);

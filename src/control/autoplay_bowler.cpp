@@ -23,6 +23,8 @@ constexpr double BackswingSeconds = 0.25;
 constexpr float BackswingScreenHeights = 0.1f;
 constexpr float PushTopFraction = 0.03f;  // the push ends near the top of the screen
 constexpr double FollowThroughSeconds = 0.15;
+// How far behind the finger the chasing ball runs, in seconds of the push.
+constexpr double LagSeconds = 0.08;
 
 // Where on the screen each setting drag starts: the middle of its band (fractions of the screen;
 // see BowlCameraSceneValues).
@@ -70,8 +72,10 @@ float AutoplayBowler::Gaussian(float sigma) {
 
 double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& controls,
                                   engine::ScriptedTouchSource& touches, double startTime) {
-  float w = static_cast<float>(engine::Input::ScreenWidth());
-  float h = static_cast<float>(engine::Input::ScreenHeight());
+  // Where on the screen the drags go, and how long they are for what they set.
+  const float w = static_cast<float>(engine::Input::ScreenWidth());
+  const float h = static_cast<float>(engine::Input::ScreenHeight());
+  const DragScreenSize drag = DragScreenFor(w, h);
   double t = startTime;
 
   // Stance: a drag across the screen width moves it 1.2 m.
@@ -79,14 +83,14 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
                              controls.BallBowlPositionRightBound);
   float stanceMove = stanceX - controls.BallBowlPosition.x;
   if (std::fabs(stanceMove) > 1e-5f) {
-    float dx = stanceMove / 1.2f * w;
+    float dx = stanceMove / StanceMetresPerScreenWidth * drag.Width;
     t = AddDrag(touches, t, {w / 2 - dx / 2, PositionDragY * h}, {w / 2 + dx / 2, PositionDragY * h}) + PauseSeconds;
   }
   // Aim: a drag across the screen width turns it 10 degrees.
   float aim = std::clamp(shot.AimDegrees + Gaussian(variation.AimDegrees), -MaxAimDegrees, MaxAimDegrees);
   float turn = aim - controls.BallBowlRotation.y;
   if (std::fabs(turn) > 1e-5f) {
-    float dx = turn / 10 * w;
+    float dx = turn / AimDegreesPerScreenWidth * drag.Width;
     t = AddDrag(touches, t, {w / 2 - dx / 2, DirectionDragY * h}, {w / 2 + dx / 2, DirectionDragY * h}) + PauseSeconds;
   }
   // Spin: up the right control for a positive setting, up the left one for a negative one;
@@ -96,7 +100,7 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   if (std::fabs(spinChange) > 1e-4f) {
     // A left-hander's bands turn the other way.
     float x = (spinChange > 0) != controls.IsLeftHanded() ? (1 - SpinDragX) * w : SpinDragX * w;
-    float dy = std::fabs(spinChange) / 200 * h;
+    float dy = std::fabs(spinChange) / SpinDegreesPerScreenHeight * drag.Height;
     t = AddDrag(touches, t, {x, SpinDragStartY * h}, {x, SpinDragStartY * h - dy}) + PauseSeconds;
   }
 
@@ -104,17 +108,24 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   // the speed; the finger drifts a little sideways, as fingers do.
   std::optional<engine::Vec3> onScreen = controls.Camera().WorldToScreen(controls.BallBowlPosition, w, h);
   Vec2 ball = onScreen ? Vec2{onScreen->x, onScreen->y} : Vec2{w / 2, 0.75f * h};
-  float drift = Gaussian(variation.DriftScreenWidths) * w;
+  float drift = Gaussian(variation.DriftScreenWidths) * drag.Width;
   float speed = std::clamp(shot.Speed * (1 + Gaussian(variation.SpeedShare)), 1.0f, 20.0f);
-  Vec2 low = ball + Vec2{drift / 2, BackswingScreenHeights * h};
+  Vec2 low = ball + Vec2{drift / 2, BackswingScreenHeights * drag.Height};
   std::vector<TimedTouchPoint> swing{{t, ball}, {t + HoldSeconds, ball}};
   AppendMove(swing, t + HoldSeconds + PointInterval, ball, low, BackswingSeconds);
+  // A tall screen leaves room for the ball to cross the line while the finger still pushes,
+  // and the finger waits at the top. On a short (landscape) screen the finger reaches the top
+  // first: it lets go there at full pace, and the ball carries on to the line at that pace.
+  const float reachMetres = (low.y - PushTopFraction * h) / drag.Height * SwingMetresPerScreenHeight;
+  const float neededMetres = -controls.BallBowlPosition.z + BackswingScreenHeights * SwingMetresPerScreenHeight +
+                             speed * static_cast<float>(LagSeconds);
+  const bool isLetGoAtTheTop = reachMetres < neededMetres;
   // The push runs a whole number of frames at exactly the pace, up to near the top.
-  float pixelsPerPoint = PushSpeedFor(speed) * h * static_cast<float>(PointInterval);
+  float pixelsPerPoint = PushSpeedFor(speed) * drag.Height * static_cast<float>(PointInterval);
   int points = std::max(1, static_cast<int>((low.y - PushTopFraction * h) / pixelsPerPoint));
   Vec2 top{ball.x + drift, low.y - pixelsPerPoint * static_cast<float>(points)};
   AppendMove(swing, swing.back().Time + PointInterval, low, top, points * PointInterval);
-  swing.push_back({swing.back().Time + FollowThroughSeconds, top});
+  if (!isLetGoAtTheTop) swing.push_back({swing.back().Time + FollowThroughSeconds, top});
   touches.AddStroke(swing);
   return swing.back().Time;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/input/scripted_touch_source.h"
 #include "engine/random.h"
+#include "rules/bowl_limits.h"
 
 class BowlCamera;
 
@@ -44,7 +45,7 @@ public:
 
   // Screen heights per second of the forward push for a release speed: the ball follows the
   // finger 2.25 m per screen height.
-  static float PushSpeedFor(float releaseSpeed) { return releaseSpeed / 2.25f; }
+  static float PushSpeedFor(float releaseSpeed) { return releaseSpeed / SwingMetresPerScreenHeight; }
 
 private:
   float Gaussian(float sigma);

@@ -1,5 +1,6 @@
 #include "control/bowl_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -90,6 +91,10 @@ BowlCamera::BowlCamera(BowlCameraHost& sceneManager, const Vec3& headingTarget_,
   controlBodies[2] = MakeControlBody(*world, "LeftSpinControl", controlRegions.LeftSpin);
   controlBodies[3] = MakeControlBody(*world, "RightSpinControl", controlRegions.RightSpin);
 
+  // Fingers put down before these controls existed (on the menu that started the game) are
+  // not theirs.
+  for (const engine::TouchTrack& track : engine::Input::TouchTracks()) heldTrackId = std::max(heldTrackId, track.Id);
+
   origBallBowlPosition = BallBowlPosition;
   origBallBowlRotation = BallBowlRotation;
   origCameraFieldOfView = camera->FieldOfView;
@@ -128,49 +133,44 @@ void BowlCamera::OnFixedStep(float fixedDeltaTime) {
 void BowlCamera::HandleTouch() {
   // The swing has been let go and finishes on its own; a new finger waits for it.
   if (isFollowingThrough) return;
-  std::optional<engine::Touch> touch = engine::Input::FirstTouch();
-  if (!touch) {
-    // The lift fell in a frame without a physics step: it still counts, where the finger was.
-    if (isTouchHeld) {
-      isTouchHeld = false;
-      OnTouchLifted();
-    }
-    return;
+  // Each step reads the finger as it stood at the step's own time, so a flick drawn within one
+  // slow frame still moves the ball step by step, as it was drawn.
+  const double now = engine::Input::StepTime();
+  const auto& tracks = engine::Input::TouchTracks();
+  const bool isHeldTrackKept =
+      std::any_of(tracks.begin(), tracks.end(), [&](const engine::TouchTrack& t) { return t.Id == heldTrackId; });
+  if (isTouchHeld && !isHeldTrackKept) {
+    // Gone from the input's memory while no step ran: it counts as lifted where it was.
+    isTouchHeld = false;
+    OnTouchLifted();
+    if (isFollowingThrough) return;
   }
-  Vec2 point = ToControlPoint(touch->Position);
-  switch (touch->Phase) {
-    case engine::TouchPhase::Began:
-      // A frame's Began is seen by each of its physics steps; it is one touch-down.
-      if (!isTouchHeld) {
-        isTouchHeld = true;
-        OnTouchDown(point);
-      }
-      break;
-    case engine::TouchPhase::Moved:
-    case engine::TouchPhase::Stationary:
-      // A finger whose touch-down fell in a frame without a physics step starts here.
-      if (!isTouchHeld) {
-        isTouchHeld = true;
-        OnTouchDown(point);
-      } else {
-        OnTouchMoved(point);
-      }
-      break;
-    case engine::TouchPhase::Ended:
-      if (isTouchHeld) {
-        isTouchHeld = false;
-        // The finger's last move may share the lift's frame: it still counts for the swing.
-        if (controlMode == BowlCameraControlMode::Bowl && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
-          OnTouchMoved(point);
-        }
-        prevTouchPosition = point;
-        OnTouchLifted();
-      }
-      break;
-    case engine::TouchPhase::Canceled:
-      // The system took the finger away: nothing is released and the mode stays.
-      isTouchHeld = false;
-      break;
+  for (const engine::TouchTrack& track : tracks) {
+    if (track.Id < heldTrackId || (track.Id == heldTrackId && !isTouchHeld)) continue;  // already handled
+    if (track.Down().Time > now) return;  // this finger is not down yet at this step
+    if (track.Id != heldTrackId) {
+      heldTrackId = track.Id;
+      // Taken away by the system before any step saw it: nothing happened.
+      if (track.IsCanceled && track.IsEndedBy(now)) continue;
+      isTouchHeld = true;
+      OnTouchDown(ToControlPoint(track.Down().Position));
+    }
+    if (!track.IsEndedBy(now)) {
+      OnTouchMoved(ToControlPoint(track.PositionAt(now)));
+      return;
+    }
+    isTouchHeld = false;
+    // The system took the finger away: nothing is released and the mode stays.
+    if (track.IsCanceled) continue;
+    const Vec2 point = ToControlPoint(track.Last().Position);
+    // The finger's last move may come with the lift: it still counts, for a setting as for the
+    // swing.
+    if (controlMode != BowlCameraControlMode::None && (point.x != prevTouchPosition.x || point.y != prevTouchPosition.y)) {
+      OnTouchMoved(point);
+    }
+    prevTouchPosition = point;
+    OnTouchLifted();
+    if (isFollowingThrough) return;
   }
 }
 
@@ -198,12 +198,15 @@ void BowlCamera::OnTouchDown(const Vec2& point) {
   if (controlMode == BowlCameraControlMode::Bowl) {
     ballBowlMovePositions.Clear();
     ballBowlPenaltySpin = 0;
+    lastSwingTarget = BallBowlPosition;
   }
 }
 
 void BowlCamera::OnTouchMoved(const Vec2& point) {
-  float w = static_cast<float>(engine::Input::ScreenWidth());
-  float h = static_cast<float>(engine::Input::ScreenHeight());
+  const DragScreenSize drag = DragScreenFor(static_cast<float>(engine::Input::ScreenWidth()),
+                                            static_cast<float>(engine::Input::ScreenHeight()));
+  const float w = drag.Width;
+  const float h = drag.Height;
   Vec2 d = point - prevTouchPosition;
   if (d.x != 0 || d.y != 0) {
     switch (controlMode) {
@@ -232,7 +235,7 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
   }
   if (controlMode == BowlCameraControlMode::Bowl) {
     // Pulling the finger down puts the target behind the stance, pushing it up ahead.
-    float k = (touchDownPosition.y - point.y) / h * 2.25f;
+    float k = (touchDownPosition.y - point.y) / h * SwingMetresPerScreenHeight;
     Vec3 backward = AimRotation().Rotate({0, 0, -1});
     lastSwingTarget = BallBowlPosition + backward * k;
     ballBowlMovePositions.Push(lastSwingTarget);
@@ -260,7 +263,11 @@ void BowlCamera::OnTouchLifted() {
       followThroughVelocity = fingerVelocity.z > 0 ? fingerVelocity : Vec3{};
       return;
     } else {
-      DropSwing();
+      // Ahead of the stance and still going forward: a push, too slow. Anything else never
+      // took the ball up the lane.
+      const bool isPushed = !ballBowlMovePositions.Empty() && lastSwingTarget.z > BallBowlPosition.z + 0.02f &&
+                            fingerVelocity.z > 0;
+      DropSwing(isPushed ? SwingDropReason::TooSlow : SwingDropReason::NotForward);
       return;
     }
   }
@@ -275,10 +282,10 @@ Vec3 BowlCamera::SwingTargetVelocity() const {
   return (points.back() - points.front()) / (static_cast<float>(points.size() - 1) * fixedStep);
 }
 
-void BowlCamera::DropSwing() {
+void BowlCamera::DropSwing(SwingDropReason reason) {
   isFollowingThrough = false;
   controlMode = BowlCameraControlMode::None;
-  SceneManager->OnSwingDropped();
+  SceneManager->OnSwingDropped(reason);
 }
 
 void BowlCamera::HandleBall(float fixedDeltaTime) {
@@ -293,7 +300,7 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
     // As if the finger went on at the pace it had when it lifted.
     followThroughSeconds += fixedDeltaTime;
     if (followThroughSeconds > MaxFollowThroughSeconds) {
-      DropSwing();
+      DropSwing(SwingDropReason::TooSlow);
       ballBody->SetKinematic(true);
       ballBody->SetPose(BallBowlPosition, AimRotation());
       return;

@@ -142,7 +142,7 @@ private:
   void OnTouchMoved(const engine::Vec2& point);
   void OnTouchLifted();
   void HandleBall(float fixedDeltaTime);
-  void DropSwing();
+  void DropSwing(SwingDropReason reason);
   engine::Vec3 SwingTargetVelocity() const;  // metres per second, over the queued targets
   engine::Quat SwingRotation(float ballZ) const;
   engine::Vec2 ToControlPoint(const engine::Vec2& touchPoint) const;  // y down → y up
@@ -164,6 +164,7 @@ private:
   engine::Vec2 touchDownPosition;  // pixels, y up
   engine::Vec2 prevTouchPosition;  // pixels, y up
   bool isTouchHeld = false;        // a touch-down of the current finger has been handled
+  int heldTrackId = 0;             // the finger (Input's track) last handled
   BowlCameraControlMode controlMode = BowlCameraControlMode::None;
   SwingQueue ballBowlMovePositions{MaxBallBowlMovePositions};
   float ballBowlPenaltySpin = 0;

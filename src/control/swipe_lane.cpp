@@ -1,5 +1,7 @@
 #include "control/swipe_lane.h"
 
+#include <algorithm>
+
 #include "engine/input/input.h"
 #include "lane/oil_friction.h"
 
@@ -16,6 +18,7 @@ SwipeLane::SwipeLane(const SwipeLaneOptions& options_) : options(options_) {
   ball.ChooseOilMap();
   if (Sweep* sweep = lane->GetSweep()) sweep->SnapTo(SweepMode::Lifted);
 
+  touches.IsTimed = options.TimedTouches;
   camera.FieldOfView = BowlCameraSceneValues::CameraFieldOfView;
   controls = std::make_unique<BowlCamera>(*this, lane->Pins(), camera, world, ball, options.Controls);
   controls->Reset();
@@ -32,6 +35,8 @@ void SwipeLane::RunFrame() {
   // A little slack so that float frame times still hold their whole number of steps.
   while (stepAccumulator >= options.FixedStep * 0.999) {
     stepAccumulator -= options.FixedStep;
+    // The frame's steps catch up to now, the touches' clock.
+    engine::Input::SetStepTime(time - std::max(0.0, stepAccumulator));
     controls->OnFixedStep(options.FixedStep);
     lane->RunFixedStep(options.FixedStep);
   }

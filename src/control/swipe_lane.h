@@ -20,6 +20,10 @@ struct SwipeLaneOptions {
   int ScreenHeight = 1920;
   float FrameTime = 1.0f / 60.0f;
   float FixedStep = 1.0f / 120.0f;
+  // The scripted touches reach the controls with their own times, as the window's events do,
+  // and each physics step reads them at its time; otherwise every step of a frame sees the
+  // frame's last touch, as in a headless game.
+  bool TimedTouches = false;
   BowlCameraSettings Controls;
 };
 
@@ -56,7 +60,11 @@ public:
   bool IsCurrentPlayerHuman() const override { return IsHuman; }
   bool IsPaused() const override { return Paused; }
   void OnBallBowled() override { ++bowledCount; }
-  void OnSwingDropped() override { ++droppedSwingCount; }
+  void OnSwingDropped(SwingDropReason reason) override {
+    ++droppedSwingCount;
+    LastDropReason = reason;
+  }
+  SwingDropReason LastDropReason = SwingDropReason::TooSlow;
 
 private:
   // First, so the swipe's own touch and screen size outlive the controls that read them; the

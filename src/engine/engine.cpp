@@ -116,6 +116,9 @@ void Engine::RunFrame(float unscaledDeltaTime) {
   while (fixedAccumulator >= time.FixedDeltaTime && steps < MaxFixedStepsPerFrame) {
     fixedAccumulator -= time.FixedDeltaTime;
     time.FixedTime += time.FixedDeltaTime;
+    // The moment this step stands for: the frame's steps catch up to now, the last one short of
+    // it by what is left over. Touch is read as it stood then.
+    Input::SetStepTime(time.RealTimeSinceStartup - (time.TimeScale > 0 ? fixedAccumulator / time.TimeScale : 0));
     persistentRoot.Visit([this](GameObject& o) { o.OnFixedStep(time.FixedDeltaTime); });
     if (activeScene) activeScene->RunFixedStep(time.FixedDeltaTime);
     ++steps;

@@ -15,6 +15,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
+#include "gameplay/aim_guide.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/hud_widgets.h"
 #include "gameplay/shot_tracking_card.h"
@@ -33,6 +34,7 @@ using namespace hud;
 // Nearly opaque: blended in linear light, a quarter of a bright masking unit behind a cell
 // shows through as a picture.
 constexpr Color ScoreboardCell{0.05f, 0.06f, 0.1f, 1.0f};
+constexpr Color ScoreboardBacking{0.015f, 0.018f, 0.03f, 1.0f};
 constexpr Color SummaryBacking{0.06f, 0.07f, 0.11f, 1.0f};
 
 // Scoreboard cells: nine frames of 100 units and the wider final frame.
@@ -64,6 +66,13 @@ void AddScoreboard(GameObject& parent, GamePlaySceneManager& controller, int ind
   auto& frame = parent.AddChild<engine::Widget>("ScoreboardFrame" + number);
   frame.Place(TopCenter, {0, BoardsTop + static_cast<float>(index) * BoardSpacing}, {BoardWidth, BoardHeight});
   auto& board = frame.AddChild<Scoreboard>("Scoreboard" + number);
+  // One opaque backing under the name strip, the cells and the turn bar, shown and hidden with
+  // the board: the masking unit's pictures behind it would otherwise show between the cells and
+  // through the name.
+  auto& backing = board.AddChild<engine::ImageWidget>("ScoreboardBacking" + number);
+  backing.Place(TopLeft, {-4, -NameStripHeight - 6}, {BoardWidth + 4, BoardHeight + NameStripHeight + 18});
+  backing.Color = ScoreboardBacking;
+  backing.RaycastTarget = false;
   std::vector<engine::Widget*> finalMarks;
   float x = 0;
   for (int f = 0; f < Scoreboard::FrameCount; ++f) {
@@ -196,7 +205,11 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   parent.AddChild<engine::EventSystem>("EventSystem");
   auto& canvas = parent.AddChild<engine::Canvas>("Canvas");
 
-  for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(canvas, c, i);
+  // The boards fade while the ball rolls and the pins fly, so nothing lies over the deck then.
+  auto& boards = canvas.AddChild<engine::CanvasGroup>("Scoreboards");
+  boards.BlocksRaycasts = false;
+  c.ScoreboardsGroup = &boards;
+  for (int i = 0; i < options.ScoreboardCount; ++i) AddScoreboard(boards, c, i);
 
   // Texts under the boards: the opponent or the series on the left, the clock in the middle.
   // The controller moves the opponent's name onto the opponent's board, in place of the board's
@@ -256,8 +269,19 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   c.ChangeBallButtons.assign(ballButtons.Buttons.begin(), ballButtons.Buttons.end());
   c.ChangeBallButtonsParent = ballButtons.Parent;
   c.ControlIndicators = &AddControlIndicators(canvas);
+  c.AimGuide = &canvas.AddChild<AimGuide>();
+  c.AimGuide->SetActive(false);
   // Above the ball, between the aim band and the spin bands, where the eye already is.
   c.SwingHintText = &AddEffect(canvas, "SwingHintText", "Swing faster to throw", 0.64f, 52, Cream);
+  // The ball's speed while it rolls, in the corner where the view button stood: the buttons are
+  // gone once the ball is away, and the lane's column stays clear.
+  c.SpeedReadoutText = &AddBackedText(canvas, "SpeedReadoutText", BottomRight, {-24, -24}, {380, 96}, 60, Gold);
+  c.SpeedReadoutText->SetActive(false);
+  // Where the pause button stands, so the eye finds the menu coming there.
+  engine::TextWidget& pausing = AddBackedText(canvas, "PausingText", TopRight, {-24, textsTop}, {260, 70}, 38, Cream);
+  pausing.Text = "Pausing\xE2\x80\xA6";
+  pausing.SetActive(false);
+  c.PausingText = &pausing;
   // The in-play controls wait hidden until the controller finds them usable: shown from the
   // start they would flash for the game's first frame.
   for (GameObject* control : {c.PauseButton, c.ChangeViewButton, static_cast<GameObject*>(c.ReplayToggle),

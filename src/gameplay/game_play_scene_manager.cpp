@@ -2,6 +2,7 @@
 #include "gameplay/show_object.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
@@ -17,6 +18,8 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/aim_guide.h"
+#include "gameplay/path_preview.h"
 #include "gameplay/hud_widgets.h"
 #include "gameplay/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
@@ -300,6 +303,7 @@ void GamePlaySceneManager::ShowPlayerBall(int ballIndex) {
   if (i >= PlayerBallMaterials.size()) return;
   if (BallRenderer != nullptr) BallRenderer->Material = PlayerBallMaterials[i];
   if (Ball != nullptr && PlayerBallHookRatings != nullptr) Ball->Friction = GetBallFriction((*PlayerBallHookRatings)[i]);
+  if (PlayerBallHookRatings != nullptr) shownPlayerBallHookRating = (*PlayerBallHookRatings)[i];
 }
 
 void GamePlaySceneManager::ShowOpponentBall(int ballIndex) {
@@ -579,6 +583,7 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
 void GamePlaySceneManager::OnBallBowled() {
   if (state != GamePlaySceneManagerState::ReadyToBowl) return;
   state = GamePlaySceneManagerState::Bowled;
+  isShotRead = false;
   if (Ball != nullptr) {
     // A left-handed player's balls count from the left gutter whatever their spin; otherwise the
     // spin tells the hand, as it does for the computer's and the remote player's balls.
@@ -616,7 +621,6 @@ void GamePlaySceneManager::OnBallSensored() {
   if (state != GamePlaySceneManagerState::Bowled) return;
   state = GamePlaySceneManagerState::BallSensored;
   if (ReplayManager != nullptr) ReplayManager->StartRecording();
-  Run(ShotTrackingCardSequence());
   if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
   Run(BallSensoredSequence());
 }
@@ -633,9 +637,38 @@ bool GamePlaySceneManager::AreControlsUsable() const {
   return !BowlCamera->IsBowled() && BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
 }
 
-void GamePlaySceneManager::OnSwingDropped() {
+void GamePlaySceneManager::OnSwingDropped(SwingDropReason reason) {
   swingHintSecondsLeft = SwingHintSeconds;
+  if (SwingHintText != nullptr) SwingHintText->Text = SwingDropMessage(reason);
+  engine::LogInfo(std::string("Swing dropped: ") + SwingDropMessage(reason));
   ShowObject(SwingHintText, true);
+}
+
+void GamePlaySceneManager::UpdateRollingBallLooks(float deltaTime) {
+  const bool isRolling = state == GamePlaySceneManagerState::Bowled ||
+                         (state == GamePlaySceneManagerState::BallSensored && !isShotRead);
+  // The boards stand over the deck in a landscape window: they step aside while the pins fly
+  // and come back with the new mark.
+  if (ScoreboardsGroup != nullptr) {
+    const float target = isRolling && activeCameraType == ActiveCameraType::Bowl ? 0.0f : 1.0f;
+    const float step = ScoreboardFadeSeconds > 0 ? deltaTime / ScoreboardFadeSeconds : 1.0f;
+    const float alpha = ScoreboardsGroup->Alpha;
+    ScoreboardsGroup->Alpha = alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step);
+  }
+  // The speed as the ball rolls, held at the pins (where the ball meets them, not where it
+  // stops in the pit) until the pins are read.
+  const bool isReadoutShown = isRolling && Ball != nullptr && BowlCamera != nullptr && BowlCamera->IsBowled();
+  if (SpeedReadoutText != nullptr) {
+    const bool isOnLane = PinsManager == nullptr || Ball == nullptr ||
+                          Ball->Body().Position().z < PinsManager->Pin1Position().z;
+    if (isReadoutShown && isOnLane) {
+      char text[32];
+      const double speed = SpeedInUnits(Ball->Body().LinearVelocity().Length(), shotTrackingSetting.Units);
+      std::snprintf(text, sizeof text, "%.1f %s", speed, SpeedUnitName(shotTrackingSetting.Units));
+      SpeedReadoutText->Text = text;
+    }
+    ShowObject(SpeedReadoutText, isReadoutShown);
+  }
 }
 
 // The back key works the pause menu as its buttons do (PressBackInPauseMenu).
@@ -647,8 +680,24 @@ void GamePlaySceneManager::OnBackPressed() {
 }
 
 void GamePlaySceneManager::OnFrame(float deltaTime) {
-  if (engine::Input::IsBackPressed()) OnBackPressed();
+  const bool wasUsable = AreControlsUsable();
+  if (engine::Input::IsBackPressed()) {
+    // While the ball rolls or a replay plays there is no pause button to press: the key is kept
+    // and opens the menu as soon as the controls come back.
+    const bool isMenuOpen = PauseMenu != nullptr && PauseMenu->IsActiveSelf();
+    if (!wasUsable && !isMenuOpen && !IsPaused() && IsCurrentPlayerHuman() && state != GamePlaySceneManagerState::GameEnded) {
+      isPauseQueued = true;
+    } else {
+      OnBackPressed();
+    }
+  }
+  UpdateRollingBallLooks(deltaTime);
   const bool usable = AreControlsUsable();
+  if (isPauseQueued && (usable || state == GamePlaySceneManagerState::GameEnded)) {
+    isPauseQueued = false;
+    if (usable) OnPauseButtonClicked();
+  }
+  ShowObject(PausingText, isPauseQueued);
   if (swingHintSecondsLeft > 0) {
     swingHintSecondsLeft -= deltaTime;
     if (swingHintSecondsLeft <= 0 || !usable) {
@@ -663,6 +712,33 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
   // The hints mark the bowl view's bands: the pin view has none.
   const bool hinted = usable && activeCameraType == ActiveCameraType::Bowl;
   if (ControlIndicators != nullptr && ControlIndicators->IsActiveSelf() != hinted) ControlIndicators->SetActive(hinted);
+  // What is set stays in view through the swing and goes with the release.
+  const bool isAiming = IsCurrentPlayerHuman() && !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled() &&
+                        activeCameraType == ActiveCameraType::Bowl;
+  if (AimGuide != nullptr) {
+    if (AimGuide->IsActiveSelf() != isAiming) AimGuide->SetActive(isAiming);
+    // The path preview: an aid for practice, not for games against someone else or for the
+    // day's records.
+    const GameMode mode = Mode();
+    const bool isPreviewShown = shotTrackingSetting.IsPathPreviewShown && mode != GameMode::OnlineVersus &&
+                                mode != GameMode::DailyTournament && mode != GameMode::DailySeries;
+    static const std::vector<engine::Vec3> noPath;
+    if (isAiming && isPreviewShown) {
+      if (pathPreview == nullptr) pathPreview = std::make_unique<PathPreview>();
+      AutoplayShot shot;
+      shot.StanceX = BowlCamera->BallBowlPosition.x;
+      shot.AimDegrees = BowlCamera->BallBowlRotation.y;
+      shot.SpinDegrees = BowlCamera->BallBowlRotation.z;
+      // The player's last release speed, or a usual one before the first.
+      const float lastSpeed = BowlCamera->RecordedVelocity.Length();
+      shot.Speed = lastSpeed >= MinReleaseSpeed ? lastSpeed : 8.0f;
+      pathPreview->Update(shot, oilPatternIndex >= 0 ? oilPatternIndex : 0, shownPlayerBallHookRating);
+    }
+    if (isAiming) {
+      AimGuide->Follow(*BowlCamera, shotTrackingSetting.Units, isPreviewShown && pathPreview ? pathPreview->Path() : noPath,
+                       isPlayerLeftHanded);
+    }
+  }
   if (OilPatternText != nullptr) {
     const bool shown = !IsPaused() && (BowlCamera == nullptr || !BowlCamera->IsBowled());
     if (OilPatternText->IsActiveSelf() != shown) OilPatternText->SetActive(shown);

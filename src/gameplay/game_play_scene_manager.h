@@ -31,6 +31,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class FadeAnimator;
 class MeshRenderer;
 class RigidBody;
@@ -39,6 +40,8 @@ class Toggle;
 class Widget;
 }  // namespace engine
 class AITurn;
+class AimGuide;
+class PathPreview;
 class Ball;
 class BowlCamera;
 class DailySeriesStatus;
@@ -137,7 +140,16 @@ public:
   engine::GameObject* PauseMenuDailySeriesPromptText = nullptr;      // optional
   engine::TextWidget* OilPatternText = nullptr;  // optional
   // Says why a swing did not throw; optional.
-  engine::GameObject* SwingHintText = nullptr;
+  engine::TextWidget* SwingHintText = nullptr;
+  // The ball's speed as it rolls, in the player's units; optional.
+  engine::TextWidget* SpeedReadoutText = nullptr;
+  // "Pausing…" while a back key pressed during the roll or the replay waits; optional.
+  engine::GameObject* PausingText = nullptr;
+  // The stance, aim line and spin meter while the human aims; optional.
+  ::AimGuide* AimGuide = nullptr;
+  // The scoreboards, faded out from the release until the pins have settled; optional.
+  engine::CanvasGroup* ScoreboardsGroup = nullptr;
+  float ScoreboardFadeSeconds = 0.25f;
   float SwingHintSeconds = 2.5f;
   // How far down the screen (a share of its height) the strike, spare and split banners move
   // while a replay plays, to keep clear of the pins.
@@ -237,7 +249,7 @@ public:
   bool IsPaused() const override;
   bool IsOnlineVersus() const override;
   void SendOnlineVersusBowlNotifyMessage(const BowlAttribute& attribute) override;
-  void OnSwingDropped() override;
+  void OnSwingDropped(SwingDropReason reason) override;
 
   // The per-frame work.
   void OnFrame(float deltaTime) override;
@@ -274,10 +286,10 @@ private:
   void ShowStrikeOrSpare();
   void ReportGameSummary();
   void RecordTrackedShot(const std::vector<int>& fallenPinIndices);
+  // The scoreboards' fade and the speed readout while the ball rolls and the pins fly.
+  void UpdateRollingBallLooks(float deltaTime);
   // The tracking card for the ball just rolled; the heading waits for the pins' reading.
   void ShowShotTrackingCard(const TrackedShot& shot, bool isPinsRead);
-  // Shows the card with the ball's figures once it has reached the pins.
-  engine::Sequence ShotTrackingCardSequence();
 
   // A game alone or against the computer is saved before every ball, so it can carry on after
   // the window closes or the app is ended (game_in_progress_saves.cpp); it is removed when the
@@ -306,6 +318,10 @@ private:
   int oilPatternIndex = 0;
   bool isPlayerLeftHanded = false;
   float swingHintSecondsLeft = 0;
+  bool isShotRead = false;  // this ball's pins have settled and been read
+  bool isPauseQueued = false;  // the back key came while the controls were away
+  std::unique_ptr<PathPreview> pathPreview;
+  float shownPlayerBallHookRating = 8;  // of the ball the player holds
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
   std::vector<std::vector<int>> ballsBowled;

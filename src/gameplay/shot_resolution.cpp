@@ -8,6 +8,7 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/show_object.h"
 #include "gameplay/shot_tracking_card.h"
+#include "gameplay/tracked_shot.h"
 #include "lane/ball.h"
 #include "lane/pins_manager.h"
 #include "lane/sweep.h"
@@ -164,6 +165,7 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
                     (player->Type() == PlayerType::Human ? "local" : "remote") + " player felled [" + pins + "]");
   }
 
+  isShotRead = true;
   RecordTrackedShot(fallenPinIndices);
 
   // 6.
@@ -210,6 +212,11 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   for (const Pin* pin : PinsManager->Pins()) shot.PinsStanding += pin->IsEnabled() ? 1 : 0;
   shot.Strike = shot.FullRack && static_cast<int>(fallenPinIndices.size()) == PinsManager->PinCount();
   trackedShots.push_back(std::move(shot));
+  // One line per ball, with the keys the headless game's "shots" carries, so a scripted window
+  // session can read what each ball did from the log.
+  engine::LogInfo("Tracked shot: " + TrackedShotJson(trackedShots.back()).dump());
+  // Only now, with the pins settled: over the rolling ball and the flying pins it would hide
+  // what the player is watching.
   ShowShotTrackingCard(trackedShots.back(), true);
 
   // The player's own balls, in every mode, go to the games service for the statistics page.
@@ -231,24 +238,6 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   ball.EntryAngle = f.EntryAngle;
   ball.BoardAtPins = f.BoardAtPins;
   games.AddTrackedBall(ball);
-}
-
-engine::Sequence GamePlaySceneManager::ShotTrackingCardSequence() {
-  const int serial = turnSerial;
-  const std::size_t recorded = trackedShots.size();
-  // The ball reaches the pins within a few seconds of the sensor, or never (stopped, lost).
-  for (int frame = 0; frame < 600; ++frame) {
-    if (serial != turnSerial || trackedShots.size() != recorded) co_return;
-    const ShotTracker* tracking = Ball != nullptr ? Ball->ShotTracking() : nullptr;
-    if (tracking == nullptr) co_return;
-    if (tracking->ReachedPins()) {
-      TrackedShot shot;
-      shot.Figures = tracking->Figures();
-      ShowShotTrackingCard(shot, false);
-      co_return;
-    }
-    co_await engine::NextFrame{};
-  }
 }
 
 void GamePlaySceneManager::ShowShotTrackingCard(const TrackedShot& shot, bool isPinsRead) {

@@ -23,6 +23,8 @@ constexpr float Margin = 20;
 constexpr float DrawnFeet = 60;  // foul line to the head pin
 constexpr float FontSize = 29;
 constexpr float LeastHookDegrees = 1;
+// Or a ball that came this many boards back towards the pocket side from the arrows.
+constexpr float LeastPathHookBoards = 3;
 constexpr std::size_t BreakpointLine = 3;  // of the card's six lines
 
 std::string Format(const char* format, double a, double b = 0) {
@@ -44,7 +46,10 @@ std::vector<std::string> ShotCardLines(const ShotFigures& f, MeasureUnits units)
   out.push_back(Format("Speed %.1f ", f.SpeedRelease * speedFactor) + speedUnit);
   out.push_back(Format("At pins %.1f ", f.SpeedAtPins * speedFactor) + speedUnit);
   out.push_back(Format("Arrows bd %.1f", f.BoardAtArrows));
-  if (ShowsBreakpoint(f)) {
+  if (f.Gutter && f.PathHookBoards >= LeastPathHookBoards) {
+    // Hooked off the lane: its last direction, along the gutter, would tell nothing.
+    out.push_back(Format("Hooked %.0f bd to gutter", f.PathHookBoards));
+  } else if (ShowsBreakpoint(f)) {
     out.push_back(Format(metric ? "Break %.1f at %.1f m" : "Break %.1f at %.0f ft", f.BreakpointBoard, breakDistance));
   } else {
     out.push_back("No hook");
@@ -54,7 +59,9 @@ std::vector<std::string> ShotCardLines(const ShotFigures& f, MeasureUnits units)
   return out;
 }
 
-bool ShowsBreakpoint(const ShotFigures& f) { return f.EntryAngle - f.LaunchAngle >= LeastHookDegrees; }
+bool ShowsBreakpoint(const ShotFigures& f) {
+  return f.EntryAngle - f.LaunchAngle >= LeastHookDegrees || f.PathHookBoards >= LeastPathHookBoards;
+}
 
 std::string ShotCardHeading(const TrackedShot& shot, int pinCount) {
   if (shot.Strike) return "Strike";

@@ -236,6 +236,8 @@ LaneShotResult RunLaneShot(const LaneShotSetup& setup) {
   if (result.PinsSettled && lastPinContact >= 0) result.SettleAfterLastContact = quietSince - lastPinContact;
 
   static_cast<ShotFigures&>(result) = tracker.Figures();
+  result.Path.reserve(tracker.Path().size());
+  for (const ShotTracker::Sample& sample : tracker.Path()) result.Path.push_back(sample.Position);
 
   if (!setup.WithoutPins) {
     result.Fallen = pins.GetFallenPinIndices();

@@ -66,6 +66,8 @@ struct LaneShotSetup {
 // The tracked figures of the ball, then what became of the pins and of the simulation.
 struct LaneShotResult : ShotFigures {
   std::vector<int> Fallen;
+  // The ball's positions from the release to the pins, one a physics step.
+  std::vector<engine::Vec3> Path;
   bool Strike = false;
   bool Split = false;
   float SimSeconds = 0;   // from the release until the pins rest

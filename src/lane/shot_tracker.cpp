@@ -38,7 +38,15 @@ void ShotTracker::Step(float dt, const Vec3& p, const Vec3& v, const Vec3& w, bo
   if (!arrowsSeen && p.z >= geo::ArrowsZ) {
     arrowsSeen = true;
     float f = (geo::ArrowsZ - p0.z) / std::max(p.z - p0.z, 1e-6f);
-    figures.BoardAtArrows = Board(p0.x + f * (p.x - p0.x));
+    arrowsX = p0.x + f * (p.x - p0.x);
+    arrowsSlope = v.z > 1e-3f ? v.x / v.z : 0;
+    figures.BoardAtArrows = Board(arrowsX);
+  }
+  // Boards grow towards the pocket side; the path's hook ends where the ball leaves the lane.
+  if (!figures.Gutter && p.z > 0 && std::fabs(p.x) > alley.LaneHalfWidth) figures.Gutter = true;
+  if (arrowsSeen && !figures.Gutter) {
+    const float onTheLine = arrowsX + arrowsSlope * (p.z - geo::ArrowsZ);
+    figures.PathHookBoards = std::max(figures.PathHookBoards, Board(p.x) - Board(onTheLine));
   }
   // Skid ends where the contact point stops slipping on the lane.
   const float R = geo::BallRadius;
@@ -106,5 +114,7 @@ nlohmann::ordered_json ShotFiguresJson(const ShotFigures& f) {
               {"entry_angle", Rounded(f.EntryAngle, 2)},
               {"board_at_pins", Rounded(f.BoardAtPins, 2)},
               {"roll_ft", f.RollFeet ? Json(Rounded(*f.RollFeet, 2)) : Json(nullptr)},
-              {"hook_boards", Rounded(f.HookBoards, 2)}};
+              {"hook_boards", Rounded(f.HookBoards, 2)},
+              {"path_hook_boards", Rounded(f.PathHookBoards, 2)},
+              {"gutter", f.Gutter}};
 }

@@ -23,6 +23,12 @@ struct ShotFigures {
   float BoardAtPins = 0;    // where the path meets the head pin's row
   std::optional<float> RollFeet;  // where the skid ended (no slip at the contact)
   float HookBoards = 0;     // boards from the breakpoint back to the pins
+  // The hook over the whole path: the most boards the ball came towards the pocket side from
+  // the line it was on at the arrows, before the pins or the gutter. A ball that hooked into
+  // the gutter shows it here, where its last direction (along the gutter) shows nothing; a
+  // straight ball across the lane has none.
+  float PathHookBoards = 0;
+  bool Gutter = false;       // dropped into a gutter before the pins
   bool HitPins = false;
   bool ReachedPins = false;  // touched a pin or crossed the head pin's row
   float TimeToPins = 0;      // s from release to the first pin contact (or the head pin's row)
@@ -67,6 +73,8 @@ private:
   engine::Vec3 lastAngularVelocity;
   float time = 0;
   bool arrowsSeen = false;
+  float arrowsX = 0;      // where the ball crossed the arrows
+  float arrowsSlope = 0;  // and its sideways metres per metre down the lane there
 };
 
 // The figures as sixtyfeet-tool lane shot and the headless game's "shots" print them (SI units,

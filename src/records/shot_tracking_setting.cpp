@@ -54,11 +54,14 @@ ShotTrackingSetting ShotTrackingSetting::Load(const std::filesystem::path& folde
     else engine::LogError("The shot tracking units in " + path.string() + " are unknown; the locale's apply.");
   }
   if (auto card = json.find("card"); card != json.end() && card->is_boolean()) setting.IsCardShown = card->get<bool>();
+  if (auto preview = json.find("preview"); preview != json.end() && preview->is_boolean()) {
+    setting.IsPathPreviewShown = preview->get<bool>();
+  }
   return setting;
 }
 
 bool ShotTrackingSetting::Save(const std::filesystem::path& folder) const {
-  const nlohmann::json json = {{"units", Units == MeasureUnits::Metric ? "metric" : "imperial"}, {"card", IsCardShown}};
+  const nlohmann::json json = {{"units", Units == MeasureUnits::Metric ? "metric" : "imperial"}, {"card", IsCardShown}, {"preview", IsPathPreviewShown}};
   const std::string text = json.dump() + "\n";
   const std::filesystem::path path = folder / FileName;
   if (engine::Storage::WriteFileAtomically(

@@ -16,6 +16,9 @@ const char* MeasureUnitsName(MeasureUnits units);
 struct ShotTrackingSetting {
   MeasureUnits Units = MeasureUnits::Imperial;
   bool IsCardShown = true;
+  // A faint line of where the ball will go with the settings of the moment (not in online games
+  // or daily events, where it would be an aid the other side has not got).
+  bool IsPathPreviewShown = true;
 
   // The saved choices, or the defaults (units from the locale) when there are none; a damaged
   // file is named in the log and its choices fall back to the defaults.

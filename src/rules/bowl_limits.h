@@ -17,6 +17,21 @@ inline constexpr float StanceMetresPerScreenWidth = 1.2f;
 inline constexpr float AimDegreesPerScreenWidth = 10.0f;
 inline constexpr float SpinDegreesPerScreenHeight = 200.0f;
 inline constexpr float DriftSpinDegreesPerScreenWidth = 75.0f;
+// A swing moves the ball's target this far for a drag over the screen height.
+inline constexpr float SwingMetresPerScreenHeight = 2.25f;
+
+// The screen lengths those drags are measured against: the shorter side where a gain names the
+// width, the longer side where it names the height. The gains were made for an upright screen;
+// measured this way, one finger motion on one screen sets the same stance, aim, spin and speed
+// whichever way the screen is turned (on a landscape screen the height is the short side, and
+// every drag would count 1.78 times as much).
+struct DragScreenSize {
+  float Width;
+  float Height;
+};
+constexpr DragScreenSize DragScreenFor(float width, float height) {
+  return width <= height ? DragScreenSize{width, height} : DragScreenSize{height, width};
+}
 
 // The ball's spin from a spin setting (degrees): forward roll fading from this many rad/s at no
 // setting to the lesser figure at the most, and side spin per degree of the setting.

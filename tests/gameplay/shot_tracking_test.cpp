@@ -226,3 +226,39 @@ TEST_F(ShotTrackingTest, ThePlayersBallsReachTheGamesServiceAndTheSwitchKeepsThe
 }
 
 }  // namespace
+
+// The hook over the whole path: a ball that hooks off the lane says so on the card, though its
+// last direction runs along the gutter; a hooking ball into the pins shows it as well; a straight
+// ball across the lane has no hook to show.
+TEST(ShotCardLines, TheHookIsMeasuredOverTheWholePath) {
+  namespace geo = lane_geometry;
+  struct Case {
+    const char* Name;
+    float StanceBoard, AimBoard, Spin;
+    bool Gutter;
+    float LeastHook, MostHook;
+    const char* LineStart;
+  };
+  for (const Case& c : {Case{"into the gutter", 20, 20, 45, true, 10, 40, "Hooked "},
+                        Case{"into the pins", 25, -1, 45, false, 5, 40, "Break "},
+                        Case{"straight across", 30, 25, 0, false, -1, 1, "No hook"}}) {
+    BowlerRelease bowler;
+    const geo::AlleyDimensions alley = geo::AlleyFor(10);
+    bowler.StanceX = alley.XAtBoard(c.StanceBoard);
+    bowler.AimDegrees = engine::Rad2Deg(std::atan2(alley.XAtBoard(c.AimBoard) - bowler.StanceX, geo::ArrowsZ + 0.45f));
+    bowler.SpinSetting = c.Spin;
+    LaneShotSetup setup;
+    if (c.AimBoard < 0) {  // the pocket shot
+      const auto aim = FindAimForBoard(setup, bowler, 17.5f);
+      ASSERT_TRUE(aim);
+      bowler.AimDegrees = *aim;
+    }
+    setup.Release = MakeRelease(bowler);
+    const LaneShotResult shot = RunLaneShot(setup);
+    EXPECT_EQ(shot.Gutter, c.Gutter) << c.Name;
+    EXPECT_GE(shot.PathHookBoards, c.LeastHook) << c.Name;
+    EXPECT_LE(shot.PathHookBoards, c.MostHook) << c.Name;
+    EXPECT_EQ(ShotCardLines(shot, MeasureUnits::Imperial)[3].rfind(c.LineStart, 0), 0u)
+        << c.Name << ": " << ShotCardLines(shot, MeasureUnits::Imperial)[3];
+  }
+}

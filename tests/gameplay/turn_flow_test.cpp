@@ -1,6 +1,7 @@
 // Set-up per mode, the turn start, the buttons and the online shot clock.
 #include <filesystem>
 
+#include "engine/input/input.h"
 #include "engine/log.h"
 
 #include "bowling_scene_fixture.h"
@@ -303,3 +304,29 @@ TEST_F(TurnFlowTest, TheOnlineShotClockCountsDownAndDisconnectsAtThirty) {
 }
 
 }  // namespace
+
+// The back key pressed while the ball rolls (no pause button is there to press) is kept: the
+// game says it is pausing and opens the menu as soon as the ball is back; pressed again in the
+// menu it resumes.
+TEST_F(TurnFlowTest, BackPressedWhileTheBallRollsOpensThePauseMenuWhenTheBallIsBack) {
+  Start([](GameManager& gm) { gm.StartTenPinSinglePlayerGame(); });
+  ASSERT_TRUE(RunUntilTurnWaits());
+  GamePlaySceneManager& c = Controller();
+  ASSERT_NE(c.PausingText, nullptr);
+  c.BowlCamera->Bowl(c.BowlCamera->BallBowlPosition, engine::Quat{}, {0, 0, 8}, {});
+  RunSeconds(0.5);
+  ASSERT_EQ(c.State(), GamePlaySceneManagerState::Bowled);
+  engine::Input::FeedBack();
+  RunFrames(2);
+  EXPECT_FALSE(c.PauseMenu->IsActiveSelf()) << "the menu opened over the rolling ball";
+  EXPECT_TRUE(c.PausingText->IsActiveSelf());
+  EXPECT_FALSE(Manager().IsPaused) << "the ball must roll on";
+  ASSERT_TRUE(RunUntil([&] { return c.PauseMenu->IsActiveSelf(); }, 20)) << "the kept key never opened the menu";
+  EXPECT_EQ(c.State(), GamePlaySceneManagerState::ReadyToBowl);
+  EXPECT_TRUE(Manager().IsPaused);
+  EXPECT_FALSE(c.PausingText->IsActiveSelf());
+  engine::Input::FeedBack();
+  RunFrames(2);
+  EXPECT_FALSE(c.PauseMenu->IsActiveSelf());
+  EXPECT_FALSE(Manager().IsPaused);
+}

@@ -349,3 +349,54 @@ TEST_F(RendererWindowTest, ResizeAndMouseReachInput) {
     window->PollEvents();
   }
 }
+
+// A window that loses focus stops the game's clock until it is back (as a phone pauses an app
+// in the background); pointer events polled together under one SDL stamp get times of their own,
+// in order and not after the poll, so each physics step can read the finger where it was.
+TEST_F(RendererWindowTest, FocusStopsTheClockAndPolledPointerEventsCarryTheirTimes) {
+  auto touchInput = std::make_unique<ScopedTouchInput>();
+  auto push = [&](Uint32 type, Uint8 windowEvent, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_WINDOWEVENT) {
+      e.window.event = windowEvent;
+      e.window.windowID = SDL_GetWindowID(window->Handle());
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONUP ? SDL_RELEASED : SDL_PRESSED;
+      e.button.windowID = SDL_GetWindowID(window->Handle());
+      e.button.x = 100;
+      e.button.y = y;
+      if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = 100;
+        e.motion.y = y;
+      }
+    }
+    SDL_PushEvent(&e);
+  };
+  window->PollEvents();
+  window->WaitForNextFrame(60);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, 0);
+  window->PollEvents();
+  EXPECT_EQ(window->WaitForNextFrame(60), 0.0f) << "the clock ran on in the background";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, 0);
+  window->PollEvents();
+  EXPECT_GT(window->WaitForNextFrame(60), 0.0f) << "the clock did not come back with the focus";
+
+  push(SDL_MOUSEBUTTONDOWN, 0, 300);
+  push(SDL_MOUSEMOTION, 0, 280);
+  push(SDL_MOUSEMOTION, 0, 260);
+  engine::Engine::Instance().RunFrame(0.05f);  // a slow frame's worth of the game's clock
+  window->PollEvents();
+  ASSERT_FALSE(Input::TouchTracks().empty());
+  const auto& samples = Input::TouchTracks().back().Samples;
+  ASSERT_EQ(samples.size(), 3u);
+  EXPECT_LT(samples[0].Time, samples[1].Time);
+  EXPECT_LT(samples[1].Time, samples[2].Time);
+  EXPECT_LE(samples[2].Time, engine::Engine::Instance().GetTime().RealTimeSinceStartup + 1e-9);
+  EXPECT_NEAR(Input::TouchTracks().back().PositionAt((samples[0].Time + samples[1].Time) / 2).y, 290, 0.5f);
+  push(SDL_MOUSEBUTTONUP, 0, 260);
+  window->PollEvents();
+  touchInput.reset();
+}

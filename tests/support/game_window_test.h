@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,44 @@
 namespace test_support {
 
 using engine::Vec2;
+
+enum class PointerPhase { Down, Move, Up };
+
+// One event of a finger (a touch screen's) or of the mouse's left button, pushed into SDL's
+// queue for the window as the platform would deliver it; positions in window pixels.
+inline void PushPointerEvent(SDL_Window* window, bool isTouch, PointerPhase phase, Vec2 at, Vec2 delta, float width,
+                             float height) {
+  SDL_Event event{};
+  const Uint32 windowId = SDL_GetWindowID(window);
+  if (isTouch) {
+    event.type = phase == PointerPhase::Down ? SDL_FINGERDOWN : phase == PointerPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 1;
+    event.tfinger.x = at.x / width;
+    event.tfinger.y = at.y / height;
+    event.tfinger.dx = delta.x / width;
+    event.tfinger.dy = delta.y / height;
+    event.tfinger.pressure = 1;
+    event.tfinger.windowID = windowId;
+  } else if (phase == PointerPhase::Move) {
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<Sint32>(std::lround(at.x));
+    event.motion.y = static_cast<Sint32>(std::lround(at.y));
+    event.motion.xrel = static_cast<Sint32>(std::lround(delta.x));
+    event.motion.yrel = static_cast<Sint32>(std::lround(delta.y));
+  } else {
+    event.type = phase == PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = windowId;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = phase == PointerPhase::Down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(std::lround(at.x));
+    event.button.y = static_cast<Sint32>(std::lround(at.y));
+  }
+  ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+}
 
 class GameWindowTest : public ::testing::Test {
 protected:

@@ -32,8 +32,6 @@ using test_support::SparseDrawingPlatform;
 
 namespace {
 
-// A swing's pace: the ball follows the finger 2.25 m per screen height.
-constexpr float SwingMetresPerScreenHeight = 2.25f;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
 bool IsShown(const engine::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
@@ -67,6 +65,9 @@ protected:
 
   float ScreenWidth() const { return static_cast<float>(engine::Input::ScreenWidth()); }
   float ScreenHeight() const { return static_cast<float>(engine::Input::ScreenHeight()); }
+  // The lengths the controls measure drags against (the short and the long side).
+  float DragWidth() const { return DragScreenFor(ScreenWidth(), ScreenHeight()).Width; }
+  float DragHeight() const { return DragScreenFor(ScreenWidth(), ScreenHeight()).Height; }
 
   // Waits until the ball is the human's to bowl.
   bool WaitForHumanBall(float maxSeconds) {
@@ -106,14 +107,14 @@ protected:
   // Sideways in the stance band: moves the stance by metres.
   void DragStance(float metres) {
     Vec2 at = ControlPoint(BowlCameraControlMode::Position, ScreenWidth() / 2);
-    const float dx = metres / StanceMetresPerScreenWidth * ScreenWidth();
+    const float dx = metres / StanceMetresPerScreenWidth * DragWidth();
     Drag(Stroke(at - Vec2{dx / 2, 0}, at + Vec2{dx / 2, 0}));
   }
 
   // Sideways in the aim band: turns the aim by degrees.
   void DragAim(float degrees) {
     Vec2 at = ControlPoint(BowlCameraControlMode::Direction, ScreenWidth() / 2);
-    const float dx = degrees / AimDegreesPerScreenWidth * ScreenWidth();
+    const float dx = degrees / AimDegreesPerScreenWidth * DragWidth();
     Drag(Stroke(at - Vec2{dx / 2, 0}, at + Vec2{dx / 2, 0}));
   }
 
@@ -122,7 +123,7 @@ protected:
     const bool right = degrees > 0;
     const float x = right ? ScreenWidth() * 0.94f : ScreenWidth() * 0.06f;
     Vec2 at = ControlPoint(right ? BowlCameraControlMode::RightSpin : BowlCameraControlMode::LeftSpin, x);
-    const float dy = std::fabs(degrees) / SpinDegreesPerScreenHeight * ScreenHeight();
+    const float dy = std::fabs(degrees) / SpinDegreesPerScreenHeight * DragHeight();
     Drag(Stroke(at + Vec2{0, dy / 2}, at - Vec2{0, dy / 2}));
   }
 
@@ -134,7 +135,7 @@ protected:
     std::vector<Vec2> path(6, ball);  // a moment on the ball
     const Vec2 low = ball + Vec2{0, 0.1f * ScreenHeight()};
     for (int i = 1; i <= 15; ++i) path.push_back(ball + (low - ball) * (static_cast<float>(i) / 15));
-    const float step = speed / SwingMetresPerScreenHeight * ScreenHeight() * FrameSeconds;
+    const float step = speed / SwingMetresPerScreenHeight * DragHeight() * FrameSeconds;
     for (Vec2 p = low; p.y - step > 0.03f * ScreenHeight();) {
       p.y -= step;
       path.push_back(p);
@@ -223,8 +224,10 @@ TEST_F(GameScreenTest, BowlsTheFirstFrameByMouse) {
 }
 
 // The built-in bowler plays until a strike; the banner comes up as the last pin goes down.
+// In a portrait window, where the built-in bowler's push is long enough to carry the ball over
+// the line while the finger still pushes, as it was calibrated.
 TEST_F(GameScreenTest, StrikeShowsTheBanner) {
-  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true);
+  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true, 720, 1280);
   TurnReplaysOff();
   ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect); }, 150)) << "no strike in 150 s";
   EXPECT_NE(FindText("STRIKE!"), nullptr);

@@ -5,6 +5,7 @@
 // a drag that stays behind the line and ends slowly must not, and the player is told why.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "records/player_setting.h"
+#include "rules/bowl_limits.h"
 #include "session/game_manager.h"
 #include "support/game_window_test.h"
 #include "support/sparse_drawing_platform.h"
@@ -63,11 +65,15 @@ struct TimedPoint {
   Vec2 At;
 };
 
+// The swing's lengths are shares of the screen's long side (the drift of its short side), as the
+// controls measure them, so a kind is the same finger motion in both orientations; a push that
+// would leave a landscape window stops at its top edge, as a finger does.
 std::vector<TimedPoint> SwipePath(const SwipeKind& kind, Vec2 ball, float width, float height, float eventsPerSecond) {
   const float stepMs = 1000 / eventsPerSecond;
+  const DragScreenSize drag = DragScreenFor(width, height);
   std::vector<TimedPoint> path;
-  const Vec2 low = ball + Vec2{0, kind.Back * height};
-  const Vec2 end = ball + Vec2{kind.Drift * width, -kind.Push * height};
+  const Vec2 low = ball + Vec2{0, std::min(kind.Back * drag.Height, 0.98f * height - ball.y)};
+  const Vec2 end = ball + Vec2{kind.Drift * drag.Width, std::max(-kind.Push * drag.Height, 0.02f * height - ball.y)};
   auto segment = [&](float fromMs, float durationMs, Vec2 from, Vec2 to) {
     const int moves = std::max(1, static_cast<int>(std::lround(durationMs / stepMs)));
     for (int i = 1; i <= moves; ++i) {
@@ -156,36 +162,11 @@ protected:
   std::unique_ptr<test_support::SparseDrawingPlatform> platform;
 
   void Push(Phase phase, Vec2 at, Vec2 delta, const Feed& device, float w, float h) {
-    SDL_Event event{};
-    const Uint32 window = SDL_GetWindowID(Game().Window().Handle());
-    if (device.IsTouch) {
-      event.type = phase == Down ? SDL_FINGERDOWN : phase == Move ? SDL_FINGERMOTION : SDL_FINGERUP;
-      event.tfinger.touchId = 1;
-      event.tfinger.fingerId = 1;
-      event.tfinger.x = at.x / w;
-      event.tfinger.y = at.y / h;
-      event.tfinger.dx = delta.x / w;
-      event.tfinger.dy = delta.y / h;
-      event.tfinger.pressure = 1;
-      event.tfinger.windowID = window;
-    } else if (phase == Move) {
-      event.type = SDL_MOUSEMOTION;
-      event.motion.windowID = window;
-      event.motion.state = SDL_BUTTON_LMASK;
-      event.motion.x = static_cast<Sint32>(std::lround(at.x));
-      event.motion.y = static_cast<Sint32>(std::lround(at.y));
-      event.motion.xrel = static_cast<Sint32>(std::lround(delta.x));
-      event.motion.yrel = static_cast<Sint32>(std::lround(delta.y));
-    } else {
-      event.type = phase == Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.windowID = window;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = phase == Down ? SDL_PRESSED : SDL_RELEASED;
-      event.button.clicks = 1;
-      event.button.x = static_cast<Sint32>(std::lround(at.x));
-      event.button.y = static_cast<Sint32>(std::lround(at.y));
-    }
-    ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError();
+    test_support::PushPointerEvent(Game().Window().Handle(), device.IsTouch,
+                                   phase == Down ? test_support::PointerPhase::Down
+                                   : phase == Move ? test_support::PointerPhase::Move
+                                                   : test_support::PointerPhase::Up,
+                                   at, delta, w, h);
   }
 };
 
@@ -216,7 +197,9 @@ TEST_P(SwipeReleaseTest, MeantSwingsThrowAndSlowNudgesDoNot) {
     }
     EXPECT_EQ(thrown, kind.IsMeantThrow) << "the " << kind.Name << " swing";
     if (!thrown) {
-      EXPECT_NE(FindText("Swing faster to throw"), nullptr) << "a dropped " << kind.Name << " swing said nothing";
+      EXPECT_TRUE(FindText(SwingDropMessage(SwingDropReason::TooSlow)) != nullptr ||
+                  FindText(SwingDropMessage(SwingDropReason::NotForward)) != nullptr)
+          << "a dropped " << kind.Name << " swing said nothing";
     } else {
       // The next swing starts on a fresh ball.
       GameManager::Instance().StartTenPinSinglePlayerGame();

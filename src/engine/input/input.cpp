@@ -16,6 +16,45 @@ void Begin(InputState& s, Vec2 position) {
   s.frameStartPosition = position;
 }
 
+// The fingers kept, and how much of a held finger's past: enough for the steps of the slowest
+// frame, bounded for a finger held for minutes.
+constexpr std::size_t KeptTracks = 4;
+constexpr double KeptTrackSeconds = 1.0;
+
+double EventTime(const InputState& s, std::optional<double> time) { return time ? *time : s.stepTime; }
+
+TouchTrack* OpenTrack(InputState& s) {
+  return !s.tracks.empty() && !s.tracks.back().IsEnded ? &s.tracks.back() : nullptr;
+}
+
+void AddSample(TouchTrack& track, double time, Vec2 position) {
+  // Out-of-order times (clocks of different sources) are held to the order they came in.
+  if (!track.Samples.empty()) time = std::max(time, track.Samples.back().Time);
+  track.Samples.push_back({time, position});
+  if (track.Samples.size() > 2 && track.Samples[1].Time < time - KeptTrackSeconds) {
+    auto keepFrom = std::lower_bound(track.Samples.begin() + 1, track.Samples.end() - 1, time - KeptTrackSeconds,
+                                     [](const TouchSample& a, double t) { return a.Time < t; });
+    track.Samples.erase(track.Samples.begin() + 1, keepFrom);
+  }
+}
+
+void TrackDown(InputState& s, Vec2 position, double time) {
+  if (OpenTrack(s) != nullptr) return;
+  TouchTrack track;
+  track.Id = s.nextTrackId++;
+  track.Samples.push_back({time, position});
+  s.tracks.push_back(std::move(track));
+  while (s.tracks.size() > KeptTracks) s.tracks.pop_front();
+}
+
+void TrackEnd(InputState& s, std::optional<Vec2> position, double time, bool canceled) {
+  TouchTrack* track = OpenTrack(s);
+  if (track == nullptr) return;
+  AddSample(*track, time, position ? *position : track->Last().Position);
+  track->IsEnded = true;
+  track->IsCanceled = canceled;
+}
+
 void End(InputState& s, TouchPhase phase, Vec2 position) {
   if (s.deferredDown && !s.deferredDownEnd) {
     s.deferredDownEnd = phase;
@@ -46,8 +85,27 @@ void Input::SetScreenSize(int width, int height) {
   State().height = std::max(1, height);
 }
 
-void Input::FeedTouchDown(float x, float y) {
+Vec2 TouchTrack::PositionAt(double time) const {
+  if (Samples.empty()) return {};
+  if (time <= Samples.front().Time) return Samples.front().Position;
+  if (time >= Samples.back().Time) return Samples.back().Position;
+  auto after = std::upper_bound(Samples.begin(), Samples.end(), time,
+                                [](double t, const TouchSample& a) { return t < a.Time; });
+  const TouchSample& b = *after;
+  const TouchSample& a = *(after - 1);
+  const double span = b.Time - a.Time;
+  if (span <= 0) return b.Position;
+  const float f = static_cast<float>((time - a.Time) / span);
+  return a.Position + (b.Position - a.Position) * f;
+}
+
+const std::deque<TouchTrack>& Input::TouchTracks() { return State().tracks; }
+void Input::SetStepTime(double time) { State().stepTime = time; }
+double Input::StepTime() { return State().stepTime; }
+
+void Input::FeedTouchDown(float x, float y, std::optional<double> time) {
   InputState& s = State();
+  TrackDown(s, Vec2{x, y}, EventTime(s, time));
   if (s.touch) {
     if (IsOver(s.touch->Phase) && !s.deferredDown) {
       s.deferredDown = Vec2{x, y};
@@ -58,8 +116,9 @@ void Input::FeedTouchDown(float x, float y) {
   Begin(s, Vec2{x, y});
 }
 
-void Input::FeedTouchMove(float x, float y) {
+void Input::FeedTouchMove(float x, float y, std::optional<double> time) {
   InputState& s = State();
+  if (TouchTrack* track = OpenTrack(s)) AddSample(*track, EventTime(s, time), Vec2{x, y});
   if (s.deferredDown) {
     if (!s.deferredDownEnd) s.deferredDown = Vec2{x, y};
     return;
@@ -72,10 +131,15 @@ void Input::FeedTouchMove(float x, float y) {
   }
 }
 
-void Input::FeedTouchUp(float x, float y) { End(State(), TouchPhase::Ended, Vec2{x, y}); }
+void Input::FeedTouchUp(float x, float y, std::optional<double> time) {
+  InputState& s = State();
+  TrackEnd(s, Vec2{x, y}, EventTime(s, time), false);
+  End(s, TouchPhase::Ended, Vec2{x, y});
+}
 
 void Input::FeedCancel() {
   InputState& s = State();
+  TrackEnd(s, std::nullopt, s.stepTime, true);
   s.deferredDown.reset();
   s.deferredDownEnd.reset();
   if (s.touch) End(s, TouchPhase::Canceled, s.touch->Position);

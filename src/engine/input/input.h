@@ -15,8 +15,10 @@
 // A finger that goes down and up within one frame is still seen as Began, then Ended in the
 // next frame, so no tap is lost.
 #pragma once
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/input/vec2.h"
 
@@ -28,6 +30,31 @@ struct Touch {
   TouchPhase Phase = TouchPhase::Began;
   Vec2 Position;       // pixels, y down
   Vec2 DeltaPosition;  // pixels moved since the previous frame
+};
+
+// Where a finger was and when, for code that reads the touch at moments of its own rather than
+// once a frame: the bowl controls read it at the time each physics step stands for, so a quick
+// flick on a slow frame rate is seen as it was drawn, not as one jump. Times are seconds on the
+// clock of Input::StepTime (the engine's real time since start-up).
+struct TouchSample {
+  double Time = 0;
+  Vec2 Position;  // pixels, y down
+};
+
+struct TouchTrack {
+  int Id = 0;  // one per finger put down, counting from 1
+  // The touch-down first, then the moves in time order; after a lift, the lift last. Long holds
+  // forget their older moves, never the touch-down.
+  std::vector<TouchSample> Samples;
+  bool IsEnded = false;     // lifted (the last sample is where) or taken away
+  bool IsCanceled = false;  // taken away by the system: no lift to act on
+
+  const TouchSample& Down() const { return Samples.front(); }
+  const TouchSample& Last() const { return Samples.back(); }
+  bool IsEndedBy(double time) const { return IsEnded && Last().Time <= time; }
+  // Where the finger was at this time: on the straight line between the samples around it, at
+  // the touch-down before it and at the last sample after it.
+  Vec2 PositionAt(double time) const;
 };
 
 class Input {
@@ -42,12 +69,20 @@ public:
   // Drawable size in pixels; values below 1 are taken as 1.
   static void SetScreenSize(int width, int height);
 
-  // A finger went down; ignored while another touch is held.
-  static void FeedTouchDown(float x, float y);
-  static void FeedTouchMove(float x, float y);
-  static void FeedTouchUp(float x, float y);
+  // A finger went down; ignored while another touch is held. The time is when it happened, on
+  // the StepTime clock; without one, the event counts as having come before every step still to
+  // run (as a frame's events did before they carried times).
+  static void FeedTouchDown(float x, float y, std::optional<double> time = std::nullopt);
+  static void FeedTouchMove(float x, float y, std::optional<double> time = std::nullopt);
+  static void FeedTouchUp(float x, float y, std::optional<double> time = std::nullopt);
   // The touch was taken away (focus lost, window hidden).
   static void FeedCancel();
+
+  // The newest fingers' paths with their times, oldest first (a few are kept).
+  static const std::deque<TouchTrack>& TouchTracks();
+  // The time the physics step about to run stands for; the engine sets it before each step.
+  static void SetStepTime(double time);
+  static double StepTime();
 
   // The back key (Escape on a keyboard, the back button of a phone): a press fed during one frame
   // is reported for the whole of the next, so every object sees it once.

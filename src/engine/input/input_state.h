@@ -21,6 +21,9 @@ struct InputState {
   Vec2 deferredDownEndPosition;
   int width = DefaultScreenWidth;
   int height = DefaultScreenHeight;
+  std::deque<TouchTrack> tracks;
+  int nextTrackId = 1;
+  double stepTime = 0;
   bool isBackPending = false;  // fed since the frame began; seen from the next frame
   bool isBackPressed = false;
 };

@@ -32,6 +32,8 @@ public:
   // Feeds every step due at or before now, once. Call it after Input::BeginFrame().
   void Update(double now);
   bool IsFinished() const { return next >= steps.size(); }
+  // Steps are fed with their own times (on the Input::StepTime clock), as a window's events are.
+  bool IsTimed = false;
   void Clear();
 
 private:

@@ -13,8 +13,9 @@ class SdlTouchFeed {
 public:
   // pixelsPerPoint: drawable pixels per window point, for mouse positions on high-density
   // displays (finger positions come normalised and are scaled by the screen size).
+  // time: when the event happened on Input's StepTime clock, if known.
   // Returns true when the event was a touch, mouse or focus event that it used.
-  bool Handle(const SDL_Event& event, float pixelsPerPoint = 1.0f);
+  bool Handle(const SDL_Event& event, float pixelsPerPoint = 1.0f, std::optional<double> time = std::nullopt);
 
 private:
   std::optional<SDL_FingerID> finger;

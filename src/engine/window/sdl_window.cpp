@@ -1,5 +1,8 @@
 #include "engine/window/sdl_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 #include <GLES3/gl3.h>
 
@@ -105,25 +108,84 @@ void SdlWindow::ToggleFullscreen() {
   UpdateSize();
 }
 
+namespace {
+bool IsTimedPointerEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONUP: return true;
+    default: return false;
+  }
+}
+
+// The times of the polled pointer events on the engine's real clock. SDL stamps an event in
+// milliseconds when it queues it; on some platforms (X11) it queues a whole frame's events at
+// once when polled, under one stamp. Events sharing a stamp are spread evenly back over the time
+// since the stamp before (at most to the previous poll), as a finger moving at a steady pace
+// would have made them.
+std::vector<double> PointerEventTimes(const std::vector<SDL_Event>& events, double now, Uint32 ticksNow,
+                                      double previousPoll) {
+  std::vector<double> times(events.size(), now);
+  double before = previousPoll;
+  for (std::size_t i = 0; i < events.size();) {
+    if (!IsTimedPointerEvent(events[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < events.size() && (!IsTimedPointerEvent(events[end]) || events[end].common.timestamp == events[i].common.timestamp)) ++end;
+    const Uint32 age = ticksNow >= events[i].common.timestamp ? ticksNow - events[i].common.timestamp : 0;
+    const double stamped = std::max(now - age / 1000.0, before);
+    std::size_t count = 0;
+    for (std::size_t j = i; j < end; ++j) count += IsTimedPointerEvent(events[j]) ? 1 : 0;
+    std::size_t k = 0;
+    for (std::size_t j = i; j < end; ++j) {
+      if (!IsTimedPointerEvent(events[j])) continue;
+      ++k;
+      times[j] = before + (stamped - before) * static_cast<double>(k) / static_cast<double>(count);
+    }
+    before = stamped;
+    i = end;
+  }
+  return times;
+}
+}  // namespace
+
 bool SdlWindow::PollEvents() {
   Input::BeginFrame();
+  std::vector<SDL_Event> events;
   SDL_Event e;
+  while (SDL_PollEvent(&e)) events.push_back(e);
+  const double now = Engine::Instance().GetTime().RealTimeSinceStartup;
+  const std::vector<double> times = PointerEventTimes(events, now, SDL_GetTicks(), std::min(lastPollTime, now));
+  lastPollTime = now;
   bool open = true;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const SDL_Event& event = events[i];
+    switch (event.type) {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) ToggleFullscreen();
-        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0) Input::FeedBack();
+        if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+        if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && event.key.repeat == 0) {
+          Input::FeedBack();
+        }
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-          UpdateSize();
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+          // As a phone pauses an app it leaves: the game's clock stands while nobody looks.
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: isInBackground = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: isInBackground = false; break;
+          default: break;
         }
         break;
       default: break;
     }
-    touchFeed->Feed.Handle(e, pixelsPerPoint);
+    touchFeed->Feed.Handle(event, pixelsPerPoint, times[i]);
   }
   // The interface lays itself out from this every frame.
   Input::SetScreenSize(width, height);
@@ -189,6 +251,8 @@ float SdlWindow::WaitForNextFrame(int targetFrameRate) {
     elapsed = static_cast<double>(now - lastCounter) / frequency;
   }
   lastCounter = now;
+  // In the background no time passes for the game: nothing rolls, no clock runs down.
+  if (isInBackground) return 0.0f;
   // A long stall (window dragged, debugger) must not make the physics catch up for seconds.
   const double longest = Engine::Instance().GetTime().MaxFrameSeconds;
   return static_cast<float>(elapsed > longest ? longest : elapsed);

@@ -77,6 +77,8 @@ private:
   int height = 0;
   float pixelsPerPoint = 1;
   unsigned long long lastCounter = 0;
+  double lastPollTime = 0;   // engine real time of the previous PollEvents
+  bool isInBackground = false;  // minimised, hidden or without focus: the game's clock stands
 };
 
 }  // namespace engine

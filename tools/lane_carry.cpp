@@ -27,7 +27,7 @@
 const char* const LaneCarryHelp =
     "usage: sixtyfeet-tool lane carry [--boards FROM:TO:STEP] [--angles FROM:TO:STEP] [--trials N]\n"
     "                                 [--speed M/S] [--spotting INCHES] [--pattern NAME] [--seed N]\n"
-    "                                 [--threads N] [--png FILE] [--json]\n"
+    "                                 [--jobs N] [--png FILE] [--json]\n"
     "\n"
     "A pin-carry study: a rolling ball enters a full rack at each board and entry angle of the grid,\n"
     "--trials times per cell (the trials spread evenly over the cell's width, each rack set by the\n"
@@ -41,7 +41,7 @@ const char* const LaneCarryHelp =
     "  --spotting INCHES       the pinsetter's spotting tolerance (default: the rack's own)\n"
     "  --pattern NAME|INDEX    oil pattern under the ball (default House)\n"
     "  --seed N                seed of the pinsetter's misses (default 1)\n"
-    "  --threads N             worker threads (default: all cores)\n"
+    "  --jobs N                worker threads (default: all cores; --threads is the same)\n"
     "  --png FILE              also draw the grid as a heat map\n"
     "  --json                  print the cells as JSON instead of the table\n";
 
@@ -118,9 +118,9 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       if (!v || *v < 0 || *v > 0xffffffffL) return "--seed needs a whole number from 0 to 4294967295";
       o.Seed = static_cast<unsigned>(*v);
       ++i;
-    } else if (a == "--threads") {
+    } else if (a == "--threads" || a == "--jobs") {
       auto v = number(1, 256);
-      if (!v) return "--threads needs a count from 1 to 256";
+      if (!v) return a + " needs a count from 1 to 256";
       o.Threads = static_cast<int>(*v);
     } else if (a == "--png") {
       if (!value) return "--png needs a file name";

@@ -319,6 +319,7 @@ int RunHeadless(const AppOptions& o) {
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
   const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
   engine::Random::Shared().Seed(seed);
+  gm.PinSpottingSeed = seed;
   const bool isDaily = o.Mode == GameMode::DailySeries || o.Mode == GameMode::DailyTournament;
   const int saveFailuresBefore = RecordSaveFailureCount();
 

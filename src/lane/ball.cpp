@@ -41,9 +41,12 @@ Ball::Ball(engine::PhysicsWorld& world, const BallSettings& settings, const engi
   def.LinearSleepThreshold = settings.LinearSleepThreshold;
   def.AngularSleepThreshold = settings.AngularSleepThreshold;
   def.MaxAngularVelocity = settings.MaxAngularVelocity;
-  // Swept as a slightly smaller sphere whenever it moves more than half its radius in a step,
-  // so even a 14 m/s ball cannot pass through a pin or the kickbacks.
-  def.CcdMotionThreshold = 0.5f * lane_geometry::BallRadius;
+  // Swept as a slightly smaller sphere whenever it moves more than its radius in a step (above
+  // about 13 m/s at 120 steps a second), so even a 14 m/s ball cannot pass through a pin or the
+  // kickbacks. Not at the speeds balls meet the pins with: the sweep stops the ball at the first
+  // touch for the rest of its step, which took a sixth of a pocket hit's drive at 6-7 m/s and
+  // left the 9 pin on most 6-degree strike balls.
+  def.CcdMotionThreshold = lane_geometry::BallRadius;
   def.CcdSweptSphereRadius = 0.9f * lane_geometry::BallRadius;
   def.UserData = static_cast<engine::GameObject*>(this);
   body = std::make_unique<engine::RigidBody>(world, std::move(def));

@@ -27,8 +27,9 @@ struct BallSettings {
   float AngularSleepThreshold = 0.01f;  // rad/s
   // Well above any rev rate a bowler gives (600 rpm is about 63 rad/s).
   float MaxAngularVelocity = 100;
-  // Restitution multiplies: off a pin (0.6) 0.48, on the lane (0.3) 0.24.
-  float Restitution = 0.8f;
+  // Restitution multiplies: off a pin (0.55) 0.52, on the lane (0.3) 0.29. Lively off the pins
+  // while the pins stay dead off one another (see PinSettings::Restitution).
+  float Restitution = 0.95f;
   // A ball's rolling resistance on a lane is about a thousandth of its weight (metres of lever arm:
   // a thousandth of its radius): 2 cm/s lost over the whole lane, but a ball creeping among
   // fallen pins comes to a stop.

@@ -82,15 +82,20 @@ constexpr float SweepBallSensorZ = SweepPivotZ;
 constexpr float SensorDepth = 0.3f;   // along z
 constexpr float SensorHeight = 0.35f;
 
-// Pins: 15 in tall, regulation profile, 3 lb 8 oz, centre of gravity 5 3/4 in above the base.
+// Pins: 15 in tall, regulation profile, 3 lb 8 oz (the middle of the allowed 3 lb 6 oz to 3 lb 10
+// oz), centre of gravity 5 3/4 in above the base (allowed: 5 40/64 to 5 60/64 in). The moments of
+// inertia follow from the profile as a solid of one density about that centre of gravity (about
+// 0.0131 kg m^2 end over end, 0.0019 about the pin's own axis).
 constexpr float PinHeight = 15 * Inch;
 constexpr float PinWeightInPounds = 3.5f;
 constexpr float PinCenterOfMassHeight = 5.75f * Inch;
 // Rack spacing: 12 in between neighbouring spots, 10.375 in between rows.
 constexpr float PinSpacing = 12 * Inch;
 constexpr float PinRowSpacing = 10.375f * Inch;
-// A pinsetter's spotting tolerance: each pin stands up to this far from its spot.
-constexpr float PinSpottingTolerance = 0;
+// A pinsetter's spotting tolerance: each pin stands up to this far from its spot (anywhere on a
+// disc of this radius). A real pinsetter sets a pin within its 2 1/4 in spot, never exactly on the
+// centre; without the misses neighbouring quarter boards jumped between no strikes and all.
+constexpr float PinSpottingTolerance = 0.5f * Inch;
 
 // Ball: 8.5 in across; a real ball's radius of gyration is about 2.5 in.
 constexpr float BallRadius = 4.25f * Inch;

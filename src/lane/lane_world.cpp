@@ -13,8 +13,8 @@ using engine::Vec3;
 // Every surface of the alley passes the other side's friction through unchanged (friction 1
 // with Multiply, which wins over the ball's and the pins' Average), so the ball's oil-driven
 // value is the ball-lane coefficient itself and the pins slide with their own value; the same
-// goes for the pins' rolling and spinning friction (the ball has none). Restitution multiplies: a pin (0.6) on the
-// deck (0.3) gives 0.18, a pin off a kickback (0.5) 0.3.
+// goes for the pins' rolling and spinning friction (the ball has none). Restitution multiplies: a pin (0.55) on the
+// deck (0.3) gives 0.17, a pin off a kickback (0.5) 0.28.
 constexpr PhysicsMaterial LaneMaterial{1, 0.3f, 1, CombineMode::Multiply, CombineMode::Multiply, 1};
 constexpr PhysicsMaterial KickbackMaterial{1, 0.5f, 1, CombineMode::Multiply, CombineMode::Multiply, 1};
 // The pit's floor is a carpet: it grips and soaks up rolling and twisting (Maximum wins over

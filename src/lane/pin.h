@@ -25,16 +25,21 @@ struct PinSettings {
   float MaxAngularVelocity = 50;        // rad/s
   // Pins pushed out of each other or the deck come apart gently instead of popping.
   float MaxDepenetrationVelocity = 1;   // m/s
-  // The nylon-coated pin slides on the synthetic deck and the kickbacks with 0.15 (they pass the
-  // pin's own value through), against another pin too.
-  float Friction = 0.15f;
-  // Restitution multiplies: a pin off another pin 0.36, off the ball (0.8) 0.48, off the deck
-  // 0.18. Livelier pins deflect the ball so much that a pocket hit at 6 degrees leaves the 9 pin
-  // in a third of the shots.
-  float Restitution = 0.6f;
-  // A pin lying on the deck rolls to a stop instead of circling on its round sides for ever, and
-  // a grazed pin stops turning on its base (metres of lever arm; a thirtieth of the belly's radius).
-  float RollingFriction = 0.004f;
+  // No published figures for the three below: they were chosen together, within what wood and
+  // nylon on a synthetic deck can be, from the pin-carry grids (sixtyfeet-tool lane carry) at the
+  // speeds strike balls meet the pins with (6.8, 7.2 and 7.7 m/s).
+  // The nylon-coated pin slides on the synthetic deck and the kickbacks with 0.28 (they pass the
+  // pin's own value through), against another pin too; against the ball the two average.
+  float Friction = 0.28f;
+  // Restitution multiplies: a pin off another pin 0.3, off the ball (0.95) 0.52, off the deck
+  // 0.17. Livelier pins (0.6, 0.36 pin on pin) carried a flat 2-degree pocket hit as often as a
+  // 5-degree one, because pins flying about the deck took out whatever the ball's line missed.
+  float Restitution = 0.55f;
+  // A pin lying on the deck rolls to a stop within about its own length instead of rolling across
+  // the deck into the pins a weak hit left (metres of lever arm, a sixth of the belly's radius: a
+  // pin's body is no wheel). With a quarter of it, sliding pins swept up so many light and flat
+  // hits that the entry angle hardly mattered. A grazed pin stops turning on its base.
+  float RollingFriction = 0.01f;
   float SpinningFriction = 0.002f;
   std::vector<engine::AudioClip> HitSinglePinAudioClips;
 };

@@ -28,6 +28,10 @@ struct PinsManagerSettings {
   std::uint32_t SpottingSeed = 1;
 };
 
+// One pinsetter seed made from two numbers (a base seed and a count, or two tokens), well mixed so
+// neighbouring inputs spot unlike racks.
+std::uint32_t MixPinSpottingSeed(std::uint32_t a, std::uint32_t b);
+
 class PinsManager : public engine::GameObject, public PinRack {
 public:
   PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings& settings);

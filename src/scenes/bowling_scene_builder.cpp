@@ -246,6 +246,7 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   options.HasSweep = !isHundredPin || tuning.HundredPinHasSweep;
   std::string pinMaterial;
   LaneWorld& lane = BuildPlayersLane(root, world, options, oneShot, ballRoll, pinMaterial);
+  lane.Pins().SeedSpotting(gm.NextRackSpottingSeed());
 
   // What the player sees of the alley.
   looks::Alley alley = looks::BuildAlley(root, VisibleAlleyFor(lane.Dimensions()));

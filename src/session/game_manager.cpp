@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <bit>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
@@ -9,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
+#include "lane/pins_manager.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
@@ -118,6 +122,16 @@ void GameManager::LoadTemplateValues() {
   }
 }
 
+std::uint32_t GameManager::NextRackSpottingSeed() {
+  if (gameMode == ::GameMode::OnlineVersus) {
+    // Smaller token first, so both devices mix the same pair.
+    float low = std::min(OnlineVersusPlayOrderToken, OnlineVersusRemotePlayOrderToken);
+    float high = std::max(OnlineVersusPlayOrderToken, OnlineVersusRemotePlayOrderToken);
+    return MixPinSpottingSeed(std::bit_cast<std::uint32_t>(low), std::bit_cast<std::uint32_t>(high));
+  }
+  return MixPinSpottingSeed(PinSpottingSeed, rackSpottingScenes++);
+}
+
 void GameManager::OnCreated() {
   // 1. The single instance, kept across scene loads (done by InitializeInstance).
   instance = this;
@@ -127,6 +141,9 @@ void GameManager::OnCreated() {
   engine::Engine::Instance().GetTime().TargetFrameRate = 60;
   // 4. The shared random generator from the local clock's ticks, low 32 bits.
   engine::Random::Shared().Seed(static_cast<std::uint32_t>(engine::Clock::NowTicks() & 0xFFFFFFFF));
+  // The pinsetter's own stream: from the clock too, but not the shared generator's seed.
+  PinSpottingSeed = MixPinSpottingSeed(static_cast<std::uint32_t>(engine::Clock::NowTicks() >> 32),
+                                       static_cast<std::uint32_t>(engine::Clock::NowTicks() & 0xFFFFFFFF));
   // 5. The session.
   gameType = ::GameType::TenPin;
   gameMode = ::GameMode::SinglePlayer;

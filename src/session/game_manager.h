@@ -2,6 +2,7 @@
 // the player's records, the oil maps and the shared appearance lists. It survives every scene
 // load and is reached from everywhere through GameManager::Instance().
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,6 +126,15 @@ public:
   // The connection and matchmaking; null when the build's services offer no room service.
   ::OnlineVersusSession* OnlineVersus = nullptr;
 
+  // The pinsetter's small misses come from a stream of their own, so they never move the shared
+  // random generator's draws. Set from the clock at creation; a headless run sets it from its
+  // --seed so the same seed spots the same racks.
+  std::uint32_t PinSpottingSeed = 0;
+  // The seed of the next bowling scene's pinsetter. In an online game both devices get the same
+  // one (made from the two play-order tokens, which both know), so they spot their racks alike;
+  // otherwise each scene takes the next seed after PinSpottingSeed.
+  std::uint32_t NextRackSpottingSeed();
+
   // Headless runs with --autoplay: the built-in bowler plays the human's turns.
   bool IsAutoplay = false;
   // A test of the shot clock: from this frame (from 1) on the built-in bowler bowls no more,
@@ -139,6 +149,7 @@ public:
   std::function<void(const std::string& summaryJson)> OnGameSummary;
 
 private:
+  std::uint32_t rackSpottingScenes = 0;  // scenes spotted since PinSpottingSeed was set
   GameManager();
   void OnCreated();
   void LoadTemplateValues();

@@ -3,6 +3,7 @@
 // the leave it sets up.
 #include "bowling_scene_fixture.h"
 #include "engine/ui/text_widget.h"
+#include "lane/lane_geometry.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
 #include "scoring/scoreboard.h"
@@ -174,7 +175,9 @@ TEST_F(ShotResolutionTest, APinKnockedOutOfTheAlleyCountsAsDownAndComesBackOnThe
   RunFrames(2);
   EXPECT_TRUE(pins.Pins()[3]->IsEnabled());
   EXPECT_FALSE(pins.IsPinFallen(3));
-  EXPECT_LT(engine::Distance(pins.Pins()[3]->Body().Position(), pins.PinPositions()[3]), 0.01f);
+  // Back on its spot, within the pinsetter's small miss.
+  EXPECT_LT(engine::Distance(pins.Pins()[3]->Body().Position(), pins.PinPositions()[3]),
+            lane_geometry::PinSpottingTolerance + 0.005f);
 }
 
 }  // namespace

@@ -213,7 +213,9 @@ TEST(PinsManager, ResetPutsEveryPinBackUprightAtRest) {
   for (std::size_t i = 0; i < rack.Pins().size(); ++i) {
     const engine::RigidBody& body = rack.Pins()[i]->Body();
     EXPECT_TRUE(rack.Pins()[i]->IsEnabled());
-    EXPECT_EQ(body.Position(), rack.PinPositions()[i]);
+    // On its spot as a pinsetter sets it: on the deck, within the spotting tolerance.
+    EXPECT_EQ(body.Position().y, rack.PinPositions()[i].y);
+    EXPECT_LE((body.Position() - rack.PinPositions()[i]).Length(), lane_geometry::PinSpottingTolerance + 1e-6f);
     EXPECT_EQ(body.Rotation(), Quat{});
     EXPECT_EQ(body.LinearVelocity(), Vec3{});
   }
@@ -221,6 +223,47 @@ TEST(PinsManager, ResetPutsEveryPinBackUprightAtRest) {
   EXPECT_FALSE(rack.IsAnyPinFallen());
   EXPECT_FALSE(rack.IsSplit({}));
   EXPECT_TRUE(rack.IsSplit(FallenExcept({7, 10})));
+}
+
+// The pinsetter's small misses: anywhere within the tolerance, the same racks again from the same
+// seed, other racks from another, and drawn from the rack's own stream, never the shared one.
+TEST(PinsManager, SpottingMissesAreSmallSeededAndTheirOwn) {
+  RackOnDeck lane;
+  PinsManager& rack = *lane.rack;
+  auto spots = [&rack] {
+    std::vector<Vec3> positions;
+    for (const Pin* pin : rack.Pins()) positions.push_back(pin->Body().Position());
+    return positions;
+  };
+  engine::Random::Shared().Seed(5);
+  const std::uint32_t sharedDraw = engine::Random::Shared().NextUInt();
+  engine::Random::Shared().Seed(5);
+
+  rack.SeedSpotting(7);
+  rack.ResetPins();
+  const std::vector<Vec3> first = spots();
+  rack.SetPinsForSpare({0, 2});
+  const std::vector<Vec3> spare = spots();
+  float farthest = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    float miss = (first[i] - rack.PinPositions()[i]).Length();
+    farthest = std::max(farthest, miss);
+    EXPECT_LE(miss, lane_geometry::PinSpottingTolerance + 1e-6f) << "pin " << i + 1;
+    if (i != 0 && i != 2) {
+      EXPECT_NE(spare[i], first[i]) << "pin " << i + 1 << " set again";
+    }
+  }
+  EXPECT_GT(farthest, 0.3f * lane_geometry::PinSpottingTolerance);  // the misses are real
+  EXPECT_EQ(engine::Random::Shared().NextUInt(), sharedDraw);
+
+  rack.SeedSpotting(7);
+  rack.ResetPins();
+  EXPECT_EQ(spots(), first);
+  rack.SeedSpotting(8);
+  rack.ResetPins();
+  EXPECT_NE(spots(), first);
+  EXPECT_NE(MixPinSpottingSeed(1, 2), MixPinSpottingSeed(2, 1));
+  EXPECT_NE(MixPinSpottingSeed(1, 2), MixPinSpottingSeed(1, 3));
 }
 
 TEST(PinsManager, HundredPinRackStandsAndNeverSplits) {

@@ -158,3 +158,24 @@ TEST_F(GameManagerTest, SettingsOfRandomBytesStartWithDefaultsAndAreKeptAside) {
     std::filesystem::remove(DamagedCopyPath(path));
   }
 }
+
+// The pinsetter's seed: a new one for every offline scene, and in an online game the same one on
+// both devices, each of which holds the two play-order tokens the other way round.
+TEST_F(GameManagerTest, RackSpottingSeedsDifferPerSceneAndMatchAcrossAnOnlineGame) {
+  GameManager& gm = GameManager::Instance();
+  gm.StartTenPinSinglePlayerGame();
+  gm.PinSpottingSeed = 42;
+  const std::uint32_t first = gm.NextRackSpottingSeed();
+  EXPECT_NE(gm.NextRackSpottingSeed(), first);
+
+  gm.StartTenPinOnlineVersusGame();
+  gm.OnlineVersusPlayOrderToken = 0.25f;
+  gm.OnlineVersusRemotePlayOrderToken = 0.75f;
+  const std::uint32_t local = gm.NextRackSpottingSeed();
+  EXPECT_EQ(gm.NextRackSpottingSeed(), local);  // the tokens alone decide
+  gm.OnlineVersusPlayOrderToken = 0.75f;        // the other device's view
+  gm.OnlineVersusRemotePlayOrderToken = 0.25f;
+  EXPECT_EQ(gm.NextRackSpottingSeed(), local);
+  gm.OnlineVersusRemotePlayOrderToken = 0.5f;  // another game
+  EXPECT_NE(gm.NextRackSpottingSeed(), local);
+}

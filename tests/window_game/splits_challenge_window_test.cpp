@@ -79,7 +79,7 @@ TEST_F(SplitsChallengeScreenTest, LeavesFromTheBowlCameraAndAConvertedSplitFromA
   EXPECT_NE(FindText(GameManager::Instance().OilMaps[1]->FakeName + " Oil Pattern"), nullptr);
   SavePicture("stage_10_bowl_oil_pattern.png");
 
-  // The built-in bowler at the 3-10 until it converts it, watched from above.
+  // The built-in bowler at the first leave (the 2-7) until it converts it, watched from above.
   GameManager::Instance().PlayerSetting().IsVisualizeTenPinAlleyOilPattern = false;
   GameManager::Instance().PlayerSetting().TenPinAlleyPreferredOilPatternIndex = 0;
   GameManager::Instance().StartSplitsChallengeGame();
@@ -95,7 +95,7 @@ TEST_F(SplitsChallengeScreenTest, LeavesFromTheBowlCameraAndAConvertedSplitFromA
     ASSERT_TRUE(RunUntil([&] { return c->State() == SceneManagerState::ReadyToBowl || c->ClearedEffect->IsActiveInHierarchy(); }, 16));
     converted = c->ClearedEffect->IsActiveInHierarchy();
   }
-  ASSERT_TRUE(converted) << "eight balls of the solver's release never converted the 3-10";
+  ASSERT_TRUE(converted) << "eight balls of the solver's release never converted the 2-7";
   RunFor(0.5f);
   SavePicture("stage_01_converted_observe.png");
 }

@@ -16,7 +16,7 @@ cmake_minimum_required(VERSION 3.25)
 # Never-rules, on top of the layer order: "a>b" means no file of src/a/ includes a header of
 # src/b/, even where b lies below a. They keep apart layers that the order alone would let meet:
 # the records keep indices and dates and need nothing of the lane's physics to check them; the
-# games and online play run beneath the menus, never through them. (gameplay>frontend also
+# games run beneath the menus, never through them. (gameplay>frontend also
 # follows from the order today; it stays true if the order changes.)
 set(NEVER_RULES
   records>lane
@@ -33,6 +33,9 @@ set(NEVER_RULES
 # Sets `${out}` to the list of problems found in root's src/ for the given layer order and
 # never-rules (a list of "from>to").
 function(find_layer_problems root layers never out)
+  # A relative tree ("-DSOURCE_DIR=.") globbed to nothing and passed; the check works on the
+  # absolute path.
+  get_filename_component(root "${root}" ABSOLUTE)
   set(problems "")
   file(GLOB folders LIST_DIRECTORIES true RELATIVE ${root}/src ${root}/src/*)
   foreach(folder IN LISTS folders)
@@ -86,7 +89,9 @@ if(SELF_TEST)
   file(WRITE ${tree}/src/top/planted_neighbour.h "#pragma once\n#include \"mid/d.h\"\n")
   file(WRITE ${tree}/src/top/planted_far.cpp "#include \"top/e.h\"\n#include \"low/b.h\"\n")
   file(MAKE_DIRECTORY ${tree}/src/stray)
-  find_layer_problems(${tree} "low;mid;high;top" "${never}" planted)
+  # The planted tree is named relative to where the check runs, as a person at a shell may name it.
+  file(RELATIVE_PATH relative_tree "${CMAKE_CURRENT_BINARY_DIR}" "${tree}")
+  find_layer_problems("${relative_tree}" "low;mid;high;top" "${never}" planted)
   set(expected
     "src/low/planted.cpp includes \"high/c.h\": high is a higher layer than low"
     "src/stray/ has no place in the layer order (SIXTYFEET_LAYERS in CMakeLists.txt)"

@@ -5,12 +5,37 @@
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS="engine;services;…" -P scripts/check_layers.cmake
 #   cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -P scripts/check_layers.cmake
 #
+# The first form also takes -DTRY_NEVER_RULES="a>b;…" to list what a rule not yet switched on
+# would name.
+#
 # The first form fails with one line per offending include, naming the file and the include.
-# The second plants an upward include in a small tree and fails unless the check names it.
+# The second plants an upward include and includes that break each kind of never-rule in a small
+# tree, and fails unless the check names every one of them.
 cmake_minimum_required(VERSION 3.25)
 
-# Sets `${out}` to the list of problems found in root's src/ for the given layer order.
-function(find_layer_problems root layers out)
+# Never-rules, on top of the layer order: "a>b" means no file of src/a/ includes a header of
+# src/b/, even where b lies below a. They keep apart layers that the order alone would let meet:
+# the records keep indices and dates and need nothing of the lane's physics to check them; the
+# games run beneath the menus, never through them. (gameplay>frontend also
+# follows from the order today; it stays true if the order changes.)
+set(NEVER_RULES
+  records>lane
+  gameplay>frontend
+  minigames>frontend
+  # Not yet switched on: each is one line here once the files named below stop breaking it.
+  # online>frontend     online_versus_session.h and .cpp call the main menu's online pages
+  # minigames>gameplay  angry_bowl_scene_manager.cpp, mini_game_hud.cpp,
+  #                     mini_game_scene_manager.cpp and splits_challenge_scene_manager.cpp borrow
+  #                     the bowling game's HUD widgets, object showing and oil-pattern look
+  # session>lane        game_manager.h holds the oil-pattern table
+)
+
+# Sets `${out}` to the list of problems found in root's src/ for the given layer order and
+# never-rules (a list of "from>to").
+function(find_layer_problems root layers never out)
+  # A relative tree ("-DSOURCE_DIR=.") globbed to nothing and passed; the check works on the
+  # absolute path.
+  get_filename_component(root "${root}" ABSOLUTE)
   set(problems "")
   file(GLOB folders LIST_DIRECTORIES true RELATIVE ${root}/src ${root}/src/*)
   foreach(folder IN LISTS folders)
@@ -33,6 +58,8 @@ function(find_layer_problems root layers out)
         list(FIND layers ${target} targetIndex)
         if(targetIndex GREATER index)
           list(APPEND problems "${file} includes \"${header}\": ${target} is a higher layer than ${layer}")
+        elseif("${layer}>${target}" IN_LIST never)
+          list(APPEND problems "${file} includes \"${header}\": ${layer} never includes ${target}")
         endif()
       endforeach()
     endforeach()
@@ -47,32 +74,54 @@ if(SELF_TEST)
   file(WRITE ${tree}/src/low/b.h "#pragma once\n")
   file(WRITE ${tree}/src/high/c.cpp "#include \"low/a.h\"\n#include \"high/c.h\"\n")
   file(WRITE ${tree}/src/high/c.h "#pragma once\n")
-  find_layer_problems(${tree} "low;high" clean)
+  # Three layers, low to high, with two never-rules of the two kinds the game has: one between
+  # neighbours (top>mid) and one that skips a layer (top>low). A sound tree has mid including
+  # low, and top including only itself.
+  file(WRITE ${tree}/src/mid/d.h "#pragma once\n#include \"low/a.h\"\n")
+  file(WRITE ${tree}/src/top/e.cpp "#include \"top/e.h\"\n")
+  file(WRITE ${tree}/src/top/e.h "#pragma once\n")
+  set(never "top>mid;top>low")
+  find_layer_problems(${tree} "low;mid;high;top" "${never}" clean)
   if(clean)
     message(FATAL_ERROR "The check found problems in a sound tree: ${clean}")
   endif()
   file(WRITE ${tree}/src/low/planted.cpp "// planted\n  #  include \"high/c.h\"\n")
+  file(WRITE ${tree}/src/top/planted_neighbour.h "#pragma once\n#include \"mid/d.h\"\n")
+  file(WRITE ${tree}/src/top/planted_far.cpp "#include \"top/e.h\"\n#include \"low/b.h\"\n")
   file(MAKE_DIRECTORY ${tree}/src/stray)
-  find_layer_problems(${tree} "low;high" planted)
+  # The planted tree is named relative to where the check runs, as a person at a shell may name it.
+  file(RELATIVE_PATH relative_tree "${CMAKE_CURRENT_BINARY_DIR}" "${tree}")
+  find_layer_problems("${relative_tree}" "low;mid;high;top" "${never}" planted)
   set(expected
+    "src/low/planted.cpp includes \"high/c.h\": high is a higher layer than low"
     "src/stray/ has no place in the layer order (SIXTYFEET_LAYERS in CMakeLists.txt)"
-    "src/low/planted.cpp includes \"high/c.h\": high is a higher layer than low")
+    "src/top/planted_far.cpp includes \"low/b.h\": top never includes low"
+    "src/top/planted_neighbour.h includes \"mid/d.h\": top never includes mid")
+  list(SORT planted)
   if(NOT planted STREQUAL expected)
     message(FATAL_ERROR "The check reported:\n  ${planted}\ninstead of:\n  ${expected}")
   endif()
   file(REMOVE_RECURSE ${tree})
-  message(STATUS "The layer check names a planted upward include and a folder out of the order.")
+  message(STATUS "The layer check names a planted upward include, includes that break a never-rule and a folder out of the order.")
   return()
 endif()
 
 if(NOT SOURCE_DIR OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -DLAYERS=\"engine;services;…\" -P check_layers.cmake")
 endif()
-find_layer_problems(${SOURCE_DIR} "${LAYERS}" problems)
+list(APPEND NEVER_RULES ${TRY_NEVER_RULES})
+# A misspelt rule would quietly never match: each must name two folders of the order.
+foreach(rule IN LISTS NEVER_RULES)
+  string(REGEX MATCH "^([a-z_]+)>([a-z_]+)$" parts "${rule}")
+  if(NOT parts OR NOT CMAKE_MATCH_1 IN_LIST LAYERS OR NOT CMAKE_MATCH_2 IN_LIST LAYERS)
+    message(FATAL_ERROR "The never-rule \"${rule}\" does not name two layers of the order: ${LAYERS}")
+  endif()
+endforeach()
+find_layer_problems(${SOURCE_DIR} "${LAYERS}" "${NEVER_RULES}" problems)
 if(problems)
   list(LENGTH problems n)
   string(REPLACE ";" "\n" lines "${problems}")
   message("${lines}")
-  message(FATAL_ERROR "${n} include(s) break the layer order: ${LAYERS}")
+  message(FATAL_ERROR "${n} include(s) break the layer order (${LAYERS}) or a never-rule (${NEVER_RULES})")
 endif()
-message(STATUS "Every include of src/ points to its own layer or a lower one.")
+message(STATUS "Every include of src/ points to its own layer or a lower one, and none breaks a never-rule (${NEVER_RULES}).")

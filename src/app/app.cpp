@@ -317,7 +317,9 @@ int RunHeadless(const AppOptions& o) {
   // A headless run is a tool's run: nobody comes back to its games, and its saves stay as they were.
   gm.IsGameInProgressSaved = false;
   if (!o.SignInName.empty()) SignInHeadless(o.SignInName);
-  const std::uint32_t seed = o.Seed.value_or(engine::Random::Shared().NextUInt());
+  // A run given no seed keeps the game manager's: the local time's ticks, low 32 bits. It is
+  // reported with every game, so --seed replays the run.
+  const std::uint32_t seed = o.Seed.value_or(engine::Clock::TickSeed());
   engine::Random::Shared().Seed(seed);
   gm.PinSpottingSeed = seed;
   const bool isDaily = o.Mode == GameMode::DailySeries || o.Mode == GameMode::DailyTournament;

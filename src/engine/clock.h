@@ -34,6 +34,8 @@ public:
   static Date Today();
   // Local time in 100-nanosecond ticks since 0001-01-01 00:00.
   static std::int64_t NowTicks();
+  // NowTicks cut to its low 32 bits: the seed of the shared random stream when a run names none.
+  static std::uint32_t TickSeed() { return static_cast<std::uint32_t>(NowTicks() & 0xFFFFFFFF); }
 
   static void SetFixedToday(std::optional<Date> date);
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/invariant.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -133,6 +134,8 @@ bool Scheduler::Advance(Sequence::Handle root) {
       return true;
     }
     Sequence::Handle parent = chain.back();
+    // Only the routine a parent awaits runs beneath it, so the one that ended is that child.
+    SIXTYFEET_ASSERT(parent.promise().Wait == Sequence::WaitKind::Child && parent.promise().Child == leaf);
     parent.promise().Child = {};
     leaf.destroy();
     leaf = parent;

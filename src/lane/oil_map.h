@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/oil_patterns.h"
+
 struct OilLayer {
   // Oil across the oiled width in percent (0 dry, 100 full), left edge to right edge in equal steps.
   std::vector<float> OilAmountValues;
@@ -18,8 +20,6 @@ struct OilMap {
   int Length = 0;        // pattern length in feet, as shown to the player
   std::vector<OilLayer> OilLayers;  // increasing LatitudeThreshold
 };
-
-inline constexpr int OilMapCount = 9;
 
 // The nine patterns, in the order every stored oil-pattern index refers to.
 struct OilMapTable {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/invariant.h"
 #include "lane/pin_rack_layout.h"
 #include "lane/pin_state.h"
 #include "lane/split_table.h"
@@ -37,6 +38,8 @@ PinsManager::PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings&
 }
 
 engine::Vec3 PinsManager::SpottedPosition(std::size_t index) {
+  // Called for each of the rack's pins, which were made one per spot.
+  SIXTYFEET_ASSERT(index < pinPositions.size() && pins.size() == pinPositions.size());
   const engine::Vec3& spot = pinPositions[index];
   if (spottingTolerance <= 0) return spot;
   // Uniform over the disc: the square root keeps the outer ring as likely as its area.

@@ -1,6 +1,6 @@
 #include "records/daily_oil_pattern.h"
 
-#include "lane/oil_map.h"
+#include "rules/oil_patterns.h"
 
 int DailyOilPatternIndex(const engine::Date& firstDay, const engine::Date& today) {
   const std::int64_t remainder = engine::DaysBetween(firstDay, today) % OilMapCount;

@@ -1,8 +1,8 @@
 #include "records/player_setting.h"
 
 #include "engine/storage.h"
-#include "lane/oil_map.h"
 #include "records/record_fields.h"
+#include "rules/oil_patterns.h"
 
 PlayerSetting::PlayerSetting() : PlayerSetting(engine::Storage::DataFolder()) {}
 

@@ -1,3 +1,4 @@
+#include "engine/invariant.h"
 #include "engine/log.h"
 #include "scoring/players_manager.h"
 
@@ -29,8 +30,12 @@ void Player::InsertScore(const std::vector<int>& fallenPinIndices) {
     return;
   }
   const int rackSize = pinsManager->PinCount();
+  // A game not yet ended stands at one of its frames and at one of that frame's ball slots: the
+  // counters below only move on within a frame or to the next frame before the last.
+  SIXTYFEET_ASSERT(currentFrameIndex >= 0 && currentFrameIndex < static_cast<int>(frames.size()));
   Frame& frame = frames[currentFrameIndex];
   const std::size_t slot = static_cast<std::size_t>(currentShotIndex);
+  SIXTYFEET_ASSERT(currentShotIndex >= 0 && slot < frame.Shots().size());
   const bool hasLaterSlot = slot + 1 < frame.Shots().size();
   const int previousScore =
       slot > 0 && frame.Shots()[slot - 1] ? frame.Shots()[slot - 1]->Score : 0;

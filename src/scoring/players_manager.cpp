@@ -1,5 +1,6 @@
 #include "scoring/players_manager.h"
 
+#include "engine/invariant.h"
 #include "engine/log.h"
 
 PlayersManager::PlayersManager(const PinRack& pinsManager_, const PlayersSession& session_)
@@ -75,6 +76,8 @@ void PlayersManager::InsertScore(const std::vector<int>& fallenPinIndices) {
   }
   const int frameIndexBefore = player.CurrentFrameIndex();
   player.InsertScore(fallenPinIndices);
+  // A scored ball moves a player on by at most one frame, and never back.
+  SIXTYFEET_ASSERT(player.CurrentFrameIndex() == frameIndexBefore || player.CurrentFrameIndex() == frameIndexBefore + 1);
 
   const bool isNewFrame = player.CurrentFrameIndex() > frameIndexBefore;
   if (player.IsGameEnded() || (isNewFrame && player.CurrentFrameIndex() >= playerChangeFrameIndex)) {

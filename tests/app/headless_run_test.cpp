@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/clock.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/bowler_setting.h"
@@ -113,6 +114,22 @@ TEST_F(HeadlessRunTest, DailyTournamentPastItsEndRecordsNothingImpossible) {
   EXPECT_EQ(tournament.RoundIndex, std::min(wins, DailyTournamentStatus::RoundCount - 1));
   EXPECT_EQ(statistic.TenPinGameDailyTournamentMatchWinCount, wins);
   EXPECT_EQ(statistic.TenPinGameDailyTournamentTitleWinCount, title ? 1 : 0);
+}
+
+// A run given no seed takes the local time's ticks (low 32 bits) as it starts, reports them as
+// its seed, and that seed replays the game.
+TEST_F(HeadlessRunTest, UnseededRunSeedsFromTheClockAndItsSeedReplaysIt) {
+  const std::string game = "--scene TenPin --mode SinglePlayer --games 1 --data-dir '" + folder.string() + "'";
+  const std::uint32_t before = engine::Clock::TickSeed();
+  const HeadlessRun unseeded = Play(game);
+  const std::uint32_t after = engine::Clock::TickSeed();
+  ASSERT_EQ(unseeded.Games.size(), 1u);
+  const std::uint32_t seed = unseeded.Games[0]["seed"].get<std::uint32_t>();
+  // Unsigned differences, so a wrap of the low 32 bits between the readings still counts.
+  EXPECT_LE(seed - before, after - before) << "seed " << seed << " outside the ticks " << before << " to " << after;
+  const HeadlessRun replay = Play(game + " --seed " + std::to_string(seed));
+  ASSERT_EQ(replay.Games.size(), 1u);
+  EXPECT_EQ(replay.Games[0]["players"], unseeded.Games[0]["players"]);
 }
 
 // A run whose saves all failed says so in one line and exits 1.

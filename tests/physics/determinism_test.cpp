@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "physics/physics_test_scene.h"
@@ -72,19 +76,76 @@ bool BitIdentical(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// Everything a step hands on to the next of one body, bit for bit: pose, both velocities and
+// whether it sleeps.
+struct BodyState {
+  Vec3 Position, LinearVelocity, AngularVelocity;
+  Quat Rotation;
+  bool IsSleeping;
+
+  explicit BodyState(const RigidBody& body)
+      : Position(body.Position()), LinearVelocity(body.LinearVelocity()),
+        AngularVelocity(body.AngularVelocity()), Rotation(body.Rotation()), IsSleeping(body.IsSleeping()) {}
+
+  bool operator==(const BodyState& other) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(Position, other.Position) && same(LinearVelocity, other.LinearVelocity) &&
+           same(AngularVelocity, other.AngularVelocity) && same(Rotation, other.Rotation) &&
+           IsSleeping == other.IsSleeping;
+  }
+};
+
+std::string Describe(const BodyState& s) {
+  std::ostringstream out;
+  out << std::setprecision(9) << "position (" << s.Position.x << ", " << s.Position.y << ", " << s.Position.z
+      << ") rotation (" << s.Rotation.x << ", " << s.Rotation.y << ", " << s.Rotation.z << ", " << s.Rotation.w
+      << ") velocity (" << s.LinearVelocity.x << ", " << s.LinearVelocity.y << ", " << s.LinearVelocity.z
+      << ") angular (" << s.AngularVelocity.x << ", " << s.AngularVelocity.y << ", " << s.AngularVelocity.z << ")"
+      << (s.IsSleeping ? " asleep" : " awake");
+  return out.str();
+}
+
+// Steps two worlds side by side and compares every body after every step. Empty when they
+// agree throughout; else the first step and body that differ, with both states.
+std::string FirstDifference(PhysicsWorld& a, PhysicsWorld& b, int steps) {
+  if (a.Bodies().size() != b.Bodies().size()) return "the worlds hold different numbers of bodies";
+  for (int step = 1; step <= steps; ++step) {
+    a.Step(Dt);
+    b.Step(Dt);
+    for (std::size_t i = 0; i < a.Bodies().size(); ++i) {
+      const BodyState first(*a.Bodies()[i]), second(*b.Bodies()[i]);
+      if (!(first == second)) {
+        return "step " + std::to_string(step) + ", body " + std::to_string(i) + " (" + a.Bodies()[i]->Name() +
+               "): " + Describe(first) + " against " + Describe(second);
+      }
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
-TEST(Determinism, SameRunTwiceGivesBitIdenticalPoses) {
+TEST(Determinism, SameRunTwiceGivesBitIdenticalBodiesAfterEveryStep) {
   Rack first, second;
-  StepSeconds(first.world, 3.0f);
-  StepSeconds(second.world, 3.0f);
-  std::vector<float> a = first.Snapshot(), b = second.Snapshot();
-  EXPECT_TRUE(BitIdentical(a, b));
+  EXPECT_EQ(FirstDifference(first.world, second.world, static_cast<int>(3.0f / Dt + 0.5f)), "");
   // The shot really scattered the pins (so the comparison covers a busy scene).
   int moved = 0;
   for (std::size_t i = 0; i < first.pins.size(); ++i)
     moved += first.pins[i]->Position().y > 0.01f || UpOf(*first.pins[i]).y < 0.9f;
   EXPECT_GE(moved, 3);
+}
+
+// The comparison itself: a nudge to the rolling ball of one world is named at the next step.
+TEST(Determinism, TheComparisonNamesTheFirstStepAndBodyThatDiffer) {
+  Rack first, second;
+  StepSeconds(first.world, 0.2f);
+  StepSeconds(second.world, 0.2f);
+  second.ball->SetAngularVelocity(second.ball->AngularVelocity() + Vec3{0, 1e-3f, 0});
+  const std::string difference = FirstDifference(first.world, second.world, 10);
+  const std::size_t body = static_cast<std::size_t>(
+      std::find(second.world.Bodies().begin(), second.world.Bodies().end(), second.ball.get()) -
+      second.world.Bodies().begin());
+  EXPECT_EQ(difference.rfind("step 1, body " + std::to_string(body) + " (", 0), 0u) << difference;
 }
 
 // Pin reset and replay put bodies back and run again: after ResetPose nothing of the old

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "engine/invariant.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/hinge_joint.h"
@@ -321,11 +322,14 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 }
 
 void PhysicsWorld::Register(RigidBody& body) {
+  // Each body registers once, when it is made, and leaves once, when it is destroyed.
+  SIXTYFEET_ASSERT(!impl->live.count(&body));
   bodies.push_back(&body);
   impl->live.insert(&body);
 }
 
 void PhysicsWorld::Unregister(RigidBody& body) {
+  SIXTYFEET_ASSERT(impl->live.count(&body));
   std::erase(bodies, &body);
   impl->live.erase(&body);
   // The partners of its contacts hear the contact end after the next step.
@@ -408,6 +412,8 @@ void PhysicsWorld::DeliverEvents() {
   begins.clear();
   stillTouching.clear();
   auto makeEvents = [&](const PairState& pair, bool begin, std::vector<PendingEvent>& out) {
+    // A destroyed body's pairs were dropped when it left (Unregister): both sides are live.
+    SIXTYFEET_ASSERT(state.live.count(pair.A) && state.live.count(pair.B));
     bool trigger = pair.A->IsTrigger() || pair.B->IsTrigger();
     Shape* shapeA = pair.A->Leaves()[static_cast<std::size_t>(pair.Key.LeafA)];
     Shape* shapeB = pair.B->Leaves()[static_cast<std::size_t>(pair.Key.LeafB)];

@@ -13,21 +13,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/address_limits.h"
+#include "server/directory_worker.h"
 #include "server/protocol.h"
 #include "server/room_directory.h"
+#include "server/send_queue.h"
 
 namespace rooms {
 
 std::uint64_t DropCounts::Total() const {
   return Garbage + Forged + Replayed + OutOfOrder + Oversized + Throttled + NotInRoom + NotMaster +
-         HandshakeTimeouts + IdleTimeouts + FloodDisconnects + Refused;
+         HandshakeTimeouts + IdleTimeouts + FloodDisconnects + Refused + MadeWay + NotReading;
 }
 
 namespace {
-
-// ENet disconnect codes the server gives, so a client can tell why it was let go.
-enum DisconnectCode : std::uint32_t { ByClient = 0, ShuttingDown = 1, Flooding = 2, TimedOut = 3,
-                                      BadHandshake = 4, ServerFull = 5, BadHello = 6 };
 
 // Room traffic has one reliable, ordered channel.
 constexpr std::uint8_t RoomChannel = 0;
@@ -65,10 +64,33 @@ bool InitEnet() {
 
 }  // namespace
 
+// A join that waits for the room directory's answer.
+struct DirectoryJoin {
+  enum class Step { ClaimNamed, TakePlace, ClaimFresh } What = Step::ClaimNamed;
+  std::uint64_t Ticket = 0;  // 0: no join waits
+  std::string RoomName;
+  RoomOptions Options;
+  bool IsRandom = false;
+  Properties Expected;  // a random join's: what the room must match, and where the lobby lists it
+  int ExpectedMaxPlayers = 0;
+  std::string LobbyKey;
+};
+
 struct Session {
   enum class Phase { AwaitHandshake, AwaitHello, Ready, Closing };
+  Session(std::uint32_t id, ENetPeer* peer, const Limits& l, std::atomic<std::size_t>* nodeQueued, double now)
+      : Id(id), Peer(peer), Source(peer->address.host), Address(AddressText(peer->address)), ConnectedAt(now),
+        LastMessageAt(now), Messages(l.MessagesPerSecond, l.MessageBurst), Bytes(l.BytesPerSecond, l.ByteBurst),
+        OfferedMessages(l.FloodFactor * l.MessagesPerSecond, l.FloodSeconds),
+        OfferedBytes(l.FloodFactor * l.BytesPerSecond, l.FloodSeconds),
+        RefusedJoins(l.RefusedJoinsPerSecond, l.FloodSeconds), Queue(SendQueueMeter::Make(nodeQueued)) {}
+  ~Session() { SendQueueMeter::Retire(Queue); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   std::uint32_t Id = 0;
   ENetPeer* Peer = nullptr;
+  SourceAddress Source = 0;
   Phase State = Phase::AwaitHandshake;
   std::unique_ptr<SecureChannel> Channel;
   std::string Address;
@@ -81,7 +103,21 @@ struct Session {
   TokenBucket Messages;
   TokenBucket Bytes;
   int ThrottledInRow = 0;
+  // The flood rule: what the client offers, throttled or not, against twice its rates.
+  SustainedExcess OfferedMessages;
+  SustainedExcess OfferedBytes;
+  SustainedExcess RefusedJoins;
+  int BadPackets = 0;  // failed authentication, replayed or out of order
   std::uint32_t ClosingCode = 0;
+  // Ended without finishing the handshake: counts against its address.
+  bool IsHandshakeFailure = false;
+  // Admitted while the server was full: told why and let go once its hello comes.
+  std::string RefuseReason;
+  DisconnectCode RefuseCode = ServerFull;
+  SendQueueMeter* Queue = nullptr;
+  bool IsNotReading = false;  // past its unacknowledged share: nothing more is queued for it
+  bool IsCut = false;         // its queues are thrown away; it is only waiting to be gone
+  DirectoryJoin Pending;
 };
 
 struct Room {
@@ -90,6 +126,7 @@ struct Room {
   std::vector<std::uint32_t> Members;  // in the order they joined: the first is the master client
   std::int32_t NextActor = 1;
   std::string LobbyKey;
+  SourceAddress Creator = 0;  // the address whose share of rooms this one is
 };
 
 struct RoomServer::Impl {
@@ -97,9 +134,22 @@ struct RoomServer::Impl {
   ENetHost* host = nullptr;
   std::unordered_map<std::uint32_t, Session> sessions;
   std::map<std::string, Room> rooms;
-  std::unique_ptr<RoomDirectory> directory;
+  std::unique_ptr<AddressLedger> ledger;
+  std::unique_ptr<DirectoryWorker> directory;
+  bool wasDirectoryReachable = true;
+  std::uint64_t nextTicket = 1;
   std::uint32_t nextSessionId = 1;
   DecodeLimits decodeLimits;
+  // Unacknowledged bytes of every peer's queue; sessions past their share wait here to be let go.
+  std::atomic<std::size_t> queuedBytes{0};
+  std::vector<std::uint32_t> slowReaders;
+  bool isOverNodeQueue = false;
+  // Lines that a flood could repeat thousands of times a second go out at most once a second.
+  struct RepeatedLine {
+    double LastAt = -10;
+    int Held = 0;
+  };
+  std::map<std::string, RepeatedLine> repeatedLines;
 
   mutable std::mutex statsMutex;
   ServerStats stats;
@@ -117,6 +167,19 @@ struct RoomServer::Impl {
     else LogToStandardError(line);
   }
 
+  // Logs the line unless one of the same kind went out less than a second ago; the next one
+  // says how many were held back.
+  void LogAtMostEverySecond(const std::string& kind, const std::string& line, double now) {
+    RepeatedLine& r = repeatedLines[kind];
+    if (now - r.LastAt < 1) {
+      ++r.Held;
+      return;
+    }
+    Log(r.Held == 0 ? line : line + " (and " + std::to_string(r.Held) + " more like it held back)");
+    r.LastAt = now;
+    r.Held = 0;
+  }
+
   template <typename F>
   void Count(F change) {
     std::lock_guard lock(statsMutex);
@@ -129,9 +192,10 @@ struct RoomServer::Impl {
   }
 
   void Send(Session& s, const Message& message) {
-    if (s.Channel == nullptr || s.State == Session::Phase::Closing) return;
+    if (s.Channel == nullptr || s.State == Session::Phase::Closing || s.IsNotReading) return;
     const Bytes sealed = s.Channel->Seal(EncodeMessage(message));
-    ENetPacket* packet = enet_packet_create(sealed.data(), sealed.size(), ENET_PACKET_FLAG_RELIABLE);
+    ENetPacket* packet = s.Queue->MakePacket(sealed);
+    if (packet == nullptr) return;
     if (enet_peer_send(s.Peer, RoomChannel, packet) != 0) {
       enet_packet_destroy(packet);
       return;
@@ -140,6 +204,60 @@ struct RoomServer::Impl {
       ++st.MessagesOut;
       st.BytesOut += sealed.size();
     });
+    // Let go after this round's events (the sender may be walking the room's members now).
+    if (s.Queue->Bytes() > settings.Limits.MaxQueuedBytesPerClient) {
+      s.IsNotReading = true;
+      slowReaders.push_back(s.Id);
+    }
+    if (queuedBytes.load() > settings.Limits.MaxQueuedBytes) isOverNodeQueue = true;
+  }
+
+  // Ends a session at once, throwing its queues away (a client that does not read would never
+  // take a goodbye): the memory is free now, and ENet tells the peer it is disconnected.
+  void Cut(Session& s, DisconnectCode code) {
+    LeaveRoom(s, false);
+    s.State = Session::Phase::Closing;
+    s.LastMessageAt = NowSeconds();
+    s.ClosingCode = code;
+    s.IsCut = true;
+    enet_peer_disconnect(s.Peer, code);
+  }
+
+  // Sessions past their unacknowledged share, then, while the node's queues hold more than
+  // their total, the session holding the most.
+  void LetSlowReadersGo() {
+    const Limits& l = settings.Limits;
+    for (std::size_t i = 0; i < slowReaders.size(); ++i) {  // cutting one may queue a leave for others
+      const auto it = sessions.find(slowReaders[i]);
+      if (it == sessions.end() || it->second.IsCut) continue;
+      Session& s = it->second;
+      Count([](ServerStats& st) { ++st.Drops.NotReading; });
+      LogAtMostEverySecond("not reading", "disconnect client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) +
+                                              " from " + s.Address + ": not reading (" + std::to_string(s.Queue->Bytes()) +
+                                              " bytes unacknowledged, limit " + std::to_string(l.MaxQueuedBytesPerClient) + ")",
+                           NowSeconds());
+      Cut(s, NotReading);
+    }
+    slowReaders.clear();
+    while (isOverNodeQueue && queuedBytes.load() > l.MaxQueuedBytes) {
+      Session* largest = nullptr;
+      for (auto& [id, s] : sessions) {
+        if (!s.IsCut && s.Queue->Bytes() > 0 && (largest == nullptr || s.Queue->Bytes() > largest->Queue->Bytes())) largest = &s;
+      }
+      if (largest == nullptr) break;
+      Count([](ServerStats& st) { ++st.Drops.NotReading; });
+      LogAtMostEverySecond("node queue", "disconnect client " + std::to_string(largest->Id) + " " + Quoted(largest->Nickname) +
+                                             ": the server's queues hold " + std::to_string(queuedBytes.load()) +
+                                             " bytes unacknowledged and this client the most (" +
+                                             std::to_string(largest->Queue->Bytes()) + ")",
+                           NowSeconds());
+      Cut(*largest, NotReading);
+      for (std::size_t i = 0; i < slowReaders.size(); ++i) {
+        if (auto it = sessions.find(slowReaders[i]); it != sessions.end() && !it->second.IsCut) Cut(it->second, NotReading);
+      }
+      slowReaders.clear();
+    }
+    isOverNodeQueue = false;
   }
 
   // Ends a session from the server's side; the room sees the player leave at once.
@@ -158,23 +276,49 @@ struct RoomServer::Impl {
     enet_peer_disconnect_later(s.Peer, code);
   }
 
+  // A connection that is refused before it has a session: ENet's disconnect code says why.
+  void RefuseConnection(ENetPeer* peer, DisconnectCode code, const std::string& kind, const std::string& why, double now) {
+    Count([](ServerStats& st) { ++st.Drops.Refused; });
+    LogAtMostEverySecond(kind + AddressText(peer->address), "refuse " + AddressText(peer->address) + ": " + why, now);
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, code);
+  }
+
   void OnConnect(ENetPeer* peer) {
-    const std::string address = AddressText(peer->address);
-    if (static_cast<int>(sessions.size()) >= settings.Limits.MaxClients) {
-      Count([](ServerStats& st) { ++st.Drops.Refused; });
-      Log("refuse " + address + ": the server holds its " + std::to_string(settings.Limits.MaxClients) +
-          " clients");
-      enet_peer_disconnect(peer, ServerFull);
-      return;
-    }
     const Limits& l = settings.Limits;
+    const double now = NowSeconds();
     const std::uint32_t id = nextSessionId++;
-    Session s{id, peer, Session::Phase::AwaitHandshake, nullptr, address, {}, 0, {}, 0, NowSeconds(), NowSeconds(),
-              TokenBucket(l.MessagesPerSecond, l.MessageBurst), TokenBucket(l.BytesPerSecond, l.ByteBurst), 0};
+    const AddressLedger::Admission admission = ledger->Admit(peer->address.host, id, now);
+    switch (admission.What) {
+      case AddressLedger::Verdict::RefuseBlocked:
+        return RefuseConnection(peer, AddressBlocked, "blocked",
+                                "the address failed too many handshakes and is refused for a while", now);
+      case AddressLedger::Verdict::RefuseHalfOpen:
+        return RefuseConnection(peer, AddressLimit, "half-open",
+                                "the address has " + std::to_string(l.MaxHalfOpenPerAddress) + " handshakes unfinished", now);
+      default: break;
+    }
+    Session& s = sessions.try_emplace(id, id, peer, l, &queuedBytes, now).first->second;
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    sessions.emplace(id, std::move(s));
     enet_peer_timeout(peer, PeerTimeoutLimit, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
     Count([&](ServerStats& st) { st.Clients = static_cast<int>(sessions.size()); });
+    if (admission.What == AddressLedger::Verdict::RefuseServerFull) {
+      // Kept until its hello, so the goodbye can tell the player why.
+      s.RefuseReason = "the server is full (" + std::to_string(l.MaxClients) + " players)";
+      LogAtMostEverySecond("full", "refuse " + s.Address + ": the server holds its " + std::to_string(l.MaxClients) +
+                                       " clients and no address holds more than this one's",
+                           now);
+    } else if (admission.What == AddressLedger::Verdict::AdmitInPlaceOfVictim) {
+      if (auto it = sessions.find(admission.Victim); it != sessions.end()) {
+        Session& victim = it->second;
+        Count([](ServerStats& st) { ++st.Drops.MadeWay; });
+        LogAtMostEverySecond("made way", "disconnect client " + std::to_string(victim.Id) + " " + Quoted(victim.Nickname) +
+                                             " from " + victim.Address + ": the server is full and its address holds the most (" +
+                                             std::to_string(ledger->SessionsOf(victim.Source)) + "); making way for " + s.Address,
+                             now);
+        Disconnect(victim, MadeWay, "the server is full and your address holds the most connections");
+      }
+    }
   }
 
   void OnDisconnect(ENetPeer* peer) {
@@ -184,8 +328,18 @@ struct RoomServer::Impl {
     if (s->State == Session::Phase::Ready || !s->Nickname.empty()) {
       Log("disconnect client " + std::to_string(s->Id) + " " + Quoted(s->Nickname));
     }
-    sessions.erase(s->Id);
+    ReleaseSession(*s);
     peer->data = nullptr;
+  }
+
+  void ReleaseSession(Session& s) {
+    const double now = NowSeconds();
+    if (ledger->Release(s.Id, s.IsHandshakeFailure, now)) {
+      Log("refuse " + SourceAddressText(s.Source) + " for " + std::to_string(static_cast<int>(settings.Limits.AddressBlockSeconds)) +
+          " s: more than " + std::to_string(settings.Limits.FailedHandshakesPerMinute) +
+          " connections a minute from it ended without a handshake");
+    }
+    sessions.erase(s.Id);
     Count([&](ServerStats& st) { st.Clients = static_cast<int>(sessions.size()); });
   }
 
@@ -204,7 +358,9 @@ struct RoomServer::Impl {
       const auto keys = clientKey ? ServerSessionKeys(settings.Keys, *clientKey) : std::nullopt;
       if (!keys) {
         Count([](ServerStats& st) { ++st.Drops.Garbage; });
-        Log("refuse " + s.Address + ": not a room-service handshake");
+        LogAtMostEverySecond("handshake " + SourceAddressText(s.Source), "refuse " + s.Address + ": not a room-service handshake",
+                             NowSeconds());
+        s.IsHandshakeFailure = true;
         Disconnect(s, BadHandshake, "not a room-service handshake");
         return;
       }
@@ -224,6 +380,16 @@ struct RoomServer::Impl {
           default: ++st.Drops.Garbage; break;
         }
       });
+      // An honest client's channel is reliable and in order: it never sends one of these.
+      if (++s.BadPackets >= settings.Limits.BadPacketsBeforeDisconnect) {
+        Count([](ServerStats& st) { ++st.Drops.FloodDisconnects; });
+        LogAtMostEverySecond("bad packets", "disconnect client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + " from " +
+                                                s.Address + ": " + std::to_string(s.BadPackets) +
+                                                " packets that fail authentication",
+                             NowSeconds());
+        s.IsHandshakeFailure = s.State != Session::Phase::Ready;
+        Disconnect(s, BadPackets, "packets that fail authentication");
+      }
       return;
     }
     if (plain.size() > settings.Limits.MaxMessageBytes + EnvelopeBytes) {
@@ -231,6 +397,17 @@ struct RoomServer::Impl {
       return;
     }
     const double now = NowSeconds();
+    // Both are fed every packet, so each knows the whole of what was offered.
+    const bool isMessageFlood = s.OfferedMessages.Add(1, now);
+    const bool isByteFlood = s.OfferedBytes.Add(static_cast<double>(bytes.size()), now);
+    if (isMessageFlood || isByteFlood) {
+      Count([](ServerStats& st) { ++st.Drops.FloodDisconnects; });
+      Log("disconnect client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + " from " + s.Address + ": flooding (over " +
+          (isMessageFlood ? "its message" : "its byte") + " rate " + std::to_string(static_cast<int>(settings.Limits.FloodFactor)) +
+          " times for " + std::to_string(settings.Limits.FloodSeconds) + " s)");
+      Disconnect(s, Flooding, "too many messages");
+      return;
+    }
     if (!s.Messages.Take(1, now) || !s.Bytes.Take(static_cast<double>(bytes.size()), now)) {
       Count([](ServerStats& st) { ++st.Drops.Throttled; });
       if (++s.ThrottledInRow >= settings.Limits.ThrottledBeforeDisconnect) {
@@ -273,9 +450,25 @@ struct RoomServer::Impl {
     if (m.Type != MessageType::Hello || !IsValidNickname(m.Nickname, settings.Limits)) {
       Count([](ServerStats& st) { ++st.Drops.Refused; });
       const char* why = m.Type != MessageType::Hello ? "no hello after the handshake" : "nickname not allowed";
-      Log("refuse " + s.Address + ": " + why);
+      LogAtMostEverySecond("hello " + SourceAddressText(s.Source), "refuse " + s.Address + ": " + why, NowSeconds());
+      s.IsHandshakeFailure = true;
       s.State = Session::Phase::Ready;  // so the goodbye can tell why
       Disconnect(s, BadHello, why);
+      return;
+    }
+    if (s.RefuseReason.empty() && !ledger->MayBecomeReady(s.Source, s.Id)) {
+      s.RefuseReason = "too many connections from your address (" +
+                       std::to_string(settings.Limits.MaxSessionsPerAddress) + ")";
+      s.RefuseCode = AddressLimit;
+      LogAtMostEverySecond("address " + SourceAddressText(s.Source),
+                           "refuse " + s.Address + ": its address holds " +
+                               std::to_string(settings.Limits.MaxSessionsPerAddress) + " sessions already",
+                           NowSeconds());
+    }
+    if (!s.RefuseReason.empty()) {
+      Count([](ServerStats& st) { ++st.Drops.Refused; });
+      s.State = Session::Phase::Ready;  // so the goodbye can tell why
+      Disconnect(s, s.RefuseCode, s.RefuseReason);
       return;
     }
     s.Nickname = m.Nickname;
@@ -310,14 +503,36 @@ struct RoomServer::Impl {
     return LobbyKeyOf(listed, o.MaxPlayers);
   }
 
-  static bool HasRoomFor(const Room& room) {
-    return room.Options.MaxPlayers == 0 || static_cast<int>(room.Members.size()) < room.Options.MaxPlayers;
+  // A room holds what it asked for, and never more than the server's cap (also when it asked
+  // for no limit).
+  int PlayerLimitOf(const Room& room) const {
+    const int cap = settings.Limits.MaxRoomMembers;
+    return room.Options.MaxPlayers == 0 ? cap : std::min<int>(room.Options.MaxPlayers, cap);
   }
 
+  bool HasRoomFor(const Room& room) const { return static_cast<int>(room.Members.size()) < PlayerLimitOf(room); }
+
   void Refuse(Session& s, bool isRandom, JoinFailure code, const std::string& detail) {
-    Log("refuse join client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + ": " + JoinFailureText(code) +
-        (detail.empty() ? "" : " (" + detail + ")"));
+    const double now = NowSeconds();
+    LogAtMostEverySecond("join " + std::to_string(static_cast<int>(code)),
+                         "refuse join client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + ": " +
+                             JoinFailureText(code) + (detail.empty() ? "" : " (" + detail + ")"),
+                         now);
     Send(s, MakeJoinFailed(isRandom, code));
+    // A client that keeps asking for what it is refused is flooding; a directory that does not
+    // answer is none of its doing.
+    if (code != JoinFailure::ServiceFull && s.RefusedJoins.Add(1, now)) {
+      Count([](ServerStats& st) { ++st.Drops.FloodDisconnects; });
+      Log("disconnect client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + " from " + s.Address +
+          ": flooding (over " + std::to_string(static_cast<int>(settings.Limits.RefusedJoinsPerSecond)) +
+          " refused joins a second for " + std::to_string(settings.Limits.FloodSeconds) + " s)");
+      Disconnect(s, Flooding, "too many refused joins");
+    }
+  }
+
+  void RefuseForDirectory(Session& s, bool isRandom) {
+    Count([](ServerStats& st) { ++st.Drops.Refused; });
+    Refuse(s, isRandom, JoinFailure::ServiceFull, "room directory unreachable");
   }
 
   void Redirect(Session& s, const std::string& owner, const std::string& roomName, bool isRandom) {
@@ -349,6 +564,7 @@ struct RoomServer::Impl {
       Send(other, entered);
     }
     room.Members.push_back(s.Id);
+    ledger->SetInRoom(s.Id, true);
     joined.MasterActor = sessions.at(room.Members.front()).Actor;
     Send(s, joined);
     Log("join client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + " room " + Quoted(room.Name) +
@@ -356,33 +572,118 @@ struct RoomServer::Impl {
     UpdateOffer(room);
   }
 
-  Room* CreateRoom(Session& s, const std::string& name, const RoomOptions& options, bool isRandom) {
+  // Whether this client may make one more room; it is told why not.
+  bool MayMakeRoom(Session& s, bool isRandom) {
     if (static_cast<int>(rooms.size()) >= settings.Limits.MaxRooms) {
       Refuse(s, isRandom, JoinFailure::ServiceFull, "");
-      return nullptr;
+      return false;
     }
+    if (!ledger->MayMakeRoom(s.Source)) {
+      Refuse(s, isRandom, JoinFailure::AddressRooms,
+             "its address made " + std::to_string(settings.Limits.MaxRoomsPerAddress) + " rooms");
+      return false;
+    }
+    return true;
+  }
+
+  Room* CreateRoom(Session& s, const std::string& name, const RoomOptions& options, bool isRandom) {
+    if (!MayMakeRoom(s, isRandom)) return nullptr;
     Room& room = rooms[name];
     room.Name = name;
     room.Options = options;
     room.LobbyKey = LobbyKeyOf(options);
+    room.Creator = s.Source;
+    ledger->RoomMade(s.Source);
     Count([&](ServerStats& st) { st.Rooms = static_cast<int>(rooms.size()); });
     return &room;
   }
 
+  // Puts the join in the directory's hands; its answer comes back in OnDirectoryAnswer.
+  void AskDirectory(Session& s, DirectoryJoin join) {
+    join.Ticket = nextTicket++;
+    const bool isAsked = join.What == DirectoryJoin::Step::TakePlace
+                             ? directory->TakePlace(s.Id, join.Ticket, join.LobbyKey)
+                             : directory->ClaimRoom(s.Id, join.Ticket, join.RoomName);
+    if (!isAsked) return RefuseForDirectory(s, join.IsRandom);
+    s.Pending = std::move(join);
+  }
+
   void OnJoinNamed(Session& s, const std::string& name, const RoomOptions& options, bool isRandom) {
-    if (!s.RoomName.empty()) return Refuse(s, isRandom, JoinFailure::NotAllowed, "already in a room");
+    if (!s.RoomName.empty() || s.Pending.Ticket != 0) return Refuse(s, isRandom, JoinFailure::NotAllowed, "already in a room");
     if (!IsValidRoomName(name, settings.Limits)) return Refuse(s, isRandom, JoinFailure::BadName, "");
     if (!AreOptionsAllowed(options)) return Refuse(s, isRandom, JoinFailure::NotAllowed, "room options");
     if (auto it = rooms.find(name); it != rooms.end()) return EnterRoom(s, it->second, isRandom, false);
+    if (!MayMakeRoom(s, isRandom)) return;
     if (directory != nullptr) {
-      const auto owner = directory->ClaimRoom(name);
-      if (!owner) return Refuse(s, isRandom, JoinFailure::ServiceFull, "room directory unreachable");
-      if (*owner != directory->NodeAddress()) return Redirect(s, *owner, name, isRandom);
+      DirectoryJoin join;
+      join.What = DirectoryJoin::Step::ClaimNamed;
+      join.RoomName = name;
+      join.Options = options;
+      join.IsRandom = isRandom;
+      return AskDirectory(s, std::move(join));
     }
     if (Room* room = CreateRoom(s, name, options, isRandom)) EnterRoom(s, *room, isRandom, true);
   }
 
-  static bool Matches(const Room& room, const Properties& expected, int expectedMaxPlayers) {
+  // The directory's answer to a join it was asked about (or to a claim made again after Redis
+  // came back, which no session waits for).
+  void OnDirectoryAnswer(const DirectoryWorker::Answer& a) {
+    const auto it = sessions.find(a.Session);
+    if (it == sessions.end() || it->second.Pending.Ticket != a.Ticket || it->second.State != Session::Phase::Ready) {
+      return;
+    }
+    Session& s = it->second;
+    DirectoryJoin join = std::move(s.Pending);
+    s.Pending = {};
+    if (!a.IsAnswered) return RefuseForDirectory(s, join.IsRandom);
+    const std::string& self = directory->NodeAddress();
+    switch (join.What) {
+      case DirectoryJoin::Step::ClaimNamed:
+        if (a.Owner != self) return Redirect(s, a.Owner, join.RoomName, join.IsRandom);
+        // Another client here may have made it while the claim was on its way.
+        if (auto room = rooms.find(join.RoomName); room != rooms.end()) return EnterRoom(s, room->second, join.IsRandom, false);
+        if (Room* room = CreateRoom(s, join.RoomName, join.Options, join.IsRandom)) EnterRoom(s, *room, join.IsRandom, true);
+        return;
+      case DirectoryJoin::Step::TakePlace:
+        if (a.Offer) {
+          if (a.Offer->OwnerAddress != self) return Redirect(s, a.Offer->OwnerAddress, a.Offer->RoomName, true);
+          if (auto room = rooms.find(a.Offer->RoomName);
+              room != rooms.end() && Matches(room->second, join.Expected, join.ExpectedMaxPlayers)) {
+            return EnterRoom(s, room->second, true, false);
+          }
+        }
+        if (!MayMakeRoom(s, true)) return;
+        join.What = DirectoryJoin::Step::ClaimFresh;
+        join.RoomName = FreshRoomName();
+        return AskDirectory(s, std::move(join));
+      case DirectoryJoin::Step::ClaimFresh:
+        if (a.Owner != self) return Refuse(s, true, JoinFailure::NoMatchFound, "name taken");
+        if (Room* room = CreateRoom(s, join.RoomName, join.Options, true)) EnterRoom(s, *room, true, true);
+        return;
+    }
+  }
+
+  // Answers that came in, and what changed in whether Redis answers.
+  void WatchDirectory() {
+    if (directory == nullptr) return;
+    for (const DirectoryWorker::Answer& a : directory->TakeAnswers()) OnDirectoryAnswer(a);
+    const bool isReachable = directory->IsReachable();
+    if (isReachable == wasDirectoryReachable) return;
+    wasDirectoryReachable = isReachable;
+    if (!isReachable) {
+      Log("the room directory does not answer: new rooms that need it are refused; the rooms here play on");
+      return;
+    }
+    // Entries may have lapsed while Redis was away: claim this node's rooms again and list the
+    // waiting ones in the lobby again.
+    Log("the room directory answers again");
+    for (const auto& [name, room] : rooms) {
+      directory->ClaimRoom(0, 0, name);
+      UpdateOffer(room);
+    }
+  }
+
+  bool Matches(const Room& room, const Properties& expected, int expectedMaxPlayers) const {
     if (!room.Options.IsOpen || !room.Options.IsVisible || !HasRoomFor(room)) return false;
     if (expectedMaxPlayers != 0 && room.Options.MaxPlayers != expectedMaxPlayers) return false;
     return std::all_of(expected.begin(), expected.end(), [&](const auto& kv) {
@@ -400,7 +701,7 @@ struct RoomServer::Impl {
   }
 
   void OnJoinRandom(Session& s, const Message& m) {
-    if (!s.RoomName.empty()) return Refuse(s, true, JoinFailure::NotAllowed, "already in a room");
+    if (!s.RoomName.empty() || s.Pending.Ticket != 0) return Refuse(s, true, JoinFailure::NotAllowed, "already in a room");
     if (!AreOptionsAllowed(m.Options)) return Refuse(s, true, JoinFailure::NotAllowed, "room options");
     const int expectedMax = m.ExpectedMaxPlayers;
     if (directory == nullptr) {
@@ -413,26 +714,22 @@ struct RoomServer::Impl {
       }
       if (best != nullptr) return EnterRoom(s, *best, true, false);
     } else {
-      const std::string key = LobbyKeyOf(m.Expected, expectedMax != 0 ? expectedMax : m.Options.MaxPlayers);
-      if (const auto offer = directory->TakePlace(key)) {
-        if (offer->OwnerAddress != directory->NodeAddress()) return Redirect(s, offer->OwnerAddress, offer->RoomName, true);
-        if (auto it = rooms.find(offer->RoomName); it != rooms.end() && Matches(it->second, m.Expected, expectedMax)) {
-          return EnterRoom(s, it->second, true, false);
-        }
-      }
+      DirectoryJoin join;
+      join.What = DirectoryJoin::Step::TakePlace;
+      join.Options = m.Options;
+      join.IsRandom = true;
+      join.Expected = m.Expected;
+      join.ExpectedMaxPlayers = expectedMax;
+      // The lobby lists a room under the player limit it was made with.
+      join.LobbyKey = LobbyKeyOf(m.Expected, expectedMax != 0 ? expectedMax : m.Options.MaxPlayers);
+      return AskDirectory(s, std::move(join));
     }
-    std::string name = FreshRoomName();
-    if (directory != nullptr) {
-      const auto owner = directory->ClaimRoom(name);
-      if (!owner) return Refuse(s, true, JoinFailure::ServiceFull, "room directory unreachable");
-      if (*owner != directory->NodeAddress()) return Refuse(s, true, JoinFailure::NoMatchFound, "name taken");
-    }
-    if (Room* room = CreateRoom(s, name, m.Options, true)) EnterRoom(s, *room, true, true);
+    if (Room* room = CreateRoom(s, FreshRoomName(), m.Options, true)) EnterRoom(s, *room, true, true);
   }
 
   void UpdateOffer(const Room& room) {
     if (directory == nullptr) return;
-    const int maxPlayers = room.Options.MaxPlayers == 0 ? 255 : room.Options.MaxPlayers;
+    const int maxPlayers = PlayerLimitOf(room);
     const int freePlaces = room.Options.IsOpen && room.Options.IsVisible
                                ? std::max(0, maxPlayers - static_cast<int>(room.Members.size()))
                                : 0;
@@ -445,9 +742,11 @@ struct RoomServer::Impl {
     if (it != rooms.end()) {
       Room& room = it->second;
       room.Members.erase(std::remove(room.Members.begin(), room.Members.end(), s.Id), room.Members.end());
+      ledger->SetInRoom(s.Id, false);
       Log("leave client " + std::to_string(s.Id) + " " + Quoted(s.Nickname) + " room " + Quoted(room.Name));
       if (room.Members.empty()) {
         if (directory != nullptr) directory->ReleaseRoom(room.Name, room.LobbyKey);
+        ledger->RoomGone(room.Creator);
         rooms.erase(it);
         Count([&](ServerStats& st) { st.Rooms = static_cast<int>(rooms.size()); });
       } else {
@@ -507,6 +806,7 @@ struct RoomServer::Impl {
   void CheckTimeouts(double now) {
     if (now - lastTimeoutCheck < 0.25) return;
     lastTimeoutCheck = now;
+    ledger->Prune(now);
     const Limits& l = settings.Limits;
     for (auto& [id, s] : sessions) {
       if (s.State == Session::Phase::Closing) {
@@ -515,7 +815,9 @@ struct RoomServer::Impl {
       }
       if (s.State != Session::Phase::Ready && now - s.ConnectedAt > l.HandshakeSeconds) {
         Count([](ServerStats& st) { ++st.Drops.HandshakeTimeouts; });
-        Log("refuse " + s.Address + ": handshake not finished in time");
+        LogAtMostEverySecond("handshake time-out " + SourceAddressText(s.Source),
+                             "refuse " + s.Address + ": handshake not finished in time", now);
+        s.IsHandshakeFailure = true;
         Disconnect(s, TimedOut, "handshake time-out");
       } else if (s.State == Session::Phase::Ready && now - s.LastMessageAt > l.IdleSeconds) {
         Count([](ServerStats& st) { ++st.Drops.IdleTimeouts; });
@@ -532,7 +834,7 @@ struct RoomServer::Impl {
     std::vector<std::string> owned;
     owned.reserve(rooms.size());
     for (const auto& [name, room] : rooms) owned.push_back(name);
-    directory->Heartbeat(owned);
+    directory->Heartbeat(std::move(owned));
   }
 
   void StatsLine(double now) {
@@ -558,7 +860,9 @@ struct RoomServer::Impl {
         std::to_string(d.Oversized) + " throttled " + std::to_string(d.Throttled) + " not-in-room " +
         std::to_string(d.NotInRoom) + " not-master " + std::to_string(d.NotMaster) + " handshake-timeouts " +
         std::to_string(d.HandshakeTimeouts) + " idle-timeouts " + std::to_string(d.IdleTimeouts) + " floods " +
-        std::to_string(d.FloodDisconnects) + " refused " + std::to_string(d.Refused));
+        std::to_string(d.FloodDisconnects) + " refused " + std::to_string(d.Refused) + " made-way " +
+        std::to_string(d.MadeWay) + " not-reading " + std::to_string(d.NotReading) + " queued-bytes " +
+        std::to_string(queuedBytes.load()));
     lastStats = st;
   }
 
@@ -604,6 +908,10 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
   enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
   // ENet itself drops anything far beyond the message limit before it is put together.
   impl->host->maximumPacketSize = 2 * (settings.Limits.MaxMessageBytes + EnvelopeBytes);
+  // And holds no more than two such packets of a peer's waiting to be read (fragments being put
+  // together included); its default, 32 MB a peer, would let a few thousand peers fill any memory.
+  impl->host->maximumWaitingData = 2 * impl->host->maximumPacketSize;
+  impl->ledger = std::make_unique<AddressLedger>(settings.Limits);
   impl->decodeLimits.MaxPayloadBytes = settings.Limits.MaxMessageBytes;
   // Texts are read up to the wire's bound and then judged by the limits, so a long name gets its
   // "bad name" answer instead of vanishing as an unreadable message.
@@ -612,9 +920,10 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
     settings.PublicAddress = settings.ListenHost + ":" + std::to_string(impl->host->address.port);
   }
   if (!settings.RedisAddress.empty()) {
-    impl->directory = RoomDirectory::Connect(settings.RedisAddress, settings.PublicAddress,
-                                             settings.DirectoryEntrySeconds, error);
-    if (impl->directory == nullptr) return nullptr;
+    auto directory = RoomDirectory::Connect(settings.RedisAddress, settings.PublicAddress, settings.DirectoryEntrySeconds,
+                                            settings.Limits.DirectoryTimeoutSeconds, error);
+    if (directory == nullptr) return nullptr;
+    impl->directory = std::make_unique<DirectoryWorker>(std::move(directory));
   }
   impl->lastStatsAt = NowSeconds();
   impl->settings = std::move(settings);
@@ -635,6 +944,8 @@ void RoomServer::Service(int timeoutMs) {
     impl->HandleEvent(event);
     result = enet_host_check_events(impl->host, &event);
   }
+  impl->WatchDirectory();
+  impl->LetSlowReadersGo();
   const double now = NowSeconds();
   impl->CheckTimeouts(now);
   impl->Heartbeat(now);
@@ -652,7 +963,7 @@ void RoomServer::Shutdown(const std::string& reason) {
     if (enet_host_service(impl->host, &event, 10) > 0) impl->HandleEvent(event);
   }
   for (auto& [id, s] : impl->sessions) enet_peer_reset(s.Peer);
-  impl->sessions.clear();
+  while (!impl->sessions.empty()) impl->ReleaseSession(impl->sessions.begin()->second);
 }
 
 ServerStats RoomServer::Stats() const {

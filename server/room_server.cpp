@@ -144,7 +144,8 @@ struct RoomServer::Impl {
   std::atomic<std::size_t> queuedBytes{0};
   std::vector<std::uint32_t> slowReaders;
   bool isOverNodeQueue = false;
-  // Lines that a flood could repeat thousands of times a second go out at most once a second.
+  // Lines that a flood could repeat thousands of times a second go out at most once a second,
+  // per kind (a handful of kinds, so this stays small).
   struct RepeatedLine {
     double LastAt = -10;
     int Held = 0;
@@ -279,7 +280,7 @@ struct RoomServer::Impl {
   // A connection that is refused before it has a session: ENet's disconnect code says why.
   void RefuseConnection(ENetPeer* peer, DisconnectCode code, const std::string& kind, const std::string& why, double now) {
     Count([](ServerStats& st) { ++st.Drops.Refused; });
-    LogAtMostEverySecond(kind + AddressText(peer->address), "refuse " + AddressText(peer->address) + ": " + why, now);
+    LogAtMostEverySecond(kind, "refuse " + AddressText(peer->address) + ": " + why, now);
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, code);
   }
@@ -358,7 +359,7 @@ struct RoomServer::Impl {
       const auto keys = clientKey ? ServerSessionKeys(settings.Keys, *clientKey) : std::nullopt;
       if (!keys) {
         Count([](ServerStats& st) { ++st.Drops.Garbage; });
-        LogAtMostEverySecond("handshake " + SourceAddressText(s.Source), "refuse " + s.Address + ": not a room-service handshake",
+        LogAtMostEverySecond("handshake", "refuse " + s.Address + ": not a room-service handshake",
                              NowSeconds());
         s.IsHandshakeFailure = true;
         Disconnect(s, BadHandshake, "not a room-service handshake");
@@ -450,7 +451,7 @@ struct RoomServer::Impl {
     if (m.Type != MessageType::Hello || !IsValidNickname(m.Nickname, settings.Limits)) {
       Count([](ServerStats& st) { ++st.Drops.Refused; });
       const char* why = m.Type != MessageType::Hello ? "no hello after the handshake" : "nickname not allowed";
-      LogAtMostEverySecond("hello " + SourceAddressText(s.Source), "refuse " + s.Address + ": " + why, NowSeconds());
+      LogAtMostEverySecond("hello", "refuse " + s.Address + ": " + why, NowSeconds());
       s.IsHandshakeFailure = true;
       s.State = Session::Phase::Ready;  // so the goodbye can tell why
       Disconnect(s, BadHello, why);
@@ -460,7 +461,7 @@ struct RoomServer::Impl {
       s.RefuseReason = "too many connections from your address (" +
                        std::to_string(settings.Limits.MaxSessionsPerAddress) + ")";
       s.RefuseCode = AddressLimit;
-      LogAtMostEverySecond("address " + SourceAddressText(s.Source),
+      LogAtMostEverySecond("address share",
                            "refuse " + s.Address + ": its address holds " +
                                std::to_string(settings.Limits.MaxSessionsPerAddress) + " sessions already",
                            NowSeconds());
@@ -531,7 +532,6 @@ struct RoomServer::Impl {
   }
 
   void RefuseForDirectory(Session& s, bool isRandom) {
-    Count([](ServerStats& st) { ++st.Drops.Refused; });
     Refuse(s, isRandom, JoinFailure::ServiceFull, "room directory unreachable");
   }
 
@@ -815,7 +815,7 @@ struct RoomServer::Impl {
       }
       if (s.State != Session::Phase::Ready && now - s.ConnectedAt > l.HandshakeSeconds) {
         Count([](ServerStats& st) { ++st.Drops.HandshakeTimeouts; });
-        LogAtMostEverySecond("handshake time-out " + SourceAddressText(s.Source),
+        LogAtMostEverySecond("handshake time-out",
                              "refuse " + s.Address + ": handshake not finished in time", now);
         s.IsHandshakeFailure = true;
         Disconnect(s, TimedOut, "handshake time-out");
@@ -911,6 +911,12 @@ std::unique_ptr<RoomServer> RoomServer::Start(ServerSettings settings, std::stri
   // And holds no more than two such packets of a peer's waiting to be read (fragments being put
   // together included); its default, 32 MB a peer, would let a few thousand peers fill any memory.
   impl->host->maximumWaitingData = 2 * impl->host->maximumPacketSize;
+  // ENet's own share per address, counted before any session exists: a connect whose
+  // verification is never acknowledged holds a peer for ENet's whole time-out, and a stream of
+  // them from one address would otherwise fill the peer table. Room for the address's sessions,
+  // its unfinished handshakes and some being closed.
+  impl->host->duplicatePeers = static_cast<std::size_t>(settings.Limits.MaxSessionsPerAddress +
+                                                        2 * settings.Limits.MaxHalfOpenPerAddress);
   impl->ledger = std::make_unique<AddressLedger>(settings.Limits);
   impl->decodeLimits.MaxPayloadBytes = settings.Limits.MaxMessageBytes;
   // Texts are read up to the wire's bound and then judged by the limits, so a long name gets its

@@ -30,6 +30,8 @@ namespace {
 
 // Room traffic has one reliable, ordered channel.
 constexpr std::uint8_t RoomChannel = 0;
+// A connect that ENet has answered and whose peer has not acknowledged the answer is given up after this.
+constexpr double UnverifiedPeerSeconds = 2;
 // A sealed packet may carry a message this much larger than its payload limit (its method name,
 // the message header and the seal).
 constexpr std::size_t EnvelopeBytes = 1024;
@@ -114,6 +116,7 @@ struct Session {
   // Admitted while the server was full: told why and let go once its hello comes.
   std::string RefuseReason;
   DisconnectCode RefuseCode = ServerFull;
+  bool IsToldFull = false;  // one of the few kept to be told the server is full
   SendQueueMeter* Queue = nullptr;
   bool IsNotReading = false;  // past its unacknowledged share: nothing more is queued for it
   bool IsCut = false;         // its queues are thrown away; it is only waiting to be gone
@@ -144,6 +147,14 @@ struct RoomServer::Impl {
   std::atomic<std::size_t> queuedBytes{0};
   std::vector<std::uint32_t> slowReaders;
   bool isOverNodeQueue = false;
+  // Connections to a full server kept until their hello to be told why: beyond ENet's peers for
+  // the clients, it has a few to spare, and these must leave some of them free.
+  static constexpr int MaxToldFull = 8;
+  int toldFull = 0;
+  // ENet peers whose connect this host has answered and that have not acknowledged the answer,
+  // since when (by peer and its connect id). Such a peer holds a slot of ENet's table before
+  // any session exists; a stream of them from a few addresses would fill the table's spare.
+  std::map<std::pair<ENetPeer*, std::uint32_t>, double> unverifiedSince;
   // Lines that a flood could repeat thousands of times a second go out at most once a second,
   // per kind (a handful of kinds, so this stays small).
   struct RepeatedLine {
@@ -297,6 +308,14 @@ struct RoomServer::Impl {
       case AddressLedger::Verdict::RefuseHalfOpen:
         return RefuseConnection(peer, AddressLimit, "half-open",
                                 "the address has " + std::to_string(l.MaxHalfOpenPerAddress) + " handshakes unfinished", now);
+      case AddressLedger::Verdict::RefuseServerFull:
+        // A few are kept until their hello, so the goodbye can tell the player why; past those
+        // (a stream of connects to a full server) each is refused at once, its peer freed.
+        if (toldFull >= MaxToldFull) {
+          return RefuseConnection(peer, ServerFull, "full now",
+                                  "the server holds its " + std::to_string(l.MaxClients) + " clients", now);
+        }
+        break;
       default: break;
     }
     Session& s = sessions.try_emplace(id, id, peer, l, &queuedBytes, now).first->second;
@@ -304,8 +323,9 @@ struct RoomServer::Impl {
     enet_peer_timeout(peer, PeerTimeoutLimit, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
     Count([&](ServerStats& st) { st.Clients = static_cast<int>(sessions.size()); });
     if (admission.What == AddressLedger::Verdict::RefuseServerFull) {
-      // Kept until its hello, so the goodbye can tell the player why.
       s.RefuseReason = "the server is full (" + std::to_string(l.MaxClients) + " players)";
+      s.IsToldFull = true;
+      ++toldFull;
       LogAtMostEverySecond("full", "refuse " + s.Address + ": the server holds its " + std::to_string(l.MaxClients) +
                                        " clients and no address holds more than this one's",
                            now);
@@ -335,6 +355,7 @@ struct RoomServer::Impl {
 
   void ReleaseSession(Session& s) {
     const double now = NowSeconds();
+    if (s.IsToldFull) --toldFull;
     if (ledger->Release(s.Id, s.IsHandshakeFailure, now)) {
       Log("refuse " + SourceAddressText(s.Source) + " for " + std::to_string(static_cast<int>(settings.Limits.AddressBlockSeconds)) +
           " s: more than " + std::to_string(settings.Limits.FailedHandshakesPerMinute) +
@@ -803,10 +824,32 @@ struct RoomServer::Impl {
     }
   }
 
+  // Frees the slots of connects never verified within UnverifiedPeerSeconds (a round trip and a
+  // resend or two on any link a game is played over).
+  void ReapUnverifiedPeers(double now) {
+    std::map<std::pair<ENetPeer*, std::uint32_t>, double> still;
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer* peer = &host->peers[i];
+      if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+      const auto key = std::make_pair(peer, peer->connectID);
+      const auto seen = unverifiedSince.find(key);
+      const double since = seen == unverifiedSince.end() ? now : seen->second;
+      if (now - since > UnverifiedPeerSeconds) {
+        LogAtMostEverySecond("unverified", "refuse " + AddressText(peer->address) + ": its connect was never verified", now);
+        Count([](ServerStats& st) { ++st.Drops.HandshakeTimeouts; });
+        enet_peer_reset(peer);
+        continue;
+      }
+      still.emplace(key, since);
+    }
+    unverifiedSince.swap(still);
+  }
+
   void CheckTimeouts(double now) {
     if (now - lastTimeoutCheck < 0.25) return;
     lastTimeoutCheck = now;
     ledger->Prune(now);
+    ReapUnverifiedPeers(now);
     const Limits& l = settings.Limits;
     for (auto& [id, s] : sessions) {
       if (s.State == Session::Phase::Closing) {
@@ -948,6 +991,8 @@ void RoomServer::Service(int timeoutMs) {
   int result = enet_host_service(impl->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
   while (result > 0) {
     impl->HandleEvent(event);
+    // After each event, so one round's relaying cannot pile up past the queues' caps.
+    impl->LetSlowReadersGo();
     result = enet_host_check_events(impl->host, &event);
   }
   impl->WatchDirectory();

@@ -305,16 +305,8 @@ int RunRooms(const std::vector<std::string>& args) {
     if (a == "--server") {
       if (!rooms::ParseHostPort(v, o.Server.Host, o.Server.Port)) return ToolUsageError("--server must be ADDR:PORT");
       hasServer = true;
-    } else if (a == "--key") {
-      const auto key = rooms::PublicKeyFromHex(v);
-      if (!key) return ToolUsageError("--key must be 64 hex digits");
-      o.Server.Key = *key;
-      hasKey = true;
-    } else if (a == "--key-file") {
-      rooms::InitCrypto();
-      const rooms::KeyFile file = rooms::LoadKeyFile(v);
-      if (!file.Keys) return ToolUsageError(file.Error);
-      o.Server.Key = file.Keys->Public;
+    } else if (a == "--key" || a == "--key-file") {
+      if (const std::string problem = ReadServerKey(a, v, o.Server.Key); !problem.empty()) return ToolUsageError(problem);
       hasKey = true;
     } else if (a == "--clients") {
       const auto n = ParseInt(v);

@@ -236,7 +236,9 @@ struct RoomServer::Impl {
   }
 
   // Sessions past their unacknowledged share, then, while the node's queues hold more than
-  // their total, the session holding the most.
+  // their total, the one that has gone longest without a word (an acknowledgement is one): many
+  // members that never read share the total between them, and the one holding the most at a
+  // moment may be a busy client that reads.
   void LetSlowReadersGo() {
     const Limits& l = settings.Limits;
     for (std::size_t i = 0; i < slowReaders.size(); ++i) {  // cutting one may queue a leave for others
@@ -253,15 +255,22 @@ struct RoomServer::Impl {
     slowReaders.clear();
     while (isOverNodeQueue && queuedBytes.load() > l.MaxQueuedBytes) {
       Session* largest = nullptr;
+      enet_uint32 longestQuiet = 0;
       for (auto& [id, s] : sessions) {
-        if (!s.IsCut && s.Queue->Bytes() > 0 && (largest == nullptr || s.Queue->Bytes() > largest->Queue->Bytes())) largest = &s;
+        if (s.IsCut || s.Queue->Bytes() == 0) continue;
+        const enet_uint32 quiet = host->serviceTime - s.Peer->lastReceiveTime;  // wraps as ENet's clock does
+        if (largest == nullptr || quiet > longestQuiet || (quiet == longestQuiet && s.Queue->Bytes() > largest->Queue->Bytes())) {
+          largest = &s;
+          longestQuiet = quiet;
+        }
       }
       if (largest == nullptr) break;
       Count([](ServerStats& st) { ++st.Drops.NotReading; });
       LogAtMostEverySecond("node queue", "disconnect client " + std::to_string(largest->Id) + " " + Quoted(largest->Nickname) +
                                              ": the server's queues hold " + std::to_string(queuedBytes.load()) +
-                                             " bytes unacknowledged and this client the most (" +
-                                             std::to_string(largest->Queue->Bytes()) + ")",
+                                             " bytes unacknowledged, and this client (" +
+                                             std::to_string(largest->Queue->Bytes()) + ") has said nothing for " +
+                                             std::to_string(longestQuiet) + " ms",
                            NowSeconds());
       Cut(*largest, NotReading);
       for (std::size_t i = 0; i < slowReaders.size(); ++i) {

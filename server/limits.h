@@ -41,7 +41,7 @@ struct Limits {
   // so the player list of a join's answer stays within what a client reads.
   int MaxRoomMembers = 16;
   // Data sent to a client and not yet acknowledged: a client over its share does not read and is
-  // dropped; over the node's total, the client holding the most is dropped first. The share must
+  // dropped; over the node's total, the client quiet the longest is dropped first. The share must
   // hold one sender's whole byte burst, which a reading client may be sent at once.
   std::size_t MaxQueuedBytesPerClient = 1024 * 1024;
   std::size_t MaxQueuedBytes = 64 * 1024 * 1024;

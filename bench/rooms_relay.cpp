@@ -57,6 +57,8 @@ struct OurRelay {
     settings.Limits.MessageBurst = 1e6;
     settings.Limits.BytesPerSecond = 1e9;
     settings.Limits.ByteBurst = 1e9;
+    // Every client comes from 127.0.0.1 and all connect at once.
+    settings.Limits.MaxHalfOpenPerAddress = 2 * Pairs;
     settings.Log = [](const std::string&) {};
     std::string error;
     server = rooms::RoomServer::Start(settings, error);

@@ -43,4 +43,17 @@ bool TokenBucket::Take(double amount, double nowSeconds) {
   return true;
 }
 
+bool SustainedExcess::Add(double amount, double nowSeconds) {
+  if (windowStart < 0) windowStart = nowSeconds;
+  if (nowSeconds - windowStart >= 1) {
+    // A window with nothing in it between (a gap of two seconds or more) was not over the limit.
+    const bool isNextWindow = nowSeconds - windowStart < 2;
+    excessWindows = windowTotal > limit && isNextWindow ? excessWindows + 1 : 0;
+    windowStart = isNextWindow ? windowStart + 1 : nowSeconds;
+    windowTotal = 0;
+  }
+  windowTotal += amount;
+  return excessWindows + (windowTotal > limit ? 1 : 0) >= seconds;
+}
+
 }  // namespace rooms

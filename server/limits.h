@@ -31,6 +31,37 @@ struct Limits {
   std::size_t MaxPropertyBytes = 64;
   double HandshakeSeconds = 5;
   double IdleSeconds = 120;
+
+  // Fair shares of one source address. A home network's NAT puts a few dozen players behind one
+  // address, each pair making one room; anything past that is one machine taking more than its part.
+  int MaxSessionsPerAddress = 64;
+  int MaxHalfOpenPerAddress = 16;  // connections that have not finished the handshake yet
+  int MaxRoomsPerAddress = 32;
+  // Connections from one address that end without finishing the handshake (garbage, forged or
+  // none at all): this many a minute are let by, then the address is refused for a while.
+  int FailedHandshakesPerMinute = 20;
+  double AddressBlockSeconds = 30;
+
+  // A room that asks for no player limit (or a larger one) holds at most this many; at most 255,
+  // so the player list of a join's answer stays within what a client reads.
+  int MaxRoomMembers = 16;
+  // Data sent to a client and not yet acknowledged: a client over its share does not read and is
+  // dropped; over the node's total, the client quiet the longest is dropped first. The share must
+  // hold one sender's whole byte burst, which a reading client may be sent at once.
+  std::size_t MaxQueuedBytesPerClient = 1024 * 1024;
+  std::size_t MaxQueuedBytes = 64 * 1024 * 1024;
+
+  // The flood rule: a client whose offered messages or bytes pass FloodFactor times its rate in
+  // FloodSeconds seconds running, or whose joins are refused more than RefusedJoinsPerSecond in
+  // that many seconds running, is disconnected; so is one that sends BadPacketsBeforeDisconnect
+  // packets failing authentication (an honest client never sends one).
+  double FloodFactor = 2;
+  int FloodSeconds = 3;
+  double RefusedJoinsPerSecond = 5;
+  int BadPacketsBeforeDisconnect = 20;
+
+  // How long one call to Redis may take before the directory counts as unreachable.
+  double DirectoryTimeoutSeconds = 0.5;
 };
 
 // When ENet gives up a peer whose datagrams go unacknowledged: once a datagram's resend timer
@@ -63,6 +94,23 @@ private:
   double capacity;
   double tokens;
   double lastSeconds = -1;
+};
+
+// Whether something offered at a rate stays above a limit for whole seconds running: amounts
+// are summed per one-second window, and the rule holds once `seconds` windows in a row have
+// passed the limit (the last as soon as it does). A quiet second starts the count again.
+class SustainedExcess {
+public:
+  SustainedExcess(double perSecondLimit, int seconds) : limit(perSecondLimit), seconds(seconds) {}
+  // Adds to the present window; true when the excess has now lasted `seconds` windows.
+  bool Add(double amount, double nowSeconds);
+
+private:
+  double limit;
+  int seconds;
+  double windowStart = -1;
+  double windowTotal = 0;
+  int excessWindows = 0;  // finished windows in a row over the limit
 };
 
 }  // namespace rooms

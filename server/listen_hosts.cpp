@@ -98,7 +98,7 @@ std::size_t PeerSlotsPerHost(int maxClients, int hosts) {
 }
 
 ListenHosts OpenListenHosts(ENetAddress address, int count, std::size_t peerSlots, std::size_t channels,
-                            std::string& error) {
+                            const HostBounds& bounds, std::string& error) {
   ListenHosts result;
   const std::size_t slots = std::clamp<std::size_t>(peerSlots, 1, MaxPeersPerHost);
   if (count <= 1) {
@@ -117,7 +117,11 @@ ListenHosts OpenListenHosts(ENetAddress address, int count, std::size_t peerSlot
   }
   const std::size_t bufferBytes = std::max(MinBufferBytes, slots * BufferBytesPerPeer);
   for (std::size_t i = 0; i < result.Hosts.size(); ++i) {
-    const int socket = result.Hosts[i]->socket;
+    ENetHost* host = result.Hosts[i];
+    host->maximumPacketSize = bounds.MaximumPacketSize;
+    host->maximumWaitingData = bounds.MaximumWaitingData;
+    host->duplicatePeers = bounds.DuplicatePeers;
+    const int socket = host->socket;
     result.Notes.push_back("host " + std::to_string(i + 1) + " of " + std::to_string(result.Hosts.size()) + ": " +
                            std::to_string(slots) + " peer slots, " +
                            SizeBuffer(socket, SO_RCVBUF, SO_RCVBUFFORCE, bufferBytes, "receive", "net.core.rmem_max") +

@@ -26,12 +26,21 @@ struct ListenHosts {
   std::vector<std::string> Notes;  // one line per host: its slots and the socket buffers it got
 };
 
+// What ENet takes from any one peer or address, the same on every host of a node.
+struct HostBounds {
+  std::size_t MaximumPacketSize = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;  // a larger one is dropped
+  // Bytes of a peer's packets waiting to be read, fragments being put together included.
+  std::size_t MaximumWaitingData = ENET_HOST_DEFAULT_MAXIMUM_WAITING_DATA;
+  std::size_t DuplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;  // peers of one address per host
+};
+
 // Binds `count` hosts of `peerSlots` peers to `address` (port 0 picks a free one for all of
 // them); nothing, and error set, when the address is taken or a host cannot be made. One host
 // binds alone, as an exclusive owner of the port; several first check that no other process
 // holds the port, since SO_REUSEPORT would otherwise let them share it silently.
+// Each host takes `bounds`.
 ListenHosts OpenListenHosts(ENetAddress address, int count, std::size_t peerSlots, std::size_t channels,
-                            std::string& error);
+                            const HostBounds& bounds, std::string& error);
 
 void DestroyListenHosts(ListenHosts& hosts);
 

@@ -38,7 +38,18 @@ const char* Usage =
     "  --bytes-per-second R [262144]  --byte-burst N [524288]\n"
     "  --throttled-before-disconnect N [200]\n"
     "  --max-room-name N [64]  --room-name-chars TEXT [\" -_.'!?#&+()\", besides letters and digits]\n"
-    "  --max-nickname N [64]  --handshake-timeout S [5]  --idle-timeout S [120]\n";
+    "  --max-nickname N [64]  --handshake-timeout S [5]  --idle-timeout S [120]\n"
+    "fair shares of one source address:\n"
+    "  --max-sessions-per-address N [64]  --max-half-open-per-address N [16]\n"
+    "  --max-rooms-per-address N [32]\n"
+    "  --failed-handshakes-per-minute N [20]  --address-block-seconds S [30]\n"
+    "rooms and queues:\n"
+    "  --max-room-members N [16]  (also for rooms that ask for no limit)\n"
+    "  --max-queued-bytes-per-client N [1048576]  --max-queued-bytes N [67108864]\n"
+    "flood rule (disconnects):\n"
+    "  --flood-factor X [2]  --flood-seconds S [3]  --refused-joins-per-second R [5]\n"
+    "  --bad-packets-before-disconnect N [20]\n"
+    "  --directory-timeout S [0.5]  (seconds one Redis call may take)\n";
 
 int BadOption(const std::string& message) {
   std::fprintf(stderr, "sixtyfeet-rooms: %s (see sixtyfeet-rooms --help)\n", message.c_str());
@@ -94,6 +105,19 @@ int main(int argc, char** argv) {
       {"--max-nickname", {1, 255, [&](double v) { l.MaxNicknameBytes = static_cast<std::size_t>(v); }}},
       {"--handshake-timeout", {0.1, 3600, [&](double v) { l.HandshakeSeconds = v; }}},
       {"--idle-timeout", {1, 86400, [&](double v) { l.IdleSeconds = v; }}},
+      {"--max-sessions-per-address", {1, 100000, [&](double v) { l.MaxSessionsPerAddress = static_cast<int>(v); }}},
+      {"--max-half-open-per-address", {1, 100000, [&](double v) { l.MaxHalfOpenPerAddress = static_cast<int>(v); }}},
+      {"--max-rooms-per-address", {1, 1e6, [&](double v) { l.MaxRoomsPerAddress = static_cast<int>(v); }}},
+      {"--failed-handshakes-per-minute", {1, 1e6, [&](double v) { l.FailedHandshakesPerMinute = static_cast<int>(v); }}},
+      {"--address-block-seconds", {0, 86400, [&](double v) { l.AddressBlockSeconds = v; }}},
+      {"--max-room-members", {2, 255, [&](double v) { l.MaxRoomMembers = static_cast<int>(v); }}},
+      {"--max-queued-bytes-per-client", {64 * 1024, 1e9, [&](double v) { l.MaxQueuedBytesPerClient = static_cast<std::size_t>(v); }}},
+      {"--max-queued-bytes", {1024 * 1024, 1e12, [&](double v) { l.MaxQueuedBytes = static_cast<std::size_t>(v); }}},
+      {"--flood-factor", {1, 1000, [&](double v) { l.FloodFactor = v; }}},
+      {"--flood-seconds", {1, 600, [&](double v) { l.FloodSeconds = static_cast<int>(v); }}},
+      {"--refused-joins-per-second", {0.1, 1e6, [&](double v) { l.RefusedJoinsPerSecond = v; }}},
+      {"--bad-packets-before-disconnect", {1, 1e9, [&](double v) { l.BadPacketsBeforeDisconnect = static_cast<int>(v); }}},
+      {"--directory-timeout", {0.01, 60, [&](double v) { l.DirectoryTimeoutSeconds = v; }}},
       {"--stats-seconds", {0, 86400, [&](double v) { settings.StatsSeconds = v; }}},
       {"--directory-seconds", {1, 3600, [&](double v) { settings.DirectoryEntrySeconds = static_cast<int>(v); }}},
   };
@@ -157,6 +181,13 @@ int main(int argc, char** argv) {
   }
   if (l.ByteBurst < static_cast<double>(l.MaxMessageBytes)) {
     return BadOption("--byte-burst must be at least --max-message-bytes, or the largest message never passes");
+  }
+  if (static_cast<double>(l.MaxQueuedBytesPerClient) < l.ByteBurst) {
+    return BadOption("--max-queued-bytes-per-client must be at least --byte-burst, or a client that reads is dropped "
+                     "for one sender's burst");
+  }
+  if (l.MaxQueuedBytes < l.MaxQueuedBytesPerClient) {
+    return BadOption("--max-queued-bytes must be at least --max-queued-bytes-per-client");
   }
 
   if (!rooms::InitCrypto()) {

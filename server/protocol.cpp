@@ -24,6 +24,7 @@ const char* JoinFailureText(JoinFailure code) {
     case JoinFailure::BadName: return "Room name is not allowed";
     case JoinFailure::NotAllowed: return "Not allowed now";
     case JoinFailure::ServiceFull: return "The service holds too many rooms";
+    case JoinFailure::AddressRooms: return "Too many rooms from one address";
   }
   return "Join failed";
 }

@@ -50,7 +50,8 @@ enum class JoinFailure : std::uint16_t {
   NoMatchFound = 3,
   BadName = 4,
   NotAllowed = 5,   // not ready yet, or already in a room
-  ServiceFull = 6,  // the server holds as many rooms as it may
+  ServiceFull = 6,  // the server holds as many rooms as it may, or its room directory does not answer
+  AddressRooms = 7,  // the client's address has made as many rooms as one address may
 };
 const char* JoinFailureText(JoinFailure code);
 

@@ -32,33 +32,33 @@ return false
 
 }  // namespace
 
-RoomDirectory::RoomDirectory(std::string h, int p, std::string node, int seconds)
-    : host(std::move(h)), port(p), nodeAddress(std::move(node)), entrySeconds(seconds) {}
+RoomDirectory::RoomDirectory(std::string h, int p, std::string node, int seconds, double timeout)
+    : host(std::move(h)), port(p), nodeAddress(std::move(node)), entrySeconds(seconds), timeoutSeconds(timeout) {}
 
 RoomDirectory::~RoomDirectory() {
   if (context != nullptr) redisFree(context);
 }
 
 std::unique_ptr<RoomDirectory> RoomDirectory::Connect(const std::string& redisAddress, std::string nodeAddress,
-                                                      int entrySeconds, std::string& error) {
+                                                      int entrySeconds, double timeoutSeconds, std::string& error) {
   std::string host;
   std::uint16_t port = 0;
   if (!ParseHostPort(redisAddress, host, port)) {
     error = "the Redis address must be HOST:PORT, not '" + redisAddress + "'";
     return nullptr;
   }
-  std::unique_ptr<RoomDirectory> directory(new RoomDirectory(host, port, std::move(nodeAddress), entrySeconds));
-  if (!directory->Reconnect()) {
+  std::unique_ptr<RoomDirectory> directory(new RoomDirectory(host, port, std::move(nodeAddress), entrySeconds, timeoutSeconds));
+  if (!directory->Reconnect() || !directory->Heartbeat({})) {
     error = "cannot reach Redis at " + redisAddress;
     return nullptr;
   }
-  directory->Heartbeat({});
   return directory;
 }
 
 bool RoomDirectory::Reconnect() {
   if (context != nullptr) return true;
-  const timeval timeout{1, 0};
+  const auto micros = static_cast<long>(timeoutSeconds * 1e6);
+  const timeval timeout{micros / 1000000, micros % 1000000};
   context = redisConnectWithTimeout(host.c_str(), port, timeout);
   if (context == nullptr || context->err != 0) {
     if (context != nullptr) redisFree(context);
@@ -108,31 +108,34 @@ std::optional<std::string> RoomDirectory::ClaimRoom(const std::string& name) {
   return reply->front();
 }
 
-void RoomDirectory::ReleaseRoom(const std::string& name, const std::string& lobbyKey) {
+bool RoomDirectory::ReleaseRoom(const std::string& name, const std::string& lobbyKey) {
   // Only the owner's own entry is removed; a name another node has since claimed stays.
-  Command({"EVAL",
+  return Command({"EVAL",
            "if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1], KEYS[2]) end "
            "redis.call('LREM', KEYS[3], 0, ARGV[2]) return 1",
-           "3", "sf:room:" + name, "sf:free:" + name, "sf:lobby:" + lobbyKey, nodeAddress, name});
+           "3", "sf:room:" + name, "sf:free:" + name, "sf:lobby:" + lobbyKey, nodeAddress, name})
+      .has_value();
 }
 
-void RoomDirectory::OfferRoom(const std::string& lobbyKey, const std::string& name, int freePlaces) {
-  Command({"EVAL",
+bool RoomDirectory::OfferRoom(const std::string& lobbyKey, const std::string& name, int freePlaces) {
+  return Command({"EVAL",
            "redis.call('LREM', KEYS[2], 0, ARGV[1]) "
            "if tonumber(ARGV[2]) > 0 then redis.call('SET', KEYS[1], ARGV[2], 'EX', ARGV[3]) "
            "redis.call('RPUSH', KEYS[2], ARGV[1]) else redis.call('DEL', KEYS[1]) end return 1",
            "2", "sf:free:" + name, "sf:lobby:" + lobbyKey, name, std::to_string(freePlaces),
-           std::to_string(entrySeconds)});
+           std::to_string(entrySeconds)})
+      .has_value();
 }
 
-std::optional<LobbyOffer> RoomDirectory::TakePlace(const std::string& lobbyKey) {
+DirectoryReply<LobbyOffer> RoomDirectory::TakePlace(const std::string& lobbyKey) {
   auto reply = Command({"EVAL", TakeScript, "1", "sf:lobby:" + lobbyKey});
-  if (!reply || reply->size() != 2) return std::nullopt;
-  return LobbyOffer{(*reply)[0], (*reply)[1]};
+  if (!reply) return {};
+  if (reply->size() != 2) return {true, std::nullopt};
+  return {true, LobbyOffer{(*reply)[0], (*reply)[1]}};
 }
 
-void RoomDirectory::Heartbeat(const std::vector<std::string>& ownedRooms) {
-  if (!Reconnect()) return;
+bool RoomDirectory::Heartbeat(const std::vector<std::string>& ownedRooms) {
+  if (!Reconnect()) return false;
   const std::string ttl = std::to_string(entrySeconds);
   const std::string nodeKey = "sf:node:" + nodeAddress;
   int pending = 0;
@@ -156,10 +159,11 @@ void RoomDirectory::Heartbeat(const std::vector<std::string>& ownedRooms) {
     if (redisGetReply(context, &reply) != REDIS_OK) {
       redisFree(context);
       context = nullptr;
-      return;
+      return false;
     }
     freeReplyObject(reply);
   }
+  return true;
 }
 
 }  // namespace rooms

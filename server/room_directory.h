@@ -18,28 +18,37 @@ struct LobbyOffer {
   std::string OwnerAddress;
 };
 
+// An answer from Redis that may hold nothing: IsAnswered tells "nothing there" from "no answer".
+template <typename T>
+struct DirectoryReply {
+  bool IsAnswered = false;
+  std::optional<T> Value;
+};
+
 class RoomDirectory {
 public:
-  // Connects to Redis at host:port; nothing (and error set) when it cannot.
+  // Connects to Redis at host:port; nothing (and error set) when it cannot. Every call waits at
+  // most timeoutSeconds for Redis; one that takes longer fails, and the next reconnects.
   static std::unique_ptr<RoomDirectory> Connect(const std::string& redisAddress, std::string nodeAddress,
-                                                int entrySeconds, std::string& error);
+                                                int entrySeconds, double timeoutSeconds, std::string& error);
   ~RoomDirectory();
 
   const std::string& NodeAddress() const { return nodeAddress; }
   // The address of the node that owns the name; this node's own address when the name was free
   // (or its owner has stopped) and is now claimed for it. Nothing when Redis cannot be reached.
   std::optional<std::string> ClaimRoom(const std::string& name);
-  void ReleaseRoom(const std::string& name, const std::string& lobbyKey);
+  // These two are false when Redis did not answer.
+  bool ReleaseRoom(const std::string& name, const std::string& lobbyKey);
   // Lists the room in the lobby under lobbyKey with that many free places (0 takes it out).
-  void OfferRoom(const std::string& lobbyKey, const std::string& name, int freePlaces);
+  bool OfferRoom(const std::string& lobbyKey, const std::string& name, int freePlaces);
   // Takes one free place of a waiting room of another node or this one, atomically.
-  std::optional<LobbyOffer> TakePlace(const std::string& lobbyKey);
-  // Renews this node's entry and those of the rooms it owns.
-  void Heartbeat(const std::vector<std::string>& ownedRooms);
+  DirectoryReply<LobbyOffer> TakePlace(const std::string& lobbyKey);
+  // Renews this node's entry and those of the rooms it owns; false when Redis did not answer.
+  bool Heartbeat(const std::vector<std::string>& ownedRooms);
   bool IsReachable() const { return context != nullptr; }
 
 private:
-  RoomDirectory(std::string host, int port, std::string nodeAddress, int entrySeconds);
+  RoomDirectory(std::string host, int port, std::string nodeAddress, int entrySeconds, double timeoutSeconds);
   bool Reconnect();
   // Runs one command; nothing when Redis fails (the context is dropped and rebuilt next time).
   std::optional<std::vector<std::string>> Command(const std::vector<std::string>& args);
@@ -48,6 +57,7 @@ private:
   int port;
   std::string nodeAddress;
   int entrySeconds;
+  double timeoutSeconds;
   redisContext* context = nullptr;
 };
 

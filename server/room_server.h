@@ -3,7 +3,8 @@
 // other players. Every packet after the handshake is sealed (secure_channel.h). The server
 // assigns each client's identity; a client acts only in the room it is in. Service() runs one
 // round of the first host's loop; further hosts (ServerSettings::Hosts) run on their own threads,
-// the room logic of all of them under one lock.
+// the room logic of all of them under one lock. The room directory's Redis calls run on a thread
+// of their own, so a slow Redis never holds the relaying up.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,16 @@
 #include "server/secure_channel.h"
 
 namespace rooms {
+
+// ENet disconnect codes the server gives, so a client (or a test tool) can tell why it was let go
+// even where no sealed goodbye could say it (before the handshake).
+enum DisconnectCode : std::uint32_t { ByClient = 0, ShuttingDown = 1, Flooding = 2, TimedOut = 3,
+                                      BadHandshake = 4, ServerFull = 5, BadHello = 6,
+                                      AddressLimit = 7,    // the source address holds its share
+                                      AddressBlocked = 8,  // the address failed too many handshakes
+                                      MadeWay = 9,         // the server was full and this address held the most
+                                      NotReading = 10,     // too much sent and not acknowledged
+                                      BadPackets = 11 };   // packets that fail authentication
 
 struct ServerSettings {
   std::string ListenHost = "127.0.0.1";
@@ -52,7 +63,9 @@ struct DropCounts {
   std::uint64_t HandshakeTimeouts = 0;
   std::uint64_t IdleTimeouts = 0;
   std::uint64_t FloodDisconnects = 0;
-  std::uint64_t Refused = 0;          // connections refused (server full, bad nickname)
+  std::uint64_t Refused = 0;          // connections refused (server full, address limits, bad nickname)
+  std::uint64_t MadeWay = 0;          // sessions let go for a newcomer when the server was full
+  std::uint64_t NotReading = 0;       // sessions let go whose unacknowledged data passed the cap
   std::uint64_t Total() const;
 };
 

@@ -13,11 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +28,8 @@
 #include "services/multiplayer_service.h"
 #include "services/rooms_client.h"
 #include "services/services_config.h"
+#include "process_stats.h"
+#include "rooms_attack.h"
 #include "tool_command.h"
 
 namespace {
@@ -55,36 +55,12 @@ std::int64_t NowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// CPU seconds (user and system) of a process, from /proc; negative when it cannot be read.
-double ProcessCpuSeconds(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  double utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stod(field);
-    if (i == 15) stime = std::stod(field);
-  }
-  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // This process's CPU seconds, to tell whether the tool itself kept up.
 double OwnCpuSeconds() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
          static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
-}
-
-double ProcessRssMegabytes(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return -1;
 }
 
 struct Bowler {
@@ -379,13 +355,14 @@ int RunMeet(const std::vector<std::string>& args) {
 
 int RunRooms(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "meet") return RunMeet(args);
-  if (args.empty() || args[0] != "load") return ToolUsageError("rooms needs a subcommand: load or meet");
+  if (!args.empty() && args[0] == "attack") return RunRoomsAttack(args);
+  if (args.empty() || args[0] != "load") return ToolUsageError("rooms needs a subcommand: load, meet or attack");
   LoadOptions o;
   bool hasServer = false, hasKey = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
-      std::printf("usage: sixtyfeet-tool %s\n", Usage);
+      std::printf("usage: sixtyfeet-tool %s\n  %s\n", Usage, RoomsAttackUsage);
       return 0;
     }
     if (i + 1 >= args.size()) return ToolUsageError(a + " needs a value");
@@ -393,16 +370,8 @@ int RunRooms(const std::vector<std::string>& args) {
     if (a == "--server") {
       if (!rooms::ParseHostPort(v, o.Server.Host, o.Server.Port)) return ToolUsageError("--server must be ADDR:PORT");
       hasServer = true;
-    } else if (a == "--key") {
-      const auto key = rooms::PublicKeyFromHex(v);
-      if (!key) return ToolUsageError("--key must be 64 hex digits");
-      o.Server.Key = *key;
-      hasKey = true;
-    } else if (a == "--key-file") {
-      rooms::InitCrypto();
-      const rooms::KeyFile file = rooms::LoadKeyFile(v);
-      if (!file.Keys) return ToolUsageError(file.Error);
-      o.Server.Key = file.Keys->Public;
+    } else if (a == "--key" || a == "--key-file") {
+      if (const std::string problem = ReadServerKey(a, v, o.Server.Key); !problem.empty()) return ToolUsageError(problem);
       hasKey = true;
     } else if (a == "--clients") {
       const auto n = ParseInt(v);

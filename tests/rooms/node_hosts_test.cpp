@@ -1,6 +1,6 @@
 // A room node whose clients are spread over several ENet hosts sharing one port: the kernel
 // picks each client's host, and a room whose players sit on different hosts plays as one on a
-// single host does.
+// single host does; the node's fair shares and queue caps hold over all its hosts.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,6 +9,7 @@
 
 namespace {
 
+using rooms_test::HostileClient;
 using rooms_test::PrivateRoom;
 using rooms_test::PumpUntil;
 using rooms_test::TestServer;
@@ -105,6 +106,63 @@ TEST(RoomNodeHosts, APortHeldBySeveralHostsIsNotSharedWithAnotherServer) {
   }
   // The first server still serves.
   EXPECT_TRUE(first.Connect("Ann"));
+}
+
+// Sessions let go for another's sake, whichever host they sit on: the newest of the address
+// holding the most when the node is full, and, past the node's queue total, the members that
+// acknowledge nothing, while the players who read play on.
+TEST(RoomNodeHosts, SharesAndQueueCapsHoldOverAllHosts) {
+  rooms::Limits limits;
+  limits.MaxClients = 7;
+  limits.MessagesPerSecond = limits.MessageBurst = 1000;
+  limits.MaxQueuedBytesPerClient = 10 * 1000 * 1000;  // only the node's total can fire
+  limits.MaxQueuedBytes = 300 * 1000;
+  TestServer server(limits, "", 3);
+  ASSERT_TRUE(server.Server);
+  RoomsClient* ann = server.Connect("Ann");
+  RoomsClient* bob = server.Connect("Bob");
+  ASSERT_TRUE(ann && bob);
+  ann->JoinOrCreateRoom("Lane", PrivateRoom(4));
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return ann->IsInRoom(); }));
+  bob->JoinOrCreateRoom("Lane", PrivateRoom(4));
+  std::vector<std::unique_ptr<HostileClient>> silent;
+  for (int i = 0; i < 2; ++i) {
+    silent.push_back(std::make_unique<HostileClient>(server.Server->Port(), "127.0.0.2"));
+    ASSERT_TRUE(silent.back()->Greet(server.Keys.Public, "Silent " + std::to_string(i)));
+    silent.back()->Send(rooms::MakeJoinNamed("Lane", PrivateRoom(4)));
+    ASSERT_TRUE(silent.back()->WaitForMessage(rooms::MessageType::Joined));
+  }
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return ann->PlayerCount() == 4 && bob->PlayerCount() == 4; }));
+
+  // Three more from 127.0.0.2 fill the node: Cat, from the players' address, takes the place of
+  // the newest of them (outside a room), which may sit on any host.
+  std::vector<std::unique_ptr<HostileClient>> mallory;
+  for (int i = 0; i < 3; ++i) {
+    mallory.push_back(std::make_unique<HostileClient>(server.Server->Port(), "127.0.0.2"));
+    ASSERT_TRUE(mallory.back()->Greet(server.Keys.Public, "Mallory " + std::to_string(i)));
+  }
+  ASSERT_TRUE(server.Connect("Cat"));
+  ASSERT_TRUE(mallory[2]->WaitForDisconnect());
+  EXPECT_EQ(mallory[2]->DisconnectCode(), rooms::MadeWay);
+  EXPECT_EQ(server.Server->Stats().Drops.MadeWay, 1u);
+
+  // Waves of 100 kB that Bob reads before the next: only the silent members' queues grow, and
+  // past the 300 kB total both go; counting a member out of the total as it is let go keeps the
+  // players who read in.
+  int bobGot = 0;
+  bob->Callbacks.OnRemoteCall = [&](const std::string&, int, const rooms::Bytes&) { ++bobGot; };
+  for (int wave = 1; wave <= 4; ++wave) {
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(ann->SendRemoteCall(HostsCall, rooms::Bytes(4000, 7)));
+    ASSERT_TRUE(PumpUntil(server.All(), [&] { return bobGot == 25 * wave; })) << "wave " << wave;
+  }
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return server.Server->Stats().Drops.NotReading == 2; }));
+  for (auto& s : silent) {
+    ASSERT_TRUE(s->WaitForDisconnect());
+    EXPECT_EQ(s->DisconnectCode(), rooms::NotReading);
+  }
+  EXPECT_TRUE(PumpUntil(server.All(), [&] { return ann->PlayerCount() == 2 && bob->PlayerCount() == 2; }));
+  EXPECT_TRUE(ann->IsConnectedAndReady() && bob->IsConnectedAndReady());
+  EXPECT_EQ(server.Server->Stats().Drops.NotReading, 2u);
 }
 
 }  // namespace

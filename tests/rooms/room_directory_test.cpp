@@ -1,7 +1,7 @@
 // Two sixtyfeet-rooms nodes and one redis-server on loopback, all started here: clients of
 // different nodes meet in a private and a public room (the second node redirects to the
 // first), a waiting public room is never given to a third player, and when a node is killed its
-// directory entries lapse and new rooms go to the other node.
+// directory entries lapse and new rooms go to the other node. A hung Redis costs new rooms only.
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
@@ -40,6 +40,9 @@ public:
     ::waitpid(pid, nullptr, 0);
   }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+  // Hangs it (its socket stays open and takes every request, answering none), and lets it go on.
+  void Hang() { ::kill(pid, SIGSTOP); }
+  void Resume() { ::kill(pid, SIGCONT); }
   bool isReady = false;
 
 private:
@@ -111,6 +114,57 @@ TEST(RoomDirectory, NodesShareRoomsAndTheLobbyAndAKilledNodesRoomsLapse) {
   ASSERT_TRUE(PumpUntil({&fay.client}, [&] { return fay.client.IsInRoom(); }));
   EXPECT_EQ(fay.client.PlayerCount(), 1);
   EXPECT_NE(nodeB.Log().find("\"Fay\" room \"Lane 9\" actor 1 (created)"), std::string::npos) << nodeB.Log();
+}
+
+TEST(RoomDirectory, AHungRedisCostsNewRoomsButNeverTheRelayingOfRoomsInPlay) {
+  RedisServer redis;
+  ASSERT_TRUE(redis.isReady) << "redis-server did not start (scripts/install-deps installs it)";
+  rooms_test::TestServer server({}, redis.Address());  // a Redis call may take 0.5 s
+  ASSERT_TRUE(server.Server);
+  services::RoomsClient* ann = server.Connect("Ann");
+  services::RoomsClient* bob = server.Connect("Bob");
+  services::RoomsClient* cat = server.Connect("Cat");
+  ASSERT_TRUE(ann && bob && cat);
+  ann->JoinOrCreateRoom("Lane 1", rooms_test::PrivateRoom());
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return ann->IsInRoom(); }));
+  bob->JoinOrCreateRoom("Lane 1", rooms_test::PrivateRoom());
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return ann->PlayerCount() == 2; }));
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> sentAt;
+  double slowestMs = 0;
+  int got = 0;
+  bob->Callbacks.OnRemoteCall = [&](const std::string&, int, const rooms::Bytes& payload) {
+    const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - sentAt.at(payload.at(0))).count();
+    slowestMs = std::max(slowestMs, ms);
+    ++got;
+  };
+  std::vector<int> catFailures;
+  cat->Callbacks.OnJoinRoomFailed = [&](int code, const std::string&) { catFailures.push_back(code); };
+
+  // Two and a half seconds of play with Redis hung: heartbeats fall due and time out meanwhile,
+  // and Cat's new room needs the directory.
+  redis.Hang();
+  cat->JoinOrCreateRoom("Lane 2", rooms_test::PrivateRoom());
+  constexpr int Calls = 50;
+  for (int i = 0; i < Calls; ++i) {
+    sentAt.push_back(Clock::now());
+    ann->SendRemoteCall("OnOnlineVersusEncodedMessageReceived", {static_cast<std::uint8_t>(i)});
+    rooms_test::PumpFor(server.All(), 0.05);
+  }
+  ASSERT_TRUE(PumpUntil(server.All(), [&] { return got == Calls; }));
+  // The old directory call on the loop held each heartbeat's round for its whole time-out.
+  EXPECT_LT(slowestMs, 300) << "a call waited on the hung Redis";
+  ASSERT_EQ(catFailures, std::vector<int>{static_cast<int>(rooms::JoinFailure::ServiceFull)});
+
+  // Once Redis answers again, so does the directory.
+  redis.Resume();
+  ASSERT_TRUE(PumpUntil(server.All(), [&] {
+    if (!cat->IsInRoom() && catFailures.size() < 20 && server.Server->Stats().Rooms == 1) {
+      cat->JoinOrCreateRoom("Lane 2", rooms_test::PrivateRoom());
+      rooms_test::PumpFor(server.All(), 0.3);
+    }
+    return cat->IsInRoom();
+  }, 8));
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ TEST(RoomsProgram, LogsEachVisitorReportsStatsAndTellsClientsWhenTerminated) {
 }
 
 TEST(RoomsLoadTool, PairsOfBowlersLoseNothingOnAShortRun) {
-  RoomsProgram server("--stats-seconds 0");
+  // The tool's clients all come from 127.0.0.1 and connect at once: past one address's default
+  // share of handshakes under way (16).
+  RoomsProgram server("--stats-seconds 0 --max-half-open-per-address 20");
   ASSERT_TRUE(server.IsRunning()) << server.Log();
   const auto out = test_support::RunSixtyfeetTool(
       "rooms load --server 127.0.0.1:" + std::to_string(server.Port()) + " --key " +

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,23 +64,31 @@ struct TestServer {
     settings.Limits = limits;
     settings.RedisAddress = std::move(redis);
     settings.Hosts = hosts;
-    settings.Log = [](const std::string&) {};
+    // Quiet, unless SIXTYFEET_TEST_ROOMS_LOG asks to see the server's lines.
+    if (std::getenv("SIXTYFEET_TEST_ROOMS_LOG") == nullptr) settings.Log = [](const std::string&) {};
     std::string error;
     Server = rooms::RoomServerThread::Start(std::move(settings), error);
   }
 
   services::RoomsServerAddress Address() const { return {"127.0.0.1", Server->Port(), Keys.Public}; }
 
-  // A client connected as `nickname` and welcomed, or null when that did not happen in time.
-  services::RoomsClient* Connect(const std::string& nickname) {
+  // A client that has begun to connect as `nickname` (callbacks may be attached before any runs).
+  services::RoomsClient* StartConnect(const std::string& nickname,
+                                      const std::function<void(services::RoomsClient&)>& attach = {}) {
     auto client = std::make_unique<services::RoomsClient>();
     client->SetNickname(nickname);
+    if (attach) attach(*client);
     services::RoomsConnectSettings settings;
     settings.Server = Address();
     settings.AppVersion = 14;
     client->Connect(settings);
-    services::RoomsClient* raw = client.get();
     Clients.push_back(std::move(client));
+    return Clients.back().get();
+  }
+
+  // A client connected as `nickname` and welcomed, or null when that did not happen in time.
+  services::RoomsClient* Connect(const std::string& nickname) {
+    services::RoomsClient* raw = StartConnect(nickname);
     return PumpUntil({raw}, [raw] { return raw->IsConnectedAndReady(); }) ? raw : nullptr;
   }
 
@@ -104,12 +113,15 @@ inline rooms::RoomOptions PublicRoom() {
   return o;
 }
 
-// A raw ENet peer that does the handshake by hand and then sends sealed or unsealed bytes.
+// A raw ENet peer that does the handshake by hand and then sends sealed or unsealed bytes, from
+// any loopback address (127.0.0.2 is "another machine" to the server).
 class HostileClient {
 public:
-  explicit HostileClient(std::uint16_t port) {
+  explicit HostileClient(std::uint16_t port, const char* source = "127.0.0.1") {
     enet_initialize();
-    host = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress bind{};
+    enet_address_set_host_ip(&bind, source);
+    host = enet_host_create(&bind, 1, 1, 0, 0);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
@@ -122,6 +134,8 @@ public:
   }
 
   bool IsConnected() const { return isConnected; }
+  // The server's ENet disconnect code (rooms::DisconnectCode), once disconnected.
+  std::uint32_t DisconnectCode() const { return disconnectCode; }
 
   void SendRaw(const rooms::Bytes& bytes) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -176,7 +190,10 @@ private:
       if (enet_host_service(host, &e, 5) > 0) {
         const bool hit = wanted(e);
         if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-        if (e.type == ENET_EVENT_TYPE_DISCONNECT) isDisconnected = true;
+        if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+          isDisconnected = true;
+          disconnectCode = e.data;
+        }
         if (hit) return true;
       }
     }
@@ -187,6 +204,7 @@ private:
   ENetPeer* peer = nullptr;
   bool isConnected = false;
   bool isDisconnected = false;
+  std::uint32_t disconnectCode = 0;
   std::unique_ptr<rooms::SecureChannel> channel;
 };
 

@@ -16,6 +16,7 @@
 #include "minigames/pin_diagram.h"
 #include "minigames/splits_challenge_scene_manager.h"
 #include "session/game_manager.h"
+#include "rules/bowl_limits.h"
 #include "support/game_window_test.h"
 #include "support/sparse_drawing_platform.h"
 
@@ -47,7 +48,7 @@ protected:
   }
 
   // Down on the ball, a short backswing and a push straight up the screen at the pace of the
-  // speed (the ball follows the finger 2.25 m per screen height).
+  // speed (the ball follows the finger 2.25 m per screen height, the long side on a turned screen).
   void SwingStraight(float speed) {
     using engine::Vec2;
     MiniGameBowlCamera& controls = *Controller()->BowlCamera;
@@ -59,7 +60,7 @@ protected:
     std::vector<Vec2> path(6, ball);
     const Vec2 low = ball + Vec2{0, 0.1f * h};
     for (int i = 1; i <= 15; ++i) path.push_back(ball + (low - ball) * (static_cast<float>(i) / 15));
-    const float step = speed / 2.25f * h * FrameSeconds;
+    const float step = speed / SwingMetresPerScreenHeight * DragScreenFor(w, h).Height * FrameSeconds;
     for (Vec2 at = low; at.y - step > 0.03f * h;) {
       at.y -= step;
       path.push_back(at);
@@ -96,7 +97,7 @@ TEST_P(MiniGameTaskTest, SplitsFirstLeaveIsNamedAndDrawn) {
   Start("SplitsChallenge");
   auto& c = dynamic_cast<SplitsChallenge::SceneManager&>(*Controller());
   ASSERT_TRUE(IsShown(c.StageNameText));
-  EXPECT_EQ(c.StageNameText->Text, "3-10");
+  EXPECT_EQ(c.StageNameText->Text, "2-7") << "the easiest leave comes first";
   EXPECT_TRUE(IsShown(c.LeaveDiagram));
   SavePicture("splits_stage_01_leave");
 }

@@ -106,10 +106,11 @@ TEST_F(SplitsChallengeScreenTest, LeavesFromTheBowlCameraAndAConvertedSplitFromA
 TEST_F(SplitsChallengeScreenTest, LeaveIsNamedDrawnAndBigEnoughToSee) {
   Start();
   SplitsChallenge::SceneManager* c = Controller();
-  EXPECT_NE(FindText("3-10"), nullptr) << "the leave is not named";
+  // The first stage is the easiest leave, the 2-7.
+  EXPECT_NE(FindText("2-7"), nullptr) << "the leave is not named";
   ASSERT_NE(c->LeaveDiagram, nullptr);
   for (int pin = 1; pin <= 10; ++pin) {
-    EXPECT_EQ(c->LeaveDiagram->IsDrawnStanding(pin), pin == 3 || pin == 10) << "pin " << pin << " in the diagram";
+    EXPECT_EQ(c->LeaveDiagram->IsDrawnStanding(pin), pin == 2 || pin == 7) << "pin " << pin << " in the diagram";
   }
   const engine::Camera* view = test_support::ChildCamera(*c->BowlCamera);
   ASSERT_NE(view, nullptr);
@@ -132,6 +133,6 @@ TEST_F(SplitsChallengeScreenTest, LeaveIsNamedDrawnAndBigEnoughToSee) {
   c->OnBallSensored();
   ASSERT_TRUE(RunUntil([&] { return c->BallResultText != nullptr && c->BallResultText->IsActiveInHierarchy(); }, 16))
       << "no result line after the ball";
-  EXPECT_EQ(c->BallResultText->Text, "3 and 10 left");
+  EXPECT_EQ(c->BallResultText->Text, "2 and 7 left");
   SavePicture("splits_stage_01_result_720x1280.png");
 }

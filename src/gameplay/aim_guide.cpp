@@ -133,8 +133,9 @@ void AimGuide::Follow(const BowlCamera& controls, MeasureUnits units, const std:
   // hook to, as far as the setting's share of the most.
   const float spin = controls.BallBowlRotation.z > 180 ? controls.BallBowlRotation.z - 360 : controls.BallBowlRotation.z;
   spinShare = std::fmin(std::fabs(spin) / MaxSpinDegrees, 1.0f);
-  // A positive setting hooks a right-hander's ball to the left; the other hand mirrors it.
-  spinSide = spinShare < 0.005f ? 0 : ((spin > 0) != leftHanded ? -1 : 1);
+  // A positive setting hooks the ball to the left, whoever throws it: a left-hander's bands set
+  // the other sign (the controls turn them), so the meter shows the way the ball will go.
+  spinSide = spinShare < 0.005f ? 0 : (spin > 0 ? -1 : 1);
   const Vec2 meterCentre = ballAt + Vec2{0, 0.05f * h};
   CentreAt(*spinTrack, meterCentre, ppu);
   const float fillWidth = spinShare * (MeterWidth / 2 - 4);

@@ -24,7 +24,8 @@ TEST(RoomServerLimits, AnAddressPastItsShareIsRefusedAndToldWhy) {
     c.Callbacks.OnDisconnected = [&](const std::string& reason) { why = reason; };
   });
   ASSERT_TRUE(PumpUntil(server.All(), [&] { return !why.empty(); }));
-  EXPECT_EQ(why, "too many connections from your address (2)");
+  // The server's own words, inside the line the player is shown.
+  EXPECT_EQ(cat->LastDisconnect().Detail, "too many connections from your address (2)") << why;
   EXPECT_FALSE(cat->IsConnectedAndReady());
   // Another address has its own share.
   HostileClient dan(server.Server->Port(), "127.0.0.2");
@@ -50,11 +51,11 @@ TEST(RoomServerLimits, WhenFullTheAddressHoldingTheMostMakesWayNewestFirst) {
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(mallory[i]->WaitForDisconnect(0.2)) << "Mallory " << i;
   // Two and two: nobody holds more than a fair part, so the next is refused, and told why.
   std::string why;
-  server.StartConnect("Cat", [&](RoomsClient& c) {
+  RoomsClient* cat = server.StartConnect("Cat", [&](RoomsClient& c) {
     c.Callbacks.OnDisconnected = [&](const std::string& reason) { why = reason; };
   });
   ASSERT_TRUE(PumpUntil(server.All(), [&] { return !why.empty(); }));
-  EXPECT_EQ(why, "the server is full (4 players)");
+  EXPECT_EQ(cat->LastDisconnect().Detail, "the server is full (4 players)") << why;
   EXPECT_EQ(server.Server->Stats().Drops.MadeWay, 2u);
 }
 

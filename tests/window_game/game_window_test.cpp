@@ -40,11 +40,12 @@ bool IsShown(const engine::GameObject* object) { return object != nullptr && obj
 
 class GameScreenTest : public GameWindowTest {
 protected:
-  void StartBowling(const std::string& scene, GameMode mode, bool autoplay = false, int width = 1280, int height = 720) {
+  void StartBowling(const std::string& scene, GameMode mode, bool autoplay = false, int width = 1280, int height = 720,
+                    AIDifficulty difficulty = AIDifficulty::Amateur) {
     AppOptions options;
     options.Scene = scene;
     options.Mode = mode;
-    options.Difficulty = AIDifficulty::Amateur;
+    options.Difficulty = difficulty;
     options.SceneGiven = true;
     options.Autoplay = autoplay;
     StartGame(options, width, height);
@@ -223,11 +224,10 @@ TEST_F(GameScreenTest, BowlsTheFirstFrameByMouse) {
   }
 }
 
-// The built-in bowler plays until a strike; the banner comes up as the last pin goes down.
-// In a portrait window, where the built-in bowler's push is long enough to carry the ball over
-// the line while the finger still pushes, as it was calibrated.
+// Two world-class computers bowl until a strike (about one first ball in two strikes on the
+// House pattern); the banner comes up as the last pin goes down. In a portrait window.
 TEST_F(GameScreenTest, StrikeShowsTheBanner) {
-  StartBowling("TenPin", GameMode::SinglePlayer, /*autoplay=*/true, 720, 1280);
+  StartBowling("TenPin", GameMode::AIVersusAI, /*autoplay=*/false, 720, 1280, AIDifficulty::WorldClass);
   TurnReplaysOff();
   ASSERT_TRUE(RunUntil([&] { return IsShown(Controller()->StrikeEffect); }, 150)) << "no strike in 150 s";
   EXPECT_NE(FindText("STRIKE!"), nullptr);

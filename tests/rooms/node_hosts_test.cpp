@@ -136,11 +136,8 @@ TEST(RoomNodeHosts, SharesAndQueueCapsHoldOverAllHosts) {
 
   // Three more from 127.0.0.2 fill the node: Cat, from the players' address, takes the place of
   // the newest of them (outside a room), which may sit on any host.
-  std::vector<std::unique_ptr<HostileClient>> mallory;
-  for (int i = 0; i < 3; ++i) {
-    mallory.push_back(std::make_unique<HostileClient>(server.Server->Port(), "127.0.0.2"));
-    ASSERT_TRUE(mallory.back()->Greet(server.Keys.Public, "Mallory " + std::to_string(i)));
-  }
+  const auto mallory = GreetedClients(server.Server->Port(), server.Keys.Public, "127.0.0.2", 3);
+  ASSERT_EQ(mallory.size(), 3u);
   ASSERT_TRUE(server.Connect("Cat"));
   ASSERT_TRUE(mallory[2]->WaitForDisconnect());
   EXPECT_EQ(mallory[2]->DisconnectCode(), rooms::MadeWay);

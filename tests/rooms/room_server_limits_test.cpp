@@ -37,11 +37,8 @@ TEST(RoomServerLimits, WhenFullTheAddressHoldingTheMostMakesWayNewestFirst) {
   rooms::Limits limits;
   limits.MaxClients = 4;
   TestServer server(limits);
-  std::vector<std::unique_ptr<HostileClient>> mallory;
-  for (int i = 0; i < 4; ++i) {
-    mallory.push_back(std::make_unique<HostileClient>(server.Server->Port(), "127.0.0.2"));
-    ASSERT_TRUE(mallory.back()->Greet(server.Keys.Public, "Mallory " + std::to_string(i)));
-  }
+  const auto mallory = GreetedClients(server.Server->Port(), server.Keys.Public, "127.0.0.2", 4);
+  ASSERT_EQ(mallory.size(), 4u);
   ASSERT_TRUE(server.Connect("Ann"));
   EXPECT_TRUE(mallory[3]->WaitForDisconnect());
   EXPECT_EQ(mallory[3]->DisconnectCode(), rooms::MadeWay);

@@ -208,4 +208,16 @@ private:
   std::unique_ptr<rooms::SecureChannel> channel;
 };
 
+// count greeted peers from one address ("NAME 0", "NAME 1", …); empty when a greeting fails.
+inline std::vector<std::unique_ptr<HostileClient>> GreetedClients(std::uint16_t port, const rooms::PublicKey& serverKey,
+                                                                  const char* source, int count,
+                                                                  const std::string& name = "Mallory") {
+  std::vector<std::unique_ptr<HostileClient>> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<HostileClient>(port, source));
+    if (!clients.back()->Greet(serverKey, name + " " + std::to_string(i))) return {};
+  }
+  return clients;
+}
+
 }  // namespace rooms_test

@@ -9,6 +9,7 @@
 
 namespace {
 
+using rooms_test::GreetedClients;
 using rooms_test::HostileClient;
 using rooms_test::PrivateRoom;
 using rooms_test::PumpUntil;

@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage.h"
 #include "engine/ui/text_widget.h"
+#include "lane/pin_rack_layout.h"
 #include "lane/sweep.h"
 #include "minigames/mini_game_bowl_camera.h"
 #include "minigames/splits_challenge_scene_manager.h"
@@ -172,9 +173,19 @@ protected:
 
 // The real sensors: the missing ball reaches the sweep (dropped 0.5 s later) and the pit, the
 // leave is watched for 3.5 s, and the same leave stands again for the next ball, sweep lifted.
+// A stage's leave is set exactly on the spots, never with the ten-pin pinsetter's small misses:
+// every try and every game meets the leave its solution was found on.
 TEST_F(SplitsChallengeFlowTest, AMissIsJudgedFromThePitAndTheSameLeaveStandsAgain) {
   Start();
   EXPECT_EQ(C().CurrentStageIndex(), 0);
+  const std::vector<Vec3> spots = ComputePinPositions(10, {0, 0, lane_geometry::HeadPinZ});
+  ASSERT_EQ(CurrentStage().PinNumbers.size(), CurrentStage().PinsOriginalPoses().size());
+  for (std::size_t i = 0; i < CurrentStage().PinNumbers.size(); ++i) {
+    const Vec3& spot = spots.at(static_cast<std::size_t>(CurrentStage().PinNumbers[i] - 1));
+    const Vec3& pose = CurrentStage().PinsOriginalPoses()[i].Position;
+    EXPECT_NEAR(pose.x, spot.x, 1e-4f) << "pin " << CurrentStage().PinNumbers[i];
+    EXPECT_NEAR(pose.z, spot.z, 1e-4f) << "pin " << CurrentStage().PinNumbers[i];
+  }
   ASSERT_EQ(C().Sweep->Mode(), SweepMode::Lifted);
   BowlPastTheLeave();
   ASSERT_TRUE(RunUntil([&] { return C().State() == SceneManagerState::BallSensored; }, 6)) << "the pit never saw the ball";

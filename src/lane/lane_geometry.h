@@ -84,13 +84,11 @@ constexpr float SensorHeight = 0.35f;
 
 // Pins: 15 in tall, regulation profile, 3 lb 8 oz (the middle of the allowed 3 lb 6 oz to 3 lb 10
 // oz), centre of gravity 5 3/4 in above the base (allowed: 5 40/64 to 5 60/64 in). The moments of
-// inertia are those of the profile as a solid of one density about that centre of gravity (about
-// 0.0131 kg m^2 end over end, 0.0019 about the pin's own axis) times PinInertiaFactor: the
-// hollowed core and the plastic coat put the mass farther out (0.0177 and 0.0026).
+// inertia follow from the profile as a solid of one density about that centre of gravity (about
+// 0.0131 kg m^2 end over end, 0.0019 about the pin's own axis).
 constexpr float PinHeight = 15 * Inch;
 constexpr float PinWeightInPounds = 3.5f;
 constexpr float PinCenterOfMassHeight = 5.75f * Inch;
-constexpr float PinInertiaFactor = 1.35f;
 // Rack spacing: 12 in between neighbouring spots, 10.375 in between rows.
 constexpr float PinSpacing = 12 * Inch;
 constexpr float PinRowSpacing = 10.375f * Inch;

@@ -36,7 +36,6 @@ Pin::Pin(engine::PhysicsWorld& world, const PinSettings& settings, const engine:
   def.MaxDepenetrationVelocity = settings.MaxDepenetrationVelocity;
   def.UserData = static_cast<engine::GameObject*>(this);
   body = std::make_unique<engine::RigidBody>(world, std::move(def));
-  if (settings.InertiaFactor != 1) body->SetInertia(body->Inertia() * settings.InertiaFactor);
   body->OnContactBegin = [this](const engine::ContactEvent& contact) { OnContactBegin(contact); };
   AddChild<engine::GameObject>("Pin");
   LocalPosition = spot;

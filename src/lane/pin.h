@@ -15,13 +15,6 @@
 struct PinSettings {
   float WeightInPounds = lane_geometry::PinWeightInPounds;
   engine::Vec3 CenterOfMass{0, lane_geometry::PinCenterOfMassHeight, 0};  // pin's own frame
-  // The moments of inertia over those of a solid pin of one density with the same profile and
-  // weight. A real pin is no such solid: its maple core is hollowed in the belly, around the
-  // centre of gravity, and the whole pin wears a dense plastic coat, which moves its mass away
-  // from the centre (no published figure). Chosen from the pin-carry grids: a pin slower to
-  // tip and spin lets a flat pocket hit through less often, while the 4-6 degree hits that
-  // drive the pins into one another still carry.
-  float InertiaFactor = lane_geometry::PinInertiaFactor;
   float LinearSleepThreshold = 0.05f;   // m/s
   float AngularSleepThreshold = 0.15f;  // rad/s; a pin wedged in the gutter jitters at about 0.1
   // Behind the deck, in the pit, a pin is out of play and may sleep while it still stirs: a pin

@@ -27,7 +27,6 @@ using Json = nlohmann::ordered_json;
 
 const char* const Help =
     "usage: sixtyfeet-tool aitables generate [--pattern NAME|all] [--jobs N] [--out DIR] [--quick]\n"
-    "                                        [--quick-spares]\n"
     "                                        [--checkpoint-dir DIR] [--fresh] [--strike-only]\n"
     "                                        [--strike-weight W]\n"
     "       sixtyfeet-tool aitables dump FILE\n"
@@ -38,20 +37,18 @@ const char* const Help =
     "          pattern: the strike ball at a full rack (key 0) and the ball that converts each of the\n"
     "          1022 leaves best, judged over the WorldClass variation, then refines the strike release\n"
     "          and the leaves met often (three pins or fewer standing, or left by the strike ball in a\n"
-    "          probe of first balls) for the best WorldClass game first, preferring among lines about\n"
-    "          as good for it those the Professional variation also makes, and writes\n"
-    "          TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
+    "          probe of first balls) under the WorldClass and the Professional variation together, and\n"
+    "          writes TenPin{Name}OilPatternAIManager.bytes. Resumes from a checkpoint per pattern.\n"
     "  --pattern NAME|all   oil pattern by name (House, Bear, ... or the shown name), index 0-8, or all\n"
     "                       (default all)\n"
     "  --jobs N             worker threads (default: all cores)\n"
     "  --out DIR            where the tables go (default assets/ai)\n"
     "  --quick              fewer variation trials and shots per rack (about a third of the time)\n"
-    "  --quick-spares       the full search for the strike release, the quick one for the leaves\n"
     "  --checkpoint-dir DIR where the checkpoints go (default .aitables-checkpoint)\n"
     "  --fresh              ignore any checkpoint and search every rack again\n"
     "  --strike-only        search only the strike release again and put it into the table in --out\n"
     "  --strike-weight W    how much a Professional strike counts against a WorldClass one when the\n"
-    "                       strike release is refined (default 0.1; 0 judges WorldClass alone)\n"
+    "                       strike release is refined (default 1; 0 judges WorldClass alone)\n"
     "\n"
     "dump      prints a table file as JSON: version, count and the entries with the standing pins.\n"
     "          Exits 1 when the file is not a whole table, or when it is named as a packaged table\n"
@@ -112,13 +109,6 @@ int RunGenerate(const std::vector<std::string>& args) {
     if (name == "--quick") {
       options.Settings = AISearchSettings::Quick();
       options.Refinement = RobustRefinementSettings::Quick();
-    } else if (name == "--quick-spares") {
-      // The strike release keeps the full search; the 1022 leaves get the quick one.
-      const AISearchSettings quick = AISearchSettings::Quick();
-      options.Settings.SpareTrials = quick.SpareTrials;
-      options.Settings.MaxSpareShots = quick.MaxSpareShots;
-      options.Refinement.Spare = RobustRefinementSettings::Quick().Spare;
-      options.Refinement.LeaveProbeTrials = RobustRefinementSettings::Quick().LeaveProbeTrials;
     } else if (name == "--fresh") {
       options.Fresh = true;
     } else if (name == "--strike-only") {

@@ -11,11 +11,8 @@
 struct RobustJudging {
   int WorldClassTrials = 0;
   int ProfessionalTrials = 0;
-  // How much a Professional clear counts against a WorldClass one. The table is the
-  // WorldClass bowler's first: a small weight lets the Professional choose only among lines
-  // within a pin or two of the best WorldClass game (a tenth of a strike rate is about two pins
-  // a game; for a spare, a whole Professional trial set weighs less than one WorldClass trial).
-  float ProfessionalWeight = 0.1f;
+  // How much a Professional clear counts against a WorldClass one.
+  float ProfessionalWeight = 0.5f;
   int MaxShots = 0;  // simulated balls the refinement may spend on one rack
   // A release clearing fewer WorldClass trials than this never beats one that clears more, so a
   // heavy Professional weight cannot trade the WorldClass bowler's strikes away.
@@ -27,11 +24,11 @@ struct RobustJudging {
 };
 
 struct RobustRefinementSettings {
-  RobustJudging Strike{96, 96, 0.1f, 30000, 0.85f, 10};
-  RobustJudging Spare{12, 24, 0.08f, 250, 0, 3};
+  RobustJudging Strike{96, 96, 1.0f, 30000, 0.85f, 10};
+  RobustJudging Spare{12, 24, 1.0f, 250, 0, 3};
   // First balls of each strength bowled with the strike release to find the leaves met often.
   int LeaveProbeTrials = 48;
-  static RobustRefinementSettings Quick() { return {{48, 48, 0.1f, 10000, 0.85f, 10}, {6, 10, 0.15f, 80, 0, 2}, 24}; }
+  static RobustRefinementSettings Quick() { return {{48, 48, 1.0f, 10000, 0.85f, 10}, {6, 10, 1.0f, 80, 0, 2}, 24}; }
   bool operator==(const RobustRefinementSettings&) const = default;
 };
 

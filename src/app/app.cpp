@@ -388,7 +388,7 @@ int RunHeadless(const AppOptions& o) {
       RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds,
                            [&] { return engine.GetTime().RealTimeSinceStartup >= quitAt; });
       gm.OnlineVersus->DisconnectOnlineVersusMasterServer();
-      gm.IsOnlineVersusRemotePlayerConnected = false;
+      gm.SetIsOnlineVersusRemotePlayerConnected(false);
     }
   }
   GameManager::DestroyInstance();

@@ -6,9 +6,10 @@
 #include "engine/ui/text_widget.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/online_versus_play.h"
 #include "gameplay/show_object.h"
 #include "gameplay/game_summary.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
@@ -64,7 +65,7 @@ engine::Sequence GamePlaySceneManager::GameEndSequence() {
   session.OpponentScore = players.size() > 1 ? players[1].GetFramesTotalScore() : 0;
   session.Today = engine::Clock::Today();
   session.IsOnlineVersusGameResultCounts = isOnlineVersusGameResultCounts;
-  session.IsOnlineVersusMatchPublic = gm.IsOnlineVersusMatchPublic;
+  session.IsOnlineVersusMatchPublic = gm.IsOnlineVersusMatchPublic();
   GameEndRecords records{gm.GameStatistic(), gm.DailyTournamentStatus(), SeriesOf(gm, session.Type)};
   const GameEndOutcome outcome = UpdateRecordsForGameEnd(session, records, services::GamesService::Instance());
 

@@ -19,7 +19,6 @@
 #include "engine/game_object.h"
 #include "engine/sequence.h"
 #include "gameplay/game_end_records.h"
-#include "gameplay/online_versus_turns.h"
 #include "gameplay/tracked_shot.h"
 #include "looks/ball_looks.h"
 #include "records/game_in_progress.h"
@@ -41,6 +40,7 @@ class Widget;
 }  // namespace engine
 class AITurn;
 class AimGuide;
+class OnlineVersusPlay;
 class PathPreview;
 class Ball;
 class BowlCamera;
@@ -158,8 +158,8 @@ public:
   engine::GameObject* TitleWonEffect = nullptr;
   engine::GameObject* EliminatedEffect = nullptr;
   ::ShotTrackingCard* ShotTrackingCard = nullptr;  // optional
-  // Online play's part of the scene; absent until online play is built.
-  OnlineVersusTurns* OnlineVersus = nullptr;
+  // Online play's part of the scene; absent unless the game is online and has an opponent.
+  OnlineVersusPlay* OnlineVersus = nullptr;
 
   // ---- properties set on creation ----
   BallMaterialPair PlayerBallMaterials;
@@ -225,15 +225,6 @@ public:
   void OnGameEndQuitButtonClicked();
   // Escape or a phone's back button.
   void OnBackPressed();
-
-  // ---- online play's queues (filled by the game manager's message routing) ----
-  std::deque<OnlineVersusShotResult> ReceivedOnlineVersusShotResults;
-  std::deque<int> ReceivedOnlineVersusChangeBallIndices;
-  bool isSendOnlineVersusPhysicsCorrectionMessages = false;
-  bool isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
-  int nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
-  bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
-  int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
 
   // The hand-over line for the opponent's frames after they are gone, or empty before that.
   std::string HandOverText() const;

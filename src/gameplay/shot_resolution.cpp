@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/log.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/online_versus_play.h"
 #include "gameplay/show_object.h"
 #include "gameplay/shot_tracking_card.h"
 #include "gameplay/tracked_shot.h"
@@ -121,14 +122,15 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
   if (Mode() == GameMode::OnlineVersus && player != nullptr) {
     if (player->Type() == PlayerType::Human) {
-      isSendOnlineVersusPhysicsCorrectionMessages = false;
       if (OnlineVersus != nullptr) {
+        OnlineVersus->StopSendingCorrections();
         OnlineVersus->SendShotResult({player->CurrentFrameIndex(), player->CurrentShotIndex(), fallenPinIndices});
       }
     } else if (player->Type() == PlayerType::Remote) {
       float waited = 0;
       float sinceRead = 0;
-      while (ReceivedOnlineVersusShotResults.empty() && gm.IsOnlineVersusRemotePlayerConnected) {
+      auto hasResult = [this] { return OnlineVersus != nullptr && OnlineVersus->Opponent().HasShotResult(); };
+      while (!hasResult() && gm.IsOnlineVersusRemotePlayerConnected()) {
         co_await engine::WaitSeconds{ResolutionWaitSeconds};
         sinceRead += ResolutionWaitSeconds;
         const bool mayStillCome = OnlineVersus != nullptr && OnlineVersus->IsInOnlineVersusRoom() &&
@@ -144,19 +146,18 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
       }
       // A result that arrived is the bowler's own reading, even when the bowler left right
       // after sending it (the leave follows the result on the wire).
-      if (!ReceivedOnlineVersusShotResults.empty()) {
+      if (hasResult()) {
         if (sinceRead > RemoteResultLateSeconds + WaitCountSlack) {
           char late[32];
           std::snprintf(late, sizeof late, "%.1f", sinceRead);
           engine::LogInfo(std::string("The remote player's shot result came ") + late +
                           " s after this device had read its pins.");
         }
-        std::vector<int> senderFallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
-        ReceivedOnlineVersusShotResults.pop_front();
-        if (OnlineVersus != nullptr) OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);
+        std::vector<int> senderFallenPinIndices = OnlineVersus->Opponent().TakeShotResult()->FallenPinIndices;
+        OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);
         fallenPinIndices = std::move(senderFallenPinIndices);
       }
-      isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
+      if (OnlineVersus != nullptr) OnlineVersus->StopTakingCorrections();
     }
     std::string pins;
     for (int pin : fallenPinIndices) pins += (pins.empty() ? "" : ",") + std::to_string(pin);

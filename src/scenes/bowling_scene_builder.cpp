@@ -1,6 +1,7 @@
 #include "scenes/bowling_scene_builder.h"
 
-#include "online/online_versus_play.h"
+#include "gameplay/online_versus_play.h"
+#include "online/online_versus_session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,8 +260,8 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   // Players, cameras and the replay.
   PlayersSession session;
   session.Mode = gm.GameMode();
-  session.OnlineVersusPlayOrderToken = gm.OnlineVersusPlayOrderToken;
-  session.OnlineVersusRemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken;
+  session.OnlineVersusPlayOrderToken = gm.OnlineVersusPlayOrderToken();
+  session.OnlineVersusRemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken();
   PlayersManager& players = root.AddChild<PlayersManager>(lane.Pins(), session);
   BowlCamera& bowlCamera = AddBowlCamera(root, controller, lane);
   ReplayCamera& replayCamera = AddReplayCamera(root, lane.Pins(), tuning);
@@ -298,7 +299,7 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
     controller.AIManager = &scene.Own(std::move(computer));
   }
   if (gm.GameMode() == GameMode::OnlineVersus && gm.OnlineVersus != nullptr) {
-    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(*gm.OnlineVersus, controller);
+    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(static_cast<match::RemoteOpponent&>(*gm.OnlineVersus), controller);
   }
   BowlingHudOptions hud;
   hud.ScoreboardCount = tuning.ScoreboardCount;

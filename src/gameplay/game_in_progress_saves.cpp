@@ -22,7 +22,7 @@ void GamePlaySceneManager::SaveGameInProgress() {
   game.Difficulty = GameManager::Instance().AIDifficulty;
   game.OilPatternIndex = oilPatternIndex;
   game.StartPlayerIndex = PlayersManager->StartPlayerIndex();
-  game.Balls = ballsBowled;
+  game.Balls = Match->BallsBowled();
   game.OpponentBallMaterials = OpponentBallMaterials;
   game.RandomState = engine::Random::Shared().GetState();
   if (PinsManager != nullptr) game.SpottingState = PinsManager->SpottingState();
@@ -47,8 +47,7 @@ std::vector<int> GamePlaySceneManager::CarryOnSavedGame(const GameInProgress& ga
     }
     // A split is judged on the ball at a full rack; the spare ball after it still shows it.
     isSplit = player->CurrentShotType() == ShotType::StrikeShot && PinsManager != nullptr && PinsManager->IsSplit(fallen);
-    ballsBowled.push_back(fallen);
-    PlayersManager->InsertScore(fallen);
+    Match->ScoreBall(fallen);
     lastFallen = fallen;
   }
   const auto& players = PlayersManager->Players();

@@ -194,7 +194,7 @@ void GamePlaySceneManager::SetUpOpponentName() {
       OpponentNameText->SetActive(true);
       OpponentNameText->Text = gm.OnlineVersusRemotePlayerName();
       if (gm.IsOnlineVersusMatchPublic()) {
-        OpponentNameText->Text += " (" + WinCountText(gm.OnlineVersusRemotePlayerWinCount()) + ")";
+        OpponentNameText->Text += " (" + match::WinCountText(gm.OnlineVersusRemotePlayerWinCount()) + ")";
       }
       break;
     case GameMode::VersusAI:
@@ -396,7 +396,7 @@ void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute
 engine::Sequence GamePlaySceneManager::StartSequence() {
   GameManager& gm = GameManager::Instance();
   trackedShots.clear();
-  ballsBowled.clear();
+  Match->StartGame();
   gm.IsPaused = true;
   if (CurrentPlayerType() != PlayerType::Human) {
     ShowOpponentBall(0);

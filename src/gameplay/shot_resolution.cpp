@@ -52,9 +52,8 @@ void GamePlaySceneManager::PlayCrowdSound(const engine::AudioClip& clip, float v
 void GamePlaySceneManager::ShowStrikeOrSpare() {
   const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
   if (player == nullptr) return;
-  const bool isHuman = player->Type() == PlayerType::Human;
   const bool isHundredPin = SceneGameType() == GameType::HundredPin;
-  services::IGamesService& games = services::GamesService::Instance();
+  Match->ReportStrikeOrSpare(isSplit);
 
   if (player->CurrentShotType() == ShotType::SpareShot) {
     ShowObject(SpareEffect, true);
@@ -63,10 +62,6 @@ void GamePlaySceneManager::ShowStrikeOrSpare() {
       PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
     } else {
       PlayCrowdSound(SpareClapsAudioClip, SpareClapsVolume);
-    }
-    if (isHuman && isSplit && !isHundredPin && games.IsSignedIn()) {
-      games.UnlockAchievement(GPGSIds::achievement_split_converter);
-      games.IncrementAchievement(GPGSIds::achievement_split_conversion_expert, 1, [](bool) {});
     }
     return;
   }
@@ -77,13 +72,6 @@ void GamePlaySceneManager::ShowStrikeOrSpare() {
     ShowObject(ConsecutiveStrikeEffects[static_cast<std::size_t>(inRow - 1)], true);
   }
   PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
-  if (isHuman && games.IsSignedIn()) {
-    if (isHundredPin) {
-      games.UnlockAchievement(GPGSIds::achievement_mega_strike);
-    } else if (inRow >= 0 && inRow < static_cast<int>(tenPinGameConsecutiveStrikeAchievementIds.size())) {
-      games.UnlockAchievement(tenPinGameConsecutiveStrikeAchievementIds[static_cast<std::size_t>(inRow)]);
-    }
-  }
 }
 
 engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
@@ -181,8 +169,7 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   }
 
   // 8 and 9.
-  ballsBowled.push_back(fallenPinIndices);
-  PlayersManager->InsertScore(fallenPinIndices);
+  Match->ScoreBall(fallenPinIndices);
   const auto& players = PlayersManager->Players();
   for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
     if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
@@ -221,7 +208,7 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   ShowShotTrackingCard(trackedShots.back(), true);
 
   // The player's own balls, in every mode, go to the games service for the statistics page.
-  services::IGamesService& games = services::GamesService::Instance();
+  services::IGamesService& games = Match->GamesService();
   if (player->Type() != PlayerType::Human || !games.IsSignedIn()) return;
   const TrackedShot& kept = trackedShots.back();
   const ShotFigures& f = kept.Figures;

@@ -5,7 +5,6 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "lane/pins_manager.h"
 #include "scoring/players_manager.h"
-#include "scoring/scoreboard.h"
 #include "session/game_manager.h"
 
 bool GamePlaySceneManager::IsSavedBetweenBalls() const {
@@ -49,10 +48,6 @@ std::vector<int> GamePlaySceneManager::CarryOnSavedGame(const GameInProgress& ga
     isSplit = player->CurrentShotType() == ShotType::StrikeShot && PinsManager != nullptr && PinsManager->IsSplit(fallen);
     Match->ScoreBall(fallen);
     lastFallen = fallen;
-  }
-  const auto& players = PlayersManager->Players();
-  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
-    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
   }
   const PlayersManager::Player* next = PlayersManager->CurrentPlayer();
   if (next == nullptr || next->CurrentShotType() != ShotType::SpareShot) isSplit = false;

@@ -88,6 +88,8 @@ void GamePlaySceneManager::OnCreated() {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
+  // Each scored ball shows on the scoreboards at once.
+  Match->BallScored = [this](const std::vector<int>&) { UpdateScoreboards(); };
   continuing = gm.TakePendingContinue();
   isPlayerLeftHanded = BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded;
   if (BowlCamera != nullptr) BowlCamera->SetLeftHanded(isPlayerLeftHanded);
@@ -361,6 +363,13 @@ void GamePlaySceneManager::HideShotEffects() {
   ShowObject(SpareEffect, false);
   ShowObject(SplitEffect, false);
   ShowObject(ShotTrackingCard, false);
+}
+
+void GamePlaySceneManager::UpdateScoreboards() {
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
+    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
+  }
 }
 
 // ---- online play ----

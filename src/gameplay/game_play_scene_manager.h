@@ -258,6 +258,7 @@ private:
   void ShowOpponentBall(int ballIndex);
   void ShowOnlyChangeBallButton(int buttonIndex);
   void ShowCurrentPlayerArrow();
+  void UpdateScoreboards();
   void ShowBowlCamera();
   void ShowReplayCamera();
   void PlaceShotBanners(bool isReplay);

@@ -170,10 +170,6 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
 
   // 8 and 9.
   Match->ScoreBall(fallenPinIndices);
-  const auto& players = PlayersManager->Players();
-  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
-    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
-  }
 
   // 10 and 11.
   if (ReplayManager != nullptr) ReplayManager->StopRecording();

@@ -106,9 +106,9 @@ if(SELF_TEST)
   endif()
   file(REMOVE_RECURSE ${tree})
 
-  # Each never-rule of the game, on a tree laid out in the game's own order: a sound tree passes,
-  # and one upward include planted for every rule is named, whether the order alone or only the
-  # rule forbids it.
+  # Each never-rule of the game, on a tree of the game's own layers: a sound tree passes, and one
+  # include planted for every rule is named by the rule itself, in an order that puts the
+  # included layer just below the including one, so that only the rule forbids it.
   if(LAYERS)
     set(tree ${WORK_DIR}/layer_check_self_test_rules)
     file(REMOVE_RECURSE ${tree})
@@ -124,11 +124,15 @@ if(SELF_TEST)
       string(REPLACE ">" ";" sides "${rule}")
       list(GET sides 0 from)
       list(GET sides 1 to)
+      set(order ${LAYERS})
+      list(REMOVE_ITEM order ${to})
+      list(FIND order ${from} fromIndex)
+      list(INSERT order ${fromIndex} ${to})
       set(planted_file src/${from}/planted_${to}.cpp)
       file(WRITE ${tree}/${planted_file} "#include \"${to}/${to}_part.h\"\n")
-      find_layer_problems(${tree} "${LAYERS}" "${NEVER_RULES}" found)
+      find_layer_problems(${tree} "${order}" "${NEVER_RULES}" found)
       file(REMOVE ${tree}/${planted_file})
-      list(FILTER found INCLUDE REGEX "^${planted_file} includes \"${to}/${to}_part.h\": ")
+      list(FILTER found INCLUDE REGEX "^${planted_file} includes \"${to}/${to}_part.h\": ${from} never includes ${to}$")
       if(found)
         message(STATUS "  ${rule}: ${found}")
       else()

@@ -18,7 +18,7 @@
 #include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "tool_command.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/render/image.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/font.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/pin_carry.h"
 #include "tool_command.h"
 

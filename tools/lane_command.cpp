@@ -21,7 +21,7 @@
 #include "engine/random.h"
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/pin_carry.h"
 #include "lane_carry.h"
 #include "rules/bowl_limits.h"

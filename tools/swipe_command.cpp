@@ -20,7 +20,7 @@
 #include "engine/log.h"
 #include "lane/lane_geometry.h"
 #include "lane/lane_shot.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "rules/bowl_limits.h"
 #include "tool_command.h"
 

@@ -10,7 +10,7 @@
 #include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "engine/storage.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 
 int ChooseAITableOilMapIndex(const AITableChoice& choice) {
   if (choice.Type != GameType::TenPin) return 0;

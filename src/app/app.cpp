@@ -19,7 +19,9 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
+#include "engine/ui/button.h"
 #include "gameplay/ai_turn.h"
+#include "gameplay/game_play_scene_manager.h"
 #include "minigames/splits_stage.h"
 #include "minigames/stage_file.h"
 #include "online/online_versus_lan.h"
@@ -124,6 +126,34 @@ bool EnterDailyEventHeadless(const AppOptions& o, int gamesPlayed) {
                  state.StatusText.c_str());
   }
   return state.IsEntryAllowed;
+}
+
+// Games after the first are played again on the game-end screen, as a player does: the same
+// scene and players, and with two players the other one bowls first. Daily events go back
+// through the menu's way in, which enters the day's event; an online game offers no play-again
+// and meets its opponent again.
+bool IsPlayedAgainOnTheGameEndScreen(const AppOptions& o) {
+  if (o.Scene == "HundredPin") return o.Mode == GameMode::SinglePlayer;
+  if (o.Scene != "TenPin") return false;
+  return o.Mode == GameMode::SinglePlayer || o.Mode == GameMode::VersusAI || o.Mode == GameMode::AIVersusAI;
+}
+
+// Presses the game-end screen's play-again button of the bowling scene shown; false (with a log
+// line) when there is no ended game whose button can be pressed.
+bool PressPlayAgain() {
+  SceneManager* active = GameManager::Instance().ActiveSceneManager;
+  if (active == nullptr || active->Kind() != SceneManagerKind::BowlingGame) {
+    engine::LogError("No bowling game is shown to play again.");
+    return false;
+  }
+  auto& game = static_cast<GamePlaySceneManager&>(*active);
+  const bool isOffered = game.GameEndPlayAgainButton == nullptr || game.GameEndPlayAgainButton->Interactable;
+  if (game.State() != GamePlaySceneManagerState::GameEnded || !isOffered) {
+    engine::LogError("The game shown has no play-again to press.");
+    return false;
+  }
+  game.OnGameEndPlayAgainButtonClicked();
+  return true;
 }
 
 // Holds a headless online game to the real clock (sped up by --speed): the other device and the
@@ -364,7 +394,13 @@ int RunHeadless(const AppOptions& o) {
     }
     gameStartSim = engine.GetTime().RealTimeSinceStartup;
     wallStart = std::chrono::steady_clock::now();
-    StartConfiguredGame(o);
+    if (game == 1 || !IsPlayedAgainOnTheGameEndScreen(o)) {
+      StartConfiguredGame(o);
+    } else if (!PressPlayAgain()) {
+      GameManager::DestroyInstance();
+      engine.Reset();
+      return 1;
+    }
     while (finished < game && !engine.IsQuitting()) {
       engine.RunFrame(HeadlessFrameSeconds);
       if (isOnline) pacer.AfterFrame(HeadlessFrameSeconds);
@@ -388,7 +424,7 @@ int RunHeadless(const AppOptions& o) {
       RunOnlineFramesUntil(pacer, OnlineConnectWallSeconds,
                            [&] { return engine.GetTime().RealTimeSinceStartup >= quitAt; });
       gm.OnlineVersus->DisconnectOnlineVersusMasterServer();
-      gm.IsOnlineVersusRemotePlayerConnected = false;
+      gm.SetIsOnlineVersusRemotePlayerConnected(false);
     }
   }
   GameManager::DestroyInstance();

@@ -1,7 +1,6 @@
 #include "app/outside_services_hooks.h"
 
 #include "engine/log.h"
-#include "frontend/splash_screen_scene_manager.h"
 #include "online/online_versus_session.h"
 
 OutsideServicesHooks::OutsideServicesHooks()

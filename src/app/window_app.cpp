@@ -13,7 +13,7 @@
 #include "engine/window/sdl_window.h"
 #include "frontend/frames_per_second_manager.h"
 #include "frontend/main_menu_outside_services.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "looks/alley_looks.h"
 #include "online/online_versus_lan.h"
 #include "online/online_versus_session.h"

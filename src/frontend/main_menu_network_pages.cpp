@@ -4,9 +4,9 @@
 // on the network failed.
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
-#include "frontend/main_menu_online_versus.h"
+#include "online/online_versus_lobby.h"
 #include "frontend/main_menu_scene_manager.h"
-#include "frontend/online_versus_network_lobby.h"
+#include "online/online_versus_network_lobby.h"
 
 namespace {
 

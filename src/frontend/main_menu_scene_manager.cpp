@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -14,7 +15,8 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget.h"
 #include "engine/url_opener.h"
-#include "frontend/main_menu_online_versus.h"
+#include "online/online_versus_lobby.h"
+#include "online/online_versus_session.h"
 #include "frontend/main_menu_widgets.h"
 #include "engine/input/text_input.h"
 #include "records/daily_event_rules.h"
@@ -63,12 +65,20 @@ MainMenuSceneManager::MainMenuSceneManager(engine::Scene& scene_)
 }
 
 MainMenuSceneManager::~MainMenuSceneManager() {
+  for (OnlineVersusLobby* lobby : subscribedLobbies) lobby->Unsubscribe(this);
   if (GameManager::HasInstance() && GameManager::Instance().ActiveSceneManager == this) {
     GameManager::Instance().ActiveSceneManager = nullptr;
   }
 }
 
 void MainMenuSceneManager::Start() {
+  // The online session tells this menu what happened while it is the scene shown: the one the
+  // pages use and the game manager's (the same one in the game; a test may give the pages another).
+  for (OnlineVersusLobby* lobby : {OnlineVersus, static_cast<OnlineVersusLobby*>(GameManager::Instance().OnlineVersus)}) {
+    if (lobby == nullptr || std::find(subscribedLobbies.begin(), subscribedLobbies.end(), lobby) != subscribedLobbies.end()) continue;
+    lobby->Subscribe(this);
+    subscribedLobbies.push_back(lobby);
+  }
   // 1. Black at first.
   if (BlackOverlay != nullptr) {
     BlackOverlay->Alpha = 1;

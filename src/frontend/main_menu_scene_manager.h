@@ -16,6 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/sequence.h"
 #include "frontend/bowling_pictures.h"
+#include "online/online_versus_lobby.h"
 #include "records/game_in_progress.h"
 #include "records/shot_tracking_setting.h"
 #include "rules/game_types.h"
@@ -37,11 +38,10 @@ namespace services {
 class AdvertisingService;
 }
 class CustomizeOilPatternView;
-class OnlineVersusLobby;
 class TextEntryBox;
 class OnlineVersusNetworkLobby;
 
-class MainMenuSceneManager : public engine::GameObject, public SceneManager {
+class MainMenuSceneManager : public engine::GameObject, public SceneManager, public OnlineVersusLobbyEvents {
  public:
   // The longest room name the keypad builds: the longest the room service takes.
   static constexpr std::size_t MaxRoomNameLength = rooms::DefaultMaxRoomNameBytes;
@@ -278,19 +278,13 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void OnTenPinGameOnlineVersusNetworkConfirmPageBackButtonClicked();
   void OnTenPinGameOnlineVersusNetworkFailedPageBackButtonClicked();
 
-  // ---- told by the game manager while this menu is the active scene ----
-  void OnConnectedToOnlineVersusMasterServer();
-  // The room service could not be reached (or dropped the connection) while the menu waited;
-  // cause is the one line that says why ("No server answered at 127.0.0.1:47600.").
-  void OnOnlineVersusServiceUnreachable(const std::string& cause);
-  // A refused join; why is the line shown on the mode page ("The room LANE7 is full.").
-  void OnJoinOnlineVersusPublicRoomFailed(const std::string& why = {});
-  void OnJoinOnlineVersusPrivateRoomFailed(const std::string& why = {});
-  void OnStartTenPinOnlineVersusGame();
-  // The connection to a host on the local network (or to this device's own) failed or ended
-  // while a network page was shown; the reason is the client's.
-  // isKeyNotTrusted: the server that answered could not prove it holds the key of the code.
-  void OnOnlineVersusNetworkMatchFailed(const std::string& reason, bool isKeyNotTrusted = false);
+  // ---- told by the online session while this menu is subscribed to its lobby ----
+  void OnConnectedToOnlineVersusMasterServer() override;
+  void OnOnlineVersusServiceUnreachable(const std::string& cause) override;
+  void OnJoinOnlineVersusPublicRoomFailed(const std::string& why = {}) override;
+  void OnJoinOnlineVersusPrivateRoomFailed(const std::string& why = {}) override;
+  void OnStartTenPinOnlineVersusGame() override;
+  void OnOnlineVersusNetworkMatchFailed(const std::string& reason, bool isKeyNotTrusted = false) override;
 
   // ---- customise page handlers ----
   void OnCustomizeBallButtonClicked();
@@ -398,6 +392,8 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager {
   void ShowCurrentOnlineService();
 
   engine::Scene& scene;
+  // The lobbies this menu listens to, given back when it goes.
+  std::vector<OnlineVersusLobby*> subscribedLobbies;
   std::string roomName;
   bool isRoomNameLimitShown = false;  // a key was tapped with the name at its longest
   int customizingBallIndex = 0;

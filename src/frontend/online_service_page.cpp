@@ -3,7 +3,7 @@
 // "Forget Invite" goes back to it.
 #include "engine/storage.h"
 #include "engine/ui/text_widget.h"
-#include "frontend/main_menu_online_versus.h"
+#include "online/online_versus_lobby.h"
 #include "frontend/main_menu_scene_manager.h"
 #include "frontend/text_entry_box.h"
 #include "services/service_address.h"

@@ -12,7 +12,7 @@ namespace engine {
 class Scene;
 }
 
-class SplashScreenSceneManager : public engine::GameObject, public SceneManager {
+class SplashScreenSceneManager : public engine::GameObject, public SceneManager, public OutsideServicesStartupScreen {
 public:
   // A service that never reports must not keep the player here: after this long the start-up
   // goes on and the log names the late service.
@@ -22,10 +22,10 @@ public:
   ~SplashScreenSceneManager() override;
   SceneManagerKind Kind() const override { return SceneManagerKind::SplashScreen; }
 
-  void OnAdServiceInitialized() { isAdServiceInitialized = true; }
-  void OnSocialServiceInitialized() { isSocialServiceInitialized = true; }
+  void OnAdServiceInitialized() override { isAdServiceInitialized = true; }
+  void OnSocialServiceInitialized() override { isSocialServiceInitialized = true; }
   // Safe from any thread.
-  void OnAnalyticsServiceInitialized() { isAnalyticsServiceInitialized.store(true); }
+  void OnAnalyticsServiceInitialized() override { isAnalyticsServiceInitialized.store(true); }
   bool IsReadyToLoadScene() const;
   bool IsLoadSceneStarted() const { return isLoadSceneStarted; }
 

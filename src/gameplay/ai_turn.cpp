@@ -19,9 +19,9 @@ public:
     choice.Mode = gm.GameMode();
     choice.PreferredOilPatternIndex = gm.PlayerSetting().TenPinAlleyPreferredOilPatternIndex;
     choice.OnlineVersusFirstBowlerPreferredOilPatternIndex =
-        gm.OnlineVersusPlayOrderToken > gm.OnlineVersusRemotePlayOrderToken
+        gm.OnlineVersusPlayOrderToken() > gm.OnlineVersusRemotePlayOrderToken()
             ? gm.PlayerSetting().TenPinAlleyPreferredOilPatternIndex
-            : gm.OnlineVersusRemotePlayerPreferredOilPatternIndex;
+            : gm.OnlineVersusRemotePlayerPreferredOilPatternIndex();
     choice.DailyTournamentOilPatternIndex = gm.DailyTournamentStatus().OilPatternIndex();
     manager.OnFirstActivated(choice);
   }

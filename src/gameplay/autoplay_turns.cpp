@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log.h"
 #include "gameplay/game_play_scene_manager.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/pins_manager.h"
 #include "scoring/players_manager.h"
 #include "session/game_manager.h"

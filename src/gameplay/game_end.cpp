@@ -1,21 +1,16 @@
 // The end of a bowling game: the records, the result on screen, and the two buttons after it.
 #include "engine/clock.h"
 #include "engine/random.h"
-#include "engine/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
-#include "gameplay/game_end_records.h"
 #include "gameplay/game_play_scene_manager.h"
-#include "gameplay/show_object.h"
+#include "gameplay/online_versus_play.h"
 #include "gameplay/game_summary.h"
-#include "lane/oil_map.h"
-#include "records/daily_series_status.h"
-#include "records/daily_tournament_status.h"
-#include "records/game_statistic.h"
-#include "records/score_history.h"
+#include "gameplay/show_object.h"
+#include "match/match.h"
+#include "rules/oil_map.h"
 #include "scoring/players_manager.h"
 #include "scoring/scoreboard.h"
-#include "services/games_service.h"
 #include "session/game_manager.h"
 
 namespace {
@@ -31,19 +26,6 @@ bool IsVersusMode(GameMode mode) {
   return mode == GameMode::VersusAI || mode == GameMode::OnlineVersus || mode == GameMode::DailyTournament;
 }
 
-DailySeriesStatus& SeriesOf(GameManager& gm, GameType type) {
-  if (type == GameType::HundredPin) return gm.HundredPinGameDailySeriesStatus();
-  return gm.TenPinGameDailySeriesStatus();
-}
-
-// The statistics page draws the player's latest ten-pin totals from this file.
-void AddToScoreHistory(int total) {
-  ScoreHistory history(engine::Storage::DataFolder());
-  (void)history.Load();
-  history.Add(total);
-  (void)history.Save();
-}
-
 }  // namespace
 
 engine::Sequence GamePlaySceneManager::GameEndSequence() {
@@ -56,27 +38,23 @@ engine::Sequence GamePlaySceneManager::GameEndSequence() {
   // 2 to 4. The records and the games service.
   const GameMode mode = Mode();
   const auto& players = PlayersManager->Players();
-  GameEndSession session;
-  session.Type = SceneGameType();
-  session.Mode = mode;
-  session.Difficulty = gm.AIDifficulty;
-  session.Score = players.empty() ? 0 : players[0].GetFramesTotalScore();
-  session.OpponentScore = players.size() > 1 ? players[1].GetFramesTotalScore() : 0;
-  session.Today = engine::Clock::Today();
-  session.IsOnlineVersusGameResultCounts = isOnlineVersusGameResultCounts;
-  session.IsOnlineVersusMatchPublic = gm.IsOnlineVersusMatchPublic;
-  GameEndRecords records{gm.GameStatistic(), gm.DailyTournamentStatus(), SeriesOf(gm, session.Type)};
-  const GameEndOutcome outcome = UpdateRecordsForGameEnd(session, records, services::GamesService::Instance());
+  match::MatchEnd end;
+  end.Difficulty = gm.AIDifficulty;
+  end.Today = engine::Clock::Today();
+  end.IsOnlineVersusGameResultCounts = isOnlineVersusGameResultCounts;
+  end.IsOnlineVersusMatchPublic = gm.IsOnlineVersusMatchPublic();
+  const match::GameEndOutcome outcome = Match->EndGame(end);
 
   // The result on screen, on the game-end panel with the player's score and figures.
-  if (GameEndScoreText != nullptr) GameEndScoreText->Text = std::to_string(session.Score);
+  const int score = players.empty() ? 0 : players[0].GetFramesTotalScore();
+  if (GameEndScoreText != nullptr) GameEndScoreText->Text = std::to_string(score);
   if (GameEndStatsText != nullptr && !players.empty()) GameEndStatsText->Text = GameStatsText(CountGameStats(players[0]));
   ShowObject(GameEndSummary, true);
   ShowObject(NewAllTimeBestScoreEffect, outcome.IsNewAllTimeBestScore);
   ShowObject(NewTodaysBestScoreEffect, outcome.IsNewTodaysBestScore);
-  ShowObject(WinEffect, outcome.Result == GameResult::Win);
-  ShowObject(LoseEffect, outcome.Result == GameResult::Lose);
-  ShowObject(DrawEffect, outcome.Result == GameResult::Draw);
+  ShowObject(WinEffect, outcome.Result == match::GameResult::Win);
+  ShowObject(LoseEffect, outcome.Result == match::GameResult::Lose);
+  ShowObject(DrawEffect, outcome.Result == match::GameResult::Draw);
   ShowObject(TitleWonEffect, outcome.IsTitleWon);
   ShowObject(EliminatedEffect, outcome.IsEliminated);
   if (outcome.OnlineVersusPublicMatchWinCountText && OnlineVersusPublicMatchWinCountEffectText != nullptr) {
@@ -92,13 +70,7 @@ engine::Sequence GamePlaySceneManager::GameEndSequence() {
   if (outcome.IsWaitAfterResult) co_await engine::WaitSeconds{ResultSeconds};
 
   // 5. Saved; a failed save is logged by the record and the game goes on with it in memory.
-  gm.GameStatistic().Save();
-  if (session.Type == GameType::TenPin && mode != GameMode::AIVersusAI) AddToScoreHistory(session.Score);
-  if (mode == GameMode::DailySeries) {
-    records.Series.Save();
-  } else if (mode == GameMode::DailyTournament) {
-    records.Tournament.Save();
-  }
+  Match->SaveRecords();
 
   // 6.
   ShowObject(FinishEffect, false);
@@ -138,7 +110,7 @@ void GamePlaySceneManager::OnGameEndPlayAgainButtonClicked() {
   ShowObject(OnlineVersusPublicMatchWinCountEffectText, false);
 
   // 2 and 3.
-  PlayersManager->ResetGame(true);
+  Match->PlayAgain();
   for (::Scoreboard* board : Scoreboards) {
     if (board != nullptr) board->ResetTexts();
   }

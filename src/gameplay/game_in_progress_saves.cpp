@@ -5,7 +5,6 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "lane/pins_manager.h"
 #include "scoring/players_manager.h"
-#include "scoring/scoreboard.h"
 #include "session/game_manager.h"
 
 bool GamePlaySceneManager::IsSavedBetweenBalls() const {
@@ -22,7 +21,7 @@ void GamePlaySceneManager::SaveGameInProgress() {
   game.Difficulty = GameManager::Instance().AIDifficulty;
   game.OilPatternIndex = oilPatternIndex;
   game.StartPlayerIndex = PlayersManager->StartPlayerIndex();
-  game.Balls = ballsBowled;
+  game.Balls = Match->BallsBowled();
   game.OpponentBallMaterials = OpponentBallMaterials;
   game.RandomState = engine::Random::Shared().GetState();
   if (PinsManager != nullptr) game.SpottingState = PinsManager->SpottingState();
@@ -47,13 +46,8 @@ std::vector<int> GamePlaySceneManager::CarryOnSavedGame(const GameInProgress& ga
     }
     // A split is judged on the ball at a full rack; the spare ball after it still shows it.
     isSplit = player->CurrentShotType() == ShotType::StrikeShot && PinsManager != nullptr && PinsManager->IsSplit(fallen);
-    ballsBowled.push_back(fallen);
-    PlayersManager->InsertScore(fallen);
+    Match->ScoreBall(fallen);
     lastFallen = fallen;
-  }
-  const auto& players = PlayersManager->Players();
-  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
-    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
   }
   const PlayersManager::Player* next = PlayersManager->CurrentPlayer();
   if (next == nullptr || next->CurrentShotType() != ShotType::SpareShot) isSplit = false;

@@ -1,4 +1,5 @@
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/online_versus_play.h"
 #include "gameplay/show_object.h"
 
 #include <algorithm>
@@ -87,6 +88,8 @@ void GamePlaySceneManager::OnCreated() {
   GameManager::InitializeInstance();
   GameManager& gm = GameManager::Instance();
   gm.ActiveSceneManager = this;
+  // Each scored ball shows on the scoreboards at once.
+  Match->BallScored = [this](const std::vector<int>&) { UpdateScoreboards(); };
   continuing = gm.TakePendingContinue();
   isPlayerLeftHanded = BowlerSetting::Load(engine::Storage::DataFolder()).IsLeftHanded;
   if (BowlCamera != nullptr) BowlCamera->SetLeftHanded(isPlayerLeftHanded);
@@ -106,7 +109,7 @@ void GamePlaySceneManager::OnCreated() {
         gm.BallMaterials, {PlayerBallMaterials[0], PlayerBallMaterials[1]}, OpponentBallMaterials,
         engine::Random::Shared());
   } else if (mode == GameMode::OnlineVersus) {
-    const int indices[2] = {gm.OnlineVersusRemoteBallAppearanceIndex, gm.OnlineVersusRemoteBall2AppearanceIndex};
+    const int indices[2] = {gm.OnlineVersusRemoteBallAppearanceIndex(), gm.OnlineVersusRemoteBall2AppearanceIndex()};
     for (std::size_t i = 0; i < 2; ++i) {
       if (indices[i] >= 0 && indices[i] < static_cast<int>(gm.BallMaterials.size())) {
         OpponentBallMaterials[i] = gm.BallMaterials[static_cast<std::size_t>(indices[i])];
@@ -132,7 +135,7 @@ void GamePlaySceneManager::OnCreated() {
     const float rating = AIManager != nullptr ? AIManager->BallHookRating() : AITurn::DefaultBallHookRating;
     OpponentBallHookRatings = {rating, rating};
   } else if (mode == GameMode::OnlineVersus) {
-    OpponentBallHookRatings = {gm.OnlineVersusRemoteBallHookRating, gm.OnlineVersusRemoteBall2HookRating};
+    OpponentBallHookRatings = {gm.OnlineVersusRemoteBallHookRating(), gm.OnlineVersusRemoteBall2HookRating()};
   } else {
     OpponentBallHookRatings = {8, 1};
   }
@@ -191,9 +194,9 @@ void GamePlaySceneManager::SetUpOpponentName() {
   switch (Mode()) {
     case GameMode::OnlineVersus:
       OpponentNameText->SetActive(true);
-      OpponentNameText->Text = gm.OnlineVersusRemotePlayerName;
-      if (gm.IsOnlineVersusMatchPublic) {
-        OpponentNameText->Text += " (" + WinCountText(gm.OnlineVersusRemotePlayerWinCount) + ")";
+      OpponentNameText->Text = gm.OnlineVersusRemotePlayerName();
+      if (gm.IsOnlineVersusMatchPublic()) {
+        OpponentNameText->Text += " (" + match::WinCountText(gm.OnlineVersusRemotePlayerWinCount()) + ")";
       }
       break;
     case GameMode::VersusAI:
@@ -219,7 +222,7 @@ void GamePlaySceneManager::SetUpScoreboardNames() {
     switch (players[i].Type()) {
       case PlayerType::Human: ScoreboardNameTexts[i]->Text = "You"; break;
       case PlayerType::AI: ScoreboardNameTexts[i]->Text = DifficultyLabel(gm.AIDifficulty); break;
-      case PlayerType::Remote: ScoreboardNameTexts[i]->Text = gm.OnlineVersusRemotePlayerName; break;
+      case PlayerType::Remote: ScoreboardNameTexts[i]->Text = gm.OnlineVersusRemotePlayerName(); break;
     }
   }
   PutOpponentNameOnTheOpponentsBoard();
@@ -260,9 +263,9 @@ void GamePlaySceneManager::SetUpOilPattern() {
   choice.Mode = Mode();
   // A continued game keeps its pattern, whatever the settings say now.
   choice.PreferredOilPatternIndex = continuing ? continuing->OilPatternIndex : setting.TenPinAlleyPreferredOilPatternIndex;
-  choice.RemotePlayerPreferredOilPatternIndex = gm.OnlineVersusRemotePlayerPreferredOilPatternIndex;
-  choice.PlayOrderToken = gm.OnlineVersusPlayOrderToken;
-  choice.RemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken;
+  choice.RemotePlayerPreferredOilPatternIndex = gm.OnlineVersusRemotePlayerPreferredOilPatternIndex();
+  choice.PlayOrderToken = gm.OnlineVersusPlayOrderToken();
+  choice.RemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken();
   choice.DailyTournamentOilPatternIndex = gm.DailyTournamentStatus().OilPatternIndex();
   choice.TenPinDailySeriesOilPatternIndex = gm.TenPinGameDailySeriesStatus().OilPatternIndex();
   oilPatternIndex = ChooseOilMapIndex(choice);
@@ -362,16 +365,16 @@ void GamePlaySceneManager::HideShotEffects() {
   ShowObject(ShotTrackingCard, false);
 }
 
+void GamePlaySceneManager::UpdateScoreboards() {
+  const auto& players = PlayersManager->Players();
+  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
+    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
+  }
+}
+
 // ---- online play ----
 
 void GamePlaySceneManager::ClearOnlineVersusQueues() {
-  ReceivedOnlineVersusShotResults.clear();
-  ReceivedOnlineVersusChangeBallIndices.clear();
-  isSendOnlineVersusPhysicsCorrectionMessages = false;
-  isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
-  nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
-  isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
-  lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
   if (OnlineVersus != nullptr) OnlineVersus->ClearQueues();
 }
 
@@ -381,7 +384,7 @@ void GamePlaySceneManager::DisconnectOnlineVersus() {
   } else {
     engine::LogInfo("Online play is not part of this game; the remote player is marked disconnected.");
   }
-  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = false;
+  GameManager::Instance().SetIsOnlineVersusRemotePlayerConnected(false);
 }
 
 void GamePlaySceneManager::SetOnlineStatusText(engine::TextWidget* text, const std::string& value) {
@@ -402,7 +405,7 @@ void GamePlaySceneManager::SendOnlineVersusBowlNotifyMessage(const BowlAttribute
 engine::Sequence GamePlaySceneManager::StartSequence() {
   GameManager& gm = GameManager::Instance();
   trackedShots.clear();
-  ballsBowled.clear();
+  Match->StartGame();
   gm.IsPaused = true;
   if (CurrentPlayerType() != PlayerType::Human) {
     ShowOpponentBall(0);
@@ -552,7 +555,7 @@ engine::Sequence GamePlaySceneManager::EndTurnWithoutBallSequence(const char* wh
 
 engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
   GameManager& gm = GameManager::Instance();
-  if (Mode() != GameMode::OnlineVersus || !gm.IsOnlineVersusRemotePlayerConnected) co_return;
+  if (Mode() != GameMode::OnlineVersus || !gm.IsOnlineVersusRemotePlayerConnected()) co_return;
   const int serial = turnSerial;
   auto isThisTurnWaiting = [&] { return state == GamePlaySceneManagerState::ReadyToBowl && serial == turnSerial; };
   int secondsWaited = 0;
@@ -564,7 +567,7 @@ engine::Sequence GamePlaySceneManager::ReadyToBowlSequence() {
       SetOnlineStatusText(OpponentStatusText, "Shot Clock: " + std::to_string(std::max(0, ShotClockSeconds - secondsWaited)));
     }
     const bool isRemoteBowlerStillDeciding =
-        CurrentPlayerType() == PlayerType::Remote && gm.IsOnlineVersusRemotePlayerConnected && OnlineVersus != nullptr &&
+        CurrentPlayerType() == PlayerType::Remote && gm.IsOnlineVersusRemotePlayerConnected() && OnlineVersus != nullptr &&
         OnlineVersus->IsInOnlineVersusRoom() && secondsWaited < ShotClockSeconds + RemoteTurnShotClockGraceSeconds;
     if (secondsWaited >= ShotClockSeconds && !isRemoteBowlerStillDeciding) {
       handOverCause = CurrentPlayerType() == PlayerType::Human ? HandOverCause::OwnShotClock
@@ -594,15 +597,11 @@ void GamePlaySceneManager::OnBallBowled() {
   Run(BallBowledSequence());
   if (Mode() != GameMode::OnlineVersus) return;
   const PlayerType bowler = CurrentPlayerType();
+  if (OnlineVersus == nullptr) return;
   if (bowler == PlayerType::Human) {
-    isSendOnlineVersusPhysicsCorrectionMessages = true;
-    isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
-    nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
-    if (OnlineVersus != nullptr) Run(OnlineVersus->SendOnlineVersusPhysicsCorrectionMessagesSequence(*this));
+    Run(OnlineVersus->StartSendingCorrections());
   } else if (bowler == PlayerType::Remote) {
-    isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = true;
-    lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
-    if (OnlineVersus != nullptr) Run(OnlineVersus->ConsumeReceivedOnlineVersusPhysicsCorrectionMessagesSequence(*this));
+    Run(OnlineVersus->StartTakingCorrections());
   }
 }
 
@@ -621,7 +620,7 @@ void GamePlaySceneManager::OnBallSensored() {
   if (state != GamePlaySceneManagerState::Bowled) return;
   state = GamePlaySceneManagerState::BallSensored;
   if (ReplayManager != nullptr) ReplayManager->StartRecording();
-  if (isSendOnlineVersusPhysicsCorrectionMessages) isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = true;
+  if (OnlineVersus != nullptr) OnlineVersus->IncludePinsInCorrections();
   Run(BallSensoredSequence());
 }
 
@@ -747,10 +746,10 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
   if (Mode() != GameMode::OnlineVersus) return;
   GameManager& gm = GameManager::Instance();
   const bool isGameOn = PlayersManager != nullptr && !PlayersManager->IsGameEnded();
-  if (!gm.IsOnlineVersusRemotePlayerConnected && isGameOn) {
+  if (!gm.IsOnlineVersusRemotePlayerConnected() && isGameOn) {
     SetOnlineStatusText(OpponentStatusText, "Disconnected");
   }
-  if (gm.IsOnlineVersusRemotePlayerConnected) {
+  if (gm.IsOnlineVersusRemotePlayerConnected()) {
     wasRemotePlayerConnected = true;
   } else if (wasRemotePlayerConnected && isGameOn) {
     wasRemotePlayerConnected = false;
@@ -760,9 +759,8 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
   // The game-end screen takes the middle; the banner has said its piece by then.
   if (!isGameOn) ShowObject(OnlineVersusHandOverText, false);
   if (state == GamePlaySceneManagerState::ReadyToBowl && CurrentPlayerType() == PlayerType::Remote &&
-      !ReceivedOnlineVersusChangeBallIndices.empty()) {
-    const int ballIndex = ReceivedOnlineVersusChangeBallIndices.front();
-    ReceivedOnlineVersusChangeBallIndices.pop_front();
+      OnlineVersus != nullptr && OnlineVersus->Opponent().HasChangeBall()) {
+    const int ballIndex = *OnlineVersus->Opponent().TakeChangeBall();
     if (ballIndex >= 0 && ballIndex < static_cast<int>(OpponentBallMaterials.size())) {
       ShowOpponentBall(ballIndex);
     } else {
@@ -801,9 +799,9 @@ void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
 
 std::string GamePlaySceneManager::HandOverText() const {
   const GameManager& gm = GameManager::Instance();
-  const std::string name = gm.OnlineVersusRemotePlayerName.empty() ? "Your opponent" : gm.OnlineVersusRemotePlayerName;
+  const std::string name = gm.OnlineVersusRemotePlayerName().empty() ? "Your opponent" : gm.OnlineVersusRemotePlayerName();
   const std::string frames = "the computer bowls " + name + "'s frames; ";
-  const std::string counts = gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts ? "this game still counts."
+  const std::string counts = gm.IsOnlineVersusMatchPublic() && isOnlineVersusGameResultCounts ? "this game still counts."
                                                                                              : "this game does not count.";
   switch (handOverCause) {
     case HandOverCause::None: return "";
@@ -841,7 +839,7 @@ std::string GamePlaySceneManager::QuitWarning() const {
     case GameMode::DailySeries:
       return "Quitting ends today's series: no series score is recorded.";
     case GameMode::OnlineVersus:
-      if (gm.IsOnlineVersusMatchPublic && isOnlineVersusGameResultCounts) {
+      if (gm.IsOnlineVersusMatchPublic() && isOnlineVersusGameResultCounts) {
         return "Quitting forfeits this match: it cannot count as your win.";
       }
       return "";

@@ -18,8 +18,8 @@
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
-#include "gameplay/game_end_records.h"
-#include "gameplay/online_versus_turns.h"
+#include "match/game_end_records.h"
+#include "match/match.h"
 #include "gameplay/tracked_shot.h"
 #include "looks/ball_looks.h"
 #include "records/game_in_progress.h"
@@ -41,6 +41,7 @@ class Widget;
 }  // namespace engine
 class AITurn;
 class AimGuide;
+class OnlineVersusPlay;
 class PathPreview;
 class Ball;
 class BowlCamera;
@@ -66,6 +67,8 @@ public:
   virtual GameType SceneGameType() const = 0;
 
   // ---- scene values ----
+  // The game in progress this scene shows: its players, scores, game end and records.
+  match::Match* Match = nullptr;
   ::PinsManager* PinsManager = nullptr;
   ::ReplayManager* ReplayManager = nullptr;
   ::PlayersManager* PlayersManager = nullptr;
@@ -158,8 +161,8 @@ public:
   engine::GameObject* TitleWonEffect = nullptr;
   engine::GameObject* EliminatedEffect = nullptr;
   ::ShotTrackingCard* ShotTrackingCard = nullptr;  // optional
-  // Online play's part of the scene; absent until online play is built.
-  OnlineVersusTurns* OnlineVersus = nullptr;
+  // Online play's part of the scene; absent unless the game is online and has an opponent.
+  OnlineVersusPlay* OnlineVersus = nullptr;
 
   // ---- properties set on creation ----
   BallMaterialPair PlayerBallMaterials;
@@ -175,15 +178,12 @@ public:
   // Every ball of this game as the lane tracked it, in the order bowled.
   const std::vector<TrackedShot>& TrackedShots() const { return trackedShots; }
   // The pins each ball of this game felled, in the order bowled (what a continued game replays).
-  const std::vector<std::vector<int>>& BallsBowled() const { return ballsBowled; }
+  const std::vector<std::vector<int>>& BallsBowled() const { return Match->BallsBowled(); }
   // The player bowls left-handed (the bowler setting); the computer and the remote player keep
   // their own hand.
   bool IsPlayerLeftHanded() const { return isPlayerLeftHanded; }
   // The oil pattern of this game (an index into OilMaps; may lie outside it).
   int OilPatternIndex() const { return oilPatternIndex; }
-
-  // The streak achievements: index n is unlocked by a strike after n strikes in a row.
-  const std::array<GPGSId, 12> tenPinGameConsecutiveStrikeAchievementIds = GPGSIds::tenPinGameConsecutiveStrikeAchievementIds;
 
   // ---- life of the scene ----
   // Set-up on creation, once the scene values are in place.
@@ -226,15 +226,6 @@ public:
   // Escape or a phone's back button.
   void OnBackPressed();
 
-  // ---- online play's queues (filled by the game manager's message routing) ----
-  std::deque<OnlineVersusShotResult> ReceivedOnlineVersusShotResults;
-  std::deque<int> ReceivedOnlineVersusChangeBallIndices;
-  bool isSendOnlineVersusPhysicsCorrectionMessages = false;
-  bool isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep = false;
-  int nextOnlineVersusPhysicsCorrectionMessageSequenceNumber = 0;
-  bool isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
-  int lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber = -1;
-
   // The hand-over line for the opponent's frames after they are gone, or empty before that.
   std::string HandOverText() const;
 
@@ -267,6 +258,7 @@ private:
   void ShowOpponentBall(int ballIndex);
   void ShowOnlyChangeBallButton(int buttonIndex);
   void ShowCurrentPlayerArrow();
+  void UpdateScoreboards();
   void ShowBowlCamera();
   void ShowReplayCamera();
   void PlaceShotBanners(bool isReplay);
@@ -324,7 +316,6 @@ private:
   float shownPlayerBallHookRating = 8;  // of the ball the player holds
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share
   std::vector<TrackedShot> trackedShots;
-  std::vector<std::vector<int>> ballsBowled;
   // The saved game this scene carries on, until its start sequence has laid it out.
   std::optional<GameInProgress> continuing;
   ShotTrackingSetting shotTrackingSetting;

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/log.h"
 #include "gameplay/game_play_scene_manager.h"
+#include "gameplay/online_versus_play.h"
 #include "gameplay/show_object.h"
 #include "gameplay/shot_tracking_card.h"
 #include "gameplay/tracked_shot.h"
@@ -51,9 +52,8 @@ void GamePlaySceneManager::PlayCrowdSound(const engine::AudioClip& clip, float v
 void GamePlaySceneManager::ShowStrikeOrSpare() {
   const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
   if (player == nullptr) return;
-  const bool isHuman = player->Type() == PlayerType::Human;
   const bool isHundredPin = SceneGameType() == GameType::HundredPin;
-  services::IGamesService& games = services::GamesService::Instance();
+  Match->ReportStrikeOrSpare(isSplit);
 
   if (player->CurrentShotType() == ShotType::SpareShot) {
     ShowObject(SpareEffect, true);
@@ -62,10 +62,6 @@ void GamePlaySceneManager::ShowStrikeOrSpare() {
       PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
     } else {
       PlayCrowdSound(SpareClapsAudioClip, SpareClapsVolume);
-    }
-    if (isHuman && isSplit && !isHundredPin && games.IsSignedIn()) {
-      games.UnlockAchievement(GPGSIds::achievement_split_converter);
-      games.IncrementAchievement(GPGSIds::achievement_split_conversion_expert, 1, [](bool) {});
     }
     return;
   }
@@ -76,13 +72,6 @@ void GamePlaySceneManager::ShowStrikeOrSpare() {
     ShowObject(ConsecutiveStrikeEffects[static_cast<std::size_t>(inRow - 1)], true);
   }
   PlayCrowdSound(StrikeCheersAudioClip, StrikeCheersVolume);
-  if (isHuman && games.IsSignedIn()) {
-    if (isHundredPin) {
-      games.UnlockAchievement(GPGSIds::achievement_mega_strike);
-    } else if (inRow >= 0 && inRow < static_cast<int>(tenPinGameConsecutiveStrikeAchievementIds.size())) {
-      games.UnlockAchievement(tenPinGameConsecutiveStrikeAchievementIds[static_cast<std::size_t>(inRow)]);
-    }
-  }
 }
 
 engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
@@ -121,14 +110,15 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   const PlayersManager::Player* player = PlayersManager->CurrentPlayer();
   if (Mode() == GameMode::OnlineVersus && player != nullptr) {
     if (player->Type() == PlayerType::Human) {
-      isSendOnlineVersusPhysicsCorrectionMessages = false;
       if (OnlineVersus != nullptr) {
+        OnlineVersus->StopSendingCorrections();
         OnlineVersus->SendShotResult({player->CurrentFrameIndex(), player->CurrentShotIndex(), fallenPinIndices});
       }
     } else if (player->Type() == PlayerType::Remote) {
       float waited = 0;
       float sinceRead = 0;
-      while (ReceivedOnlineVersusShotResults.empty() && gm.IsOnlineVersusRemotePlayerConnected) {
+      auto hasResult = [this] { return OnlineVersus != nullptr && OnlineVersus->Opponent().HasShotResult(); };
+      while (!hasResult() && gm.IsOnlineVersusRemotePlayerConnected()) {
         co_await engine::WaitSeconds{ResolutionWaitSeconds};
         sinceRead += ResolutionWaitSeconds;
         const bool mayStillCome = OnlineVersus != nullptr && OnlineVersus->IsInOnlineVersusRoom() &&
@@ -144,19 +134,18 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
       }
       // A result that arrived is the bowler's own reading, even when the bowler left right
       // after sending it (the leave follows the result on the wire).
-      if (!ReceivedOnlineVersusShotResults.empty()) {
+      if (hasResult()) {
         if (sinceRead > RemoteResultLateSeconds + WaitCountSlack) {
           char late[32];
           std::snprintf(late, sizeof late, "%.1f", sinceRead);
           engine::LogInfo(std::string("The remote player's shot result came ") + late +
                           " s after this device had read its pins.");
         }
-        std::vector<int> senderFallenPinIndices = ReceivedOnlineVersusShotResults.front().FallenPinIndices;
-        ReceivedOnlineVersusShotResults.pop_front();
-        if (OnlineVersus != nullptr) OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);
+        std::vector<int> senderFallenPinIndices = OnlineVersus->Opponent().TakeShotResult()->FallenPinIndices;
+        OnlineVersus->OnRemoteShotJudged(fallenPinIndices, senderFallenPinIndices);
         fallenPinIndices = std::move(senderFallenPinIndices);
       }
-      isConsumeReceivedOnlineVersusPhysicsCorrectionMessages = false;
+      if (OnlineVersus != nullptr) OnlineVersus->StopTakingCorrections();
     }
     std::string pins;
     for (int pin : fallenPinIndices) pins += (pins.empty() ? "" : ",") + std::to_string(pin);
@@ -180,12 +169,7 @@ engine::Sequence GamePlaySceneManager::BallSensoredSequence() {
   }
 
   // 8 and 9.
-  ballsBowled.push_back(fallenPinIndices);
-  PlayersManager->InsertScore(fallenPinIndices);
-  const auto& players = PlayersManager->Players();
-  for (std::size_t i = 0; i < players.size() && i < Scoreboards.size(); ++i) {
-    if (Scoreboards[i] != nullptr) Scoreboards[i]->UpdateTexts(players[i]);
-  }
+  Match->ScoreBall(fallenPinIndices);
 
   // 10 and 11.
   if (ReplayManager != nullptr) ReplayManager->StopRecording();
@@ -220,7 +204,7 @@ void GamePlaySceneManager::RecordTrackedShot(const std::vector<int>& fallenPinIn
   ShowShotTrackingCard(trackedShots.back(), true);
 
   // The player's own balls, in every mode, go to the games service for the statistics page.
-  services::IGamesService& games = services::GamesService::Instance();
+  services::IGamesService& games = Match->GamesService();
   if (player->Type() != PlayerType::Human || !games.IsSignedIn()) return;
   const TrackedShot& kept = trackedShots.back();
   const ShotFigures& f = kept.Figures;

@@ -9,7 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/physics/physics.h"
 #include "lane/lane_geometry.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/oil_map_choice.h"
 #include "lane/shot_tracker.h"
 #include "lane/sound_pacing.h"

@@ -1,6 +1,6 @@
 // How the oil under the ball and the ball's hook rating set the ball's friction on the lane.
 #pragma once
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 
 // Rounds to the nearest integer, an exact half going to the even neighbour (2.5 → 2, 3.5 → 4).
 // Not a number rounds to 0.

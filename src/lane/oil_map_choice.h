@@ -1,7 +1,7 @@
 // Which oil pattern a game is played on. The game manager knows the inputs; this keeps the rule in
 // one place so the ball, the alley's pattern text and the tests agree.
 #pragma once
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "rules/game_types.h"
 
 struct OilMapChoiceInputs {

@@ -9,15 +9,6 @@
 #include "lane/pin_state.h"
 #include "lane/split_table.h"
 
-std::uint32_t MixPinSpottingSeed(std::uint32_t a, std::uint32_t b) {
-  // splitmix64's finaliser over the two halves.
-  std::uint64_t z = (static_cast<std::uint64_t>(a) << 32 | b) + 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<std::uint32_t>(z ^ (z >> 32));
-}
-
 PinsManager::PinsManager(engine::PhysicsWorld& world, const PinsManagerSettings& settings)
     : engine::GameObject("PinsManager"),
       pinCount(std::max(settings.PinCount, 0)),

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/random.h"
 #include "lane/pin.h"
+#include "rules/pin_spotting_seed.h"
 #include "scoring/pin_rack.h"
 
 // The rack's scene values.
@@ -28,9 +29,6 @@ struct PinsManagerSettings {
   std::uint32_t SpottingSeed = 1;
 };
 
-// One pinsetter seed made from two numbers (a base seed and a count, or two tokens), well mixed so
-// neighbouring inputs spot unlike racks.
-std::uint32_t MixPinSpottingSeed(std::uint32_t a, std::uint32_t b);
 
 class PinsManager : public engine::GameObject, public PinRack {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lane/oil_friction.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/unit_conversion_helper.h"
 
 namespace {

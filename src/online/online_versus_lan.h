@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend/online_versus_network_lobby.h"
+#include "online/online_versus_network_lobby.h"
 #include "services/lan_host.h"
 #include "services/lan_host_pins.h"
 

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/bowl_attribute.h"
 #include "engine/math.h"
+#include "match/remote_opponent.h"
 #include "online/remote_message.h"
 
 // What each device tells the other when the room is full: who bowls first (the higher token)
@@ -54,40 +56,23 @@ protected:
 
 // The bowler's own state of the ball and, when included, of every pin of the rack (one entry
 // per pin in rack order), taken every 0.2 s of a shot.
-class OnlineVersusPhysicsCorrectionMessage final : public RemoteMessage {
+class OnlineVersusPhysicsCorrectionMessage final : public RemoteMessage, public match::PhysicsCorrection {
 public:
   static constexpr std::int32_t CurrentVersion = 1;
 
   OnlineVersusPhysicsCorrectionMessage() : RemoteMessage(CurrentVersion) {}
+  explicit OnlineVersusPhysicsCorrectionMessage(match::PhysicsCorrection correction)
+      : RemoteMessage(CurrentVersion), match::PhysicsCorrection(std::move(correction)) {}
   ::RemoteMessageType RemoteMessageType() const override {
     return ::RemoteMessageType::OnlineVersusPhysicsCorrection;
   }
   std::string ToString() const override;
-
-  // The wire order is FrameIndex, ShotIndex, SequenceNumber.
-  std::int32_t SequenceNumber = 0;
-  std::int32_t FrameIndex = 0;
-  std::int32_t ShotIndex = 0;
-
-  bool IsPinsIncluded = false;
-  // Each list goes on the wire with its own count.
-  std::vector<engine::Vec3> PinPositions;
-  std::vector<engine::Quat> PinRotations;
-  std::vector<engine::Vec3> PinVelocities;
-  std::vector<engine::Vec3> PinAngularVelocities;
-
-  bool IsBallIncluded = false;
-  engine::Vec3 BallPosition;
-  engine::Quat BallRotation{0, 0, 0, 0};
-  engine::Vec3 BallVelocity;
-  engine::Vec3 BallAngularVelocity;
 
 protected:
   void WriteData(RecordWriter& out) const override;
   bool ReadData(RecordReader& in) override;
 };
 
-// The pins that fell on one shot, as the bowler's device read them; both devices score it.
 class OnlineVersusShotResultMessage final : public RemoteMessage {
 public:
   static constexpr std::int32_t CurrentVersion = 1;

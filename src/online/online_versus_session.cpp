@@ -2,8 +2,6 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
-#include "frontend/main_menu_scene_manager.h"
-#include "gameplay/game_play_scene_manager.h"
 #include "online/online_versus_lan.h"
 #include "online/online_versus_messages.h"
 #include "records/game_statistic.h"
@@ -24,18 +22,6 @@ rooms::RoomOptions RoomSettings(const char* roomType) {
   return options;
 }
 
-MainMenuSceneManager* ActiveMainMenu() {
-  SceneManager* active = GameManager::Instance().ActiveSceneManager;
-  if (active == nullptr || active->Kind() != SceneManagerKind::MainMenu) return nullptr;
-  return static_cast<MainMenuSceneManager*>(active);
-}
-
-GamePlaySceneManager* ActiveGamePlay() {
-  SceneManager* active = GameManager::Instance().ActiveSceneManager;
-  if (active == nullptr || active->Kind() != SceneManagerKind::BowlingGame) return nullptr;
-  return static_cast<GamePlaySceneManager*>(active);
-}
-
 }  // namespace
 
 OnlineVersusSession::OnlineVersusSession(services::MultiplayerService& service_)
@@ -47,6 +33,12 @@ services::RoomsClient& OnlineVersusSession::Client() { return service.Client(); 
 
 const std::string& OnlineVersusSession::RoomName() const { return roomName; }
 
+void OnlineVersusSession::Subscribe(OnlineVersusLobbyEvents* events) { lobbyEvents = events; }
+
+void OnlineVersusSession::Unsubscribe(OnlineVersusLobbyEvents* events) {
+  if (lobbyEvents == events) lobbyEvents = nullptr;
+}
+
 void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   services::RoomsCallbacks& c = service.Client().Callbacks;
   c.OnConnectedToMaster = [this] {
@@ -55,19 +47,19 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
       ConnectOnlineVersusPrivateRoom(roomAfterConnect);
       roomAfterConnect.clear();
     }
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) menu->OnConnectedToOnlineVersusMasterServer();
+    if (lobbyEvents != nullptr) lobbyEvents->OnConnectedToOnlineVersusMasterServer();
   };
   c.OnDisconnected = [this](const std::string& reason) {
     engine::LogInfo("OnDisconnected " + reason);
     roomAfterConnect.clear();
     const bool wasOnNetwork = lan->IsOnNetwork();
     lan->OnDisconnected();
-    if (MainMenuSceneManager* menu = ActiveMainMenu()) {
+    if (lobbyEvents != nullptr) {
       if (wasOnNetwork) {
         const bool isKeyNotTrusted = service.Client().LastDisconnect().Cause == services::RoomsFailure::KeyNotTrusted;
-        menu->OnOnlineVersusNetworkMatchFailed(reason, isKeyNotTrusted);
+        lobbyEvents->OnOnlineVersusNetworkMatchFailed(reason, isKeyNotTrusted);
       }
-      else menu->OnOnlineVersusServiceUnreachable(reason);
+      else lobbyEvents->OnOnlineVersusServiceUnreachable(reason);
     } else if (OnDisconnectedWithoutMenu) {
       OnDisconnectedWithoutMenu(reason);
     }
@@ -86,7 +78,7 @@ void OnlineVersusSession::RegisterWithMultiplayerService(int networkObjectId) {
   };
   c.OnPlayerLeftRoom = [](const rooms::PlayerInfo& player) {
     engine::LogInfo("OnPlayerLeftRoom " + player.Nickname);
-    GameManager::Instance().IsOnlineVersusRemotePlayerConnected = false;
+    GameManager::Instance().SetIsOnlineVersusRemotePlayerConnected(false);
   };
   c.OnRemoteCall = [this](const std::string& method, int, const rooms::Bytes& payload) {
     if (method != RemoteCallName) {
@@ -109,9 +101,9 @@ void OnlineVersusSession::OnJoinFailed(bool isRandom, int code, const std::strin
   engine::LogError(std::string(isRandom ? "OnJoinRandomFailed" : "OnJoinRoomFailed") + " " + std::to_string(code) +
                    " " + message);
   const std::string line = JoinFailureLine(isRandom, code, message);
-  if (MainMenuSceneManager* menu = ActiveMainMenu()) {
-    if (isRandom) menu->OnJoinOnlineVersusPublicRoomFailed(line);
-    else menu->OnJoinOnlineVersusPrivateRoomFailed(line);
+  if (lobbyEvents != nullptr) {
+    if (isRandom) lobbyEvents->OnJoinOnlineVersusPublicRoomFailed(line);
+    else lobbyEvents->OnJoinOnlineVersusPrivateRoomFailed(line);
   } else if (OnJoinFailedWithoutMenu) {
     OnJoinFailedWithoutMenu(code, message);
   }
@@ -145,13 +137,13 @@ void OnlineVersusSession::ConnectOnlineVersusPrivateRoomOnServer(const services:
 void OnlineVersusSession::ConnectOnlineVersusPublicRoom() {
   const rooms::RoomOptions options = RoomSettings(PublicRoomType);
   service.Client().JoinRandomRoom(options.CustomProperties, RoomPlayerLimit, options);
-  GameManager::Instance().IsOnlineVersusMatchPublic = true;
+  GameManager::Instance().SetIsOnlineVersusMatchPublic(true);
 }
 
 void OnlineVersusSession::ConnectOnlineVersusPrivateRoom(const std::string& roomName) {
   requestedRoomName = roomName;
   service.Client().JoinOrCreateRoom(roomName, RoomSettings(PrivateRoomType));
-  GameManager::Instance().IsOnlineVersusMatchPublic = false;
+  GameManager::Instance().SetIsOnlineVersusMatchPublic(false);
 }
 
 void OnlineVersusSession::DisconnectOnlineVerusRoom() { service.Client().LeaveRoom(); }
@@ -164,9 +156,9 @@ void OnlineVersusSession::InitializeOnlineVersusGame() {
   if (client.IsMasterClient()) client.SetRoomFlags(false, false);
   lan->OnRoomFull();
   GameManager& gm = GameManager::Instance();
-  gm.IsOnlineVersusRemotePlayerConnected = true;
-  gm.OnlineVersusRemotePlayerName = other.Nickname;
-  gm.OnlineVersusPlayOrderToken = engine::Random::Shared().Value();
+  gm.SetIsOnlineVersusRemotePlayerConnected(true);
+  gm.SetOnlineVersusRemotePlayerName(other.Nickname);
+  gm.SetOnlineVersusPlayOrderToken(engine::Random::Shared().Value());
   SendOnlineVersusGameStartExchangeMessage();
 }
 
@@ -174,7 +166,7 @@ void OnlineVersusSession::SendOnlineVersusGameStartExchangeMessage() {
   GameManager& gm = GameManager::Instance();
   const PlayerSetting& setting = gm.PlayerSetting();
   OnlineVersusGameStartExchangeMessage message;
-  message.PlayOrderToken = gm.OnlineVersusPlayOrderToken;
+  message.PlayOrderToken = gm.OnlineVersusPlayOrderToken();
   message.BallAppearanceIndex = setting.BallAppearanceIndices[0];
   message.BallHookRating = setting.BallHookRatings[0];
   message.Ball2AppearanceIndex = setting.BallAppearanceIndices[1];
@@ -184,23 +176,100 @@ void OnlineVersusSession::SendOnlineVersusGameStartExchangeMessage() {
   Send(message);
 }
 
-void OnlineVersusSession::SendOnlineVersusBowlNotifyMessage(const BowlAttribute& bowlAttribute) {
+void OnlineVersusSession::SendBowlNotify(const BowlAttribute& attribute) {
   OnlineVersusBowlNotifyMessage message;
-  message.BowlAttribute = bowlAttribute;
+  message.BowlAttribute = attribute;
   Send(message);
 }
 
-void OnlineVersusSession::SendOnlineVersusPhysicsCorrectionMessage(const OnlineVersusPhysicsCorrectionMessage& message) {
+void OnlineVersusSession::StartSendingCorrections() { nextSentCorrectionSequenceNumber = 0; }
+
+void OnlineVersusSession::SendPhysicsCorrection(match::PhysicsCorrection correction) {
+  correction.SequenceNumber = nextSentCorrectionSequenceNumber++;
+  Send(OnlineVersusPhysicsCorrectionMessage(std::move(correction)));
+}
+
+void OnlineVersusSession::SendShotResult(const match::RemoteShotResult& result) {
+  OnlineVersusShotResultMessage message;
+  message.FrameIndex = result.FrameIndex;
+  message.ShotIndex = result.ShotIndex;
+  message.FallenPinIndices.assign(result.FallenPinIndices.begin(), result.FallenPinIndices.end());
   Send(message);
 }
 
-void OnlineVersusSession::SendOnlineVersusShotResultMessage(const OnlineVersusShotResultMessage& message) {
+void OnlineVersusSession::SendChangeBall(int ballIndex) {
+  OnlineVersusChangeBallMessage message;
+  message.BallIndex = ballIndex;
   Send(message);
 }
 
-void OnlineVersusSession::SendOnlineVersusChangeBallMessage(const OnlineVersusChangeBallMessage& message) {
-  Send(message);
+bool OnlineVersusSession::IsInRoom() const {
+  const services::RoomsClient& client = service.Client();
+  return client.IsConnectedAndReady() && client.IsInRoom();
 }
+
+void OnlineVersusSession::AttachGame(std::function<bool()> isRemoteTurn_) {
+  isGameAttached = true;
+  isRemoteTurn = std::move(isRemoteTurn_);
+}
+
+void OnlineVersusSession::DetachGame() {
+  isGameAttached = false;
+  isRemoteTurn = nullptr;
+  ClearQueues();
+}
+
+void OnlineVersusSession::ClearQueues() {
+  receivedBowlNotices.clear();
+  receivedCorrections.clear();
+  receivedShotResults.clear();
+  receivedChangeBallIndices.clear();
+  nextSentCorrectionSequenceNumber = 0;
+  lastTakenCorrectionSequenceNumber = -1;
+}
+
+void OnlineVersusSession::StartGame() {
+  // The messages that came between the end of the exchange and the game's start.
+  isHoldingGameMessages = false;
+  std::vector<std::vector<std::uint8_t>> held;
+  held.swap(heldMessages);
+  for (const std::vector<std::uint8_t>& bytes : held) ProcessOnlineVersusEncodedMessage(bytes);
+}
+
+template <typename T>
+static std::optional<T> TakeFront(std::deque<T>& queue) {
+  if (queue.empty()) return std::nullopt;
+  T front = std::move(queue.front());
+  queue.pop_front();
+  return front;
+}
+
+std::optional<BowlAttribute> OnlineVersusSession::TakeBowlNotify() { return TakeFront(receivedBowlNotices); }
+
+void OnlineVersusSession::StartTakingCorrections() { lastTakenCorrectionSequenceNumber = -1; }
+
+std::optional<match::PhysicsCorrection> OnlineVersusSession::TakeCorrection(int frameIndex, int shotIndex) {
+  auto found = receivedCorrections.find({frameIndex, shotIndex});
+  if (found == receivedCorrections.end()) return std::nullopt;
+  std::optional<match::PhysicsCorrection> correction = TakeFront(found->second);
+  // A number already taken (a duplicate, or one from before) is discarded.
+  if (!correction || correction->SequenceNumber <= lastTakenCorrectionSequenceNumber) return std::nullopt;
+  ++lastTakenCorrectionSequenceNumber;
+  return correction;
+}
+
+std::size_t OnlineVersusSession::QueuedCorrections(int frameIndex, int shotIndex) const {
+  auto found = receivedCorrections.find({frameIndex, shotIndex});
+  return found == receivedCorrections.end() ? 0 : found->second.size();
+}
+
+bool OnlineVersusSession::HasShotResult() const { return !receivedShotResults.empty(); }
+
+std::optional<match::RemoteShotResult> OnlineVersusSession::TakeShotResult() { return TakeFront(receivedShotResults); }
+
+bool OnlineVersusSession::HasChangeBall() const { return !receivedChangeBallIndices.empty(); }
+
+std::optional<int> OnlineVersusSession::TakeChangeBall() { return TakeFront(receivedChangeBallIndices); }
 
 void OnlineVersusSession::Send(const RemoteMessage& message) {
   if (!service.Client().SendRemoteCall(RemoteCallName, message.Encode())) {
@@ -211,7 +280,6 @@ void OnlineVersusSession::Send(const RemoteMessage& message) {
 void OnlineVersusSession::ProcessOnlineVersusEncodedMessage(std::span<const std::uint8_t> bytes) {
   const std::optional<RemoteMessageType> type = RemoteMessage::GetMessageType(bytes);
   if (!type) return;
-  GamePlaySceneManager* play = ActiveGamePlay();
   if (isHoldingGameMessages && *type != RemoteMessageType::OnlineVersusGameStartExchange) {
     if (heldMessages.size() < MaxHeldMessages) {
       heldMessages.emplace_back(bytes.begin(), bytes.end());
@@ -229,32 +297,30 @@ void OnlineVersusSession::ProcessOnlineVersusEncodedMessage(std::span<const std:
     case RemoteMessageType::OnlineVersusBowlNotify: {
       OnlineVersusBowlNotifyMessage message;
       if (!message.Decode(bytes)) return;
-      if (play != nullptr && play->OnlineVersus != nullptr) {
-        play->OnlineVersus->OnOnlineVersusBowlNotifyMessageReceived(message.BowlAttribute);
-      }
+      if (isGameAttached) receivedBowlNotices.push_back(message.BowlAttribute);
       return;
     }
     case RemoteMessageType::OnlineVersusPhysicsCorrection: {
       OnlineVersusPhysicsCorrectionMessage message;
       if (!message.Decode(bytes)) return;
-      if (play != nullptr && play->OnlineVersus != nullptr) {
-        play->OnlineVersus->OnOnlineVersusPhysicsCorrectionMessageReceived(message);
-      }
+      // Only the remote bowler's shot is corrected; a correction during the local turn is stale.
+      if (!isGameAttached || !isRemoteTurn || !isRemoteTurn()) return;
+      receivedCorrections[{message.FrameIndex, message.ShotIndex}].push_back(std::move(message));
       return;
     }
     case RemoteMessageType::OnlineVersusShotResult: {
       OnlineVersusShotResultMessage message;
       if (!message.Decode(bytes)) return;
-      if (play != nullptr) {
-        play->ReceivedOnlineVersusShotResults.push_back(
-            {message.FrameIndex, message.ShotIndex, std::vector<int>(message.FallenPinIndices.begin(), message.FallenPinIndices.end())});
+      if (isGameAttached) {
+        receivedShotResults.push_back({message.FrameIndex, message.ShotIndex,
+                                       std::vector<int>(message.FallenPinIndices.begin(), message.FallenPinIndices.end())});
       }
       return;
     }
     case RemoteMessageType::OnlineVersusChangeBall: {
       OnlineVersusChangeBallMessage message;
       if (!message.Decode(bytes)) return;
-      if (play != nullptr) play->ReceivedOnlineVersusChangeBallIndices.push_back(message.BallIndex);
+      if (isGameAttached) receivedChangeBallIndices.push_back(message.BallIndex);
       return;
     }
   }
@@ -263,33 +329,27 @@ void OnlineVersusSession::ProcessOnlineVersusEncodedMessage(std::span<const std:
 
 void OnlineVersusSession::OnGameStartExchangeMessage(const OnlineVersusGameStartExchangeMessage& message) {
   GameManager& gm = GameManager::Instance();
-  gm.OnlineVersusRemotePlayOrderToken = message.PlayOrderToken;
-  gm.OnlineVersusRemoteBallAppearanceIndex = message.BallAppearanceIndex;
-  gm.OnlineVersusRemoteBallHookRating = message.BallHookRating;
-  gm.OnlineVersusRemoteBall2AppearanceIndex = message.Ball2AppearanceIndex;
-  gm.OnlineVersusRemoteBall2HookRating = message.Ball2HookRating;
-  gm.OnlineVersusRemotePlayerWinCount = message.OnlineVersusWinCount;
-  gm.OnlineVersusRemotePlayerPreferredOilPatternIndex = message.PreferredOilPatternIndex;
-  if (gm.OnlineVersusRemotePlayOrderToken == gm.OnlineVersusPlayOrderToken) {
+  GameManager::OnlineVersusRemoteGameStart start;
+  start.PlayOrderToken = message.PlayOrderToken;
+  start.BallAppearanceIndex = message.BallAppearanceIndex;
+  start.BallHookRating = message.BallHookRating;
+  start.Ball2AppearanceIndex = message.Ball2AppearanceIndex;
+  start.Ball2HookRating = message.Ball2HookRating;
+  start.WinCount = message.OnlineVersusWinCount;
+  start.PreferredOilPatternIndex = message.PreferredOilPatternIndex;
+  gm.SetOnlineVersusRemoteGameStart(start);
+  if (gm.OnlineVersusRemotePlayOrderToken() == gm.OnlineVersusPlayOrderToken()) {
     // Both devices drew the same token: both draw again, so neither starts on a tie.
-    gm.OnlineVersusPlayOrderToken = engine::Random::Shared().Value();
+    gm.SetOnlineVersusPlayOrderToken(engine::Random::Shared().Value());
     SendOnlineVersusGameStartExchangeMessage();
     return;
   }
-  MainMenuSceneManager* menu = ActiveMainMenu();
-  if (menu == nullptr && !OnGameStartExchangeCompletedWithoutMenu) return;  // during a game: only stored
+  if (lobbyEvents == nullptr && !OnGameStartExchangeCompletedWithoutMenu) return;  // during a game: only stored
   isHoldingGameMessages = true;
   heldMessages.clear();
-  if (menu != nullptr) {
-    menu->OnStartTenPinOnlineVersusGame();
+  if (lobbyEvents != nullptr) {
+    lobbyEvents->OnStartTenPinOnlineVersusGame();
   } else {
     OnGameStartExchangeCompletedWithoutMenu();
   }
-}
-
-void OnlineVersusSession::DeliverHeldMessages() {
-  isHoldingGameMessages = false;
-  std::vector<std::vector<std::uint8_t>> held;
-  held.swap(heldMessages);
-  for (const std::vector<std::uint8_t>& bytes : held) ProcessOnlineVersusEncodedMessage(bytes);
 }

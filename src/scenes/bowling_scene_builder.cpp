@@ -1,6 +1,8 @@
 #include "scenes/bowling_scene_builder.h"
 
-#include "online/online_versus_play.h"
+#include "gameplay/online_versus_play.h"
+#include "match/match.h"
+#include "online/online_versus_session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +31,11 @@
 #include "gameplay/lost_body_guard.h"
 #include "gameplay/ten_pin_scene_manager.h"
 #include "lane/lane_world.h"
+#include "records/daily_series_status.h"
+#include "records/daily_tournament_status.h"
+#include "records/game_statistic.h"
 #include "records/player_setting.h"
+#include "services/games_service.h"
 #include "scoring/players_manager.h"
 #include "session/game_manager.h"
 
@@ -259,8 +265,8 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   // Players, cameras and the replay.
   PlayersSession session;
   session.Mode = gm.GameMode();
-  session.OnlineVersusPlayOrderToken = gm.OnlineVersusPlayOrderToken;
-  session.OnlineVersusRemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken;
+  session.OnlineVersusPlayOrderToken = gm.OnlineVersusPlayOrderToken();
+  session.OnlineVersusRemotePlayOrderToken = gm.OnlineVersusRemotePlayOrderToken();
   PlayersManager& players = root.AddChild<PlayersManager>(lane.Pins(), session);
   BowlCamera& bowlCamera = AddBowlCamera(root, controller, lane);
   ReplayCamera& replayCamera = AddReplayCamera(root, lane.Pins(), tuning);
@@ -297,8 +303,17 @@ GamePlaySceneManager& BuildBowlingScene(engine::Scene& scene, GameType type) {
   if (std::unique_ptr<AITurn> computer = MakeComputerOpponent(controller)) {
     controller.AIManager = &scene.Own(std::move(computer));
   }
-  if (gm.GameMode() == GameMode::OnlineVersus && gm.OnlineVersus != nullptr) {
-    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(*gm.OnlineVersus, controller);
+  // The game in progress: the session's choices, the players, the records it writes and the
+  // games service it reports to, and the other device of an online game.
+  DailySeriesStatus& series = isHundredPin ? static_cast<DailySeriesStatus&>(gm.HundredPinGameDailySeriesStatus())
+                                           : static_cast<DailySeriesStatus&>(gm.TenPinGameDailySeriesStatus());
+  const bool isOnline = gm.GameMode() == GameMode::OnlineVersus && gm.OnlineVersus != nullptr;
+  controller.Match = &scene.Make<match::Match>(
+      match::MatchChoices{type, gm.GameMode()}, players,
+      match::GameEndRecords{gm.GameStatistic(), gm.DailyTournamentStatus(), series}, services::GamesService::Instance(),
+      isOnline ? static_cast<match::RemoteOpponent*>(gm.OnlineVersus) : nullptr);
+  if (match::RemoteOpponent* opponent = controller.Match->Opponent()) {
+    controller.OnlineVersus = &scene.Make<OnlineVersusPlay>(*opponent, controller);
   }
   BowlingHudOptions hud;
   hud.ScoreboardCount = tuning.ScoreboardCount;

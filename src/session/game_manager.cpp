@@ -12,7 +12,8 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/storage.h"
-#include "lane/pins_manager.h"
+#include "rules/oil_map.h"
+#include "rules/pin_spotting_seed.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
@@ -125,8 +126,8 @@ void GameManager::LoadTemplateValues() {
 std::uint32_t GameManager::NextRackSpottingSeed() {
   if (gameMode == ::GameMode::OnlineVersus) {
     // Smaller token first, so both devices mix the same pair.
-    float low = std::min(OnlineVersusPlayOrderToken, OnlineVersusRemotePlayOrderToken);
-    float high = std::max(OnlineVersusPlayOrderToken, OnlineVersusRemotePlayOrderToken);
+    float low = std::min(OnlineVersusPlayOrderToken(), OnlineVersusRemotePlayOrderToken());
+    float high = std::max(OnlineVersusPlayOrderToken(), OnlineVersusRemotePlayOrderToken());
     return MixPinSpottingSeed(std::bit_cast<std::uint32_t>(low), std::bit_cast<std::uint32_t>(high));
   }
   return MixPinSpottingSeed(PinSpottingSeed, rackSpottingScenes++);

@@ -7,10 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game_object.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "records/game_in_progress.h"
 #include "rules/game_types.h"
 #include "session/scene_manager.h"
@@ -21,7 +22,6 @@ class PrivacySettingsData;
 class DailyTournamentStatus;
 class TenPinGameDailySeriesStatus;
 class HundredPinGameDailySeriesStatus;
-class SplashScreenSceneManager;
 class OnlineVersusSession;
 
 // Scene names the game manager loads.
@@ -88,7 +88,7 @@ public:
   ::HundredPinGameDailySeriesStatus& HundredPinGameDailySeriesStatus() { return *hundredPinGameDailySeriesStatus; }
   ::PrivacySettingsData& PrivacySettingsData() { return *privacySettingsData; }
 
-  ::SplashScreenSceneManager* SplashScreenSceneManager = nullptr;
+  OutsideServicesStartupScreen* SplashScreenSceneManager = nullptr;
   SceneManager* ActiveSceneManager = nullptr;
 
   // Appearance lists (scene values of the template): names of looks the renderer knows.
@@ -110,18 +110,36 @@ public:
   const OilMap& WolfOilMap;
   const std::array<const OilMap*, OilMapCount>& OilMaps;
 
-  // The remote player of an online game.
-  float OnlineVersusPlayOrderToken = 0;
-  float OnlineVersusRemotePlayOrderToken = 0;
-  int OnlineVersusRemoteBallAppearanceIndex = 0;
-  int OnlineVersusRemoteBall2AppearanceIndex = 0;
-  float OnlineVersusRemoteBallHookRating = 0;
-  float OnlineVersusRemoteBall2HookRating = 0;
-  std::string OnlineVersusRemotePlayerName;
-  int OnlineVersusRemotePlayerWinCount = 0;
-  int OnlineVersusRemotePlayerPreferredOilPatternIndex = 0;
-  bool IsOnlineVersusRemotePlayerConnected = false;
-  bool IsOnlineVersusMatchPublic = false;
+  // The remote player of an online game, as the online session learns it. Read by everyone,
+  // written only through the operations below (the session's, and tests').
+  float OnlineVersusPlayOrderToken() const { return onlineVersusPlayOrderToken; }
+  float OnlineVersusRemotePlayOrderToken() const { return onlineVersusRemote.PlayOrderToken; }
+  int OnlineVersusRemoteBallAppearanceIndex() const { return onlineVersusRemote.BallAppearanceIndex; }
+  int OnlineVersusRemoteBall2AppearanceIndex() const { return onlineVersusRemote.Ball2AppearanceIndex; }
+  float OnlineVersusRemoteBallHookRating() const { return onlineVersusRemote.BallHookRating; }
+  float OnlineVersusRemoteBall2HookRating() const { return onlineVersusRemote.Ball2HookRating; }
+  const std::string& OnlineVersusRemotePlayerName() const { return onlineVersusRemotePlayerName; }
+  int OnlineVersusRemotePlayerWinCount() const { return onlineVersusRemote.WinCount; }
+  int OnlineVersusRemotePlayerPreferredOilPatternIndex() const { return onlineVersusRemote.PreferredOilPatternIndex; }
+  bool IsOnlineVersusRemotePlayerConnected() const { return isOnlineVersusRemotePlayerConnected; }
+  bool IsOnlineVersusMatchPublic() const { return isOnlineVersusMatchPublic; }
+
+  // What the other device sends at the start of a game.
+  struct OnlineVersusRemoteGameStart {
+    float PlayOrderToken = 0;
+    int BallAppearanceIndex = 0;
+    int Ball2AppearanceIndex = 0;
+    float BallHookRating = 0;
+    float Ball2HookRating = 0;
+    int WinCount = 0;
+    int PreferredOilPatternIndex = 0;
+  };
+  void SetOnlineVersusRemoteGameStart(const OnlineVersusRemoteGameStart& start) { onlineVersusRemote = start; }
+  void SetOnlineVersusPlayOrderToken(float token) { onlineVersusPlayOrderToken = token; }
+  void SetOnlineVersusRemotePlayOrderToken(float token) { onlineVersusRemote.PlayOrderToken = token; }
+  void SetOnlineVersusRemotePlayerName(std::string name) { onlineVersusRemotePlayerName = std::move(name); }
+  void SetIsOnlineVersusRemotePlayerConnected(bool isConnected) { isOnlineVersusRemotePlayerConnected = isConnected; }
+  void SetIsOnlineVersusMatchPublic(bool isPublic) { isOnlineVersusMatchPublic = isPublic; }
   std::string OnlineVersusConnectedAudioClip;  // template of the opponent-connected sound
   // The connection and matchmaking; null when the build's services offer no room service.
   ::OnlineVersusSession* OnlineVersus = nullptr;
@@ -156,6 +174,11 @@ private:
   void StartGame(::GameType type, ::GameMode mode, const char* sceneName);
 
   std::optional<GameInProgress> pendingContinue;
+  float onlineVersusPlayOrderToken = 0;
+  OnlineVersusRemoteGameStart onlineVersusRemote;
+  std::string onlineVersusRemotePlayerName;
+  bool isOnlineVersusRemotePlayerConnected = false;
+  bool isOnlineVersusMatchPublic = false;
   ::GameType gameType = ::GameType::TenPin;
   ::GameMode gameMode = ::GameMode::SinglePlayer;
   std::unique_ptr<::GameStatistic> gameStatistic;

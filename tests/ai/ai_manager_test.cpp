@@ -7,7 +7,7 @@
 #include "engine/content_manifest.h"
 #include "engine/log.h"
 #include "lane/lane_geometry.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/pin_rack_layout.h"
 
 #include <cmath>

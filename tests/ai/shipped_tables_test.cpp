@@ -9,7 +9,7 @@
 #include "ai/ai_shot_trial.h"
 #include "control/bowl_release.h"
 #include "engine/log.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 
 TEST(ShippedAITables, EveryPatternHoldsEveryRackAndLoadsCleanly) {
   for (int index = 0; index < OilMapCount; ++index) {

@@ -190,6 +190,23 @@ TEST_F(HeadlessRunTest, SecondCopyOnOneDataFolderSavesNothing) {
   EXPECT_EQ(GameStatistic(folder).TenPinGameTodaysBestScoreDate, (engine::Date{2030, 1, 3}));
 }
 
+// Games after the first are played again on the game-end screen, as a player does: in a game of
+// two the other player bowls first each time, and every game is a whole one for both.
+TEST_F(HeadlessRunTest, PlayAgainAlternatesWhoBowlsFirst) {
+  const HeadlessRun run = Play("--scene TenPin --mode VersusAI --games 3 --seed 7 --shots --date 2030-01-02 --data-dir '" +
+                               folder.string() + "'");
+  ASSERT_EQ(run.ExitCode, 0);
+  ASSERT_EQ(run.Games.size(), 3u);
+  for (int game = 0; game < 3; ++game) {
+    SCOPED_TRACE(game + 1);
+    const nlohmann::json& line = run.Games[static_cast<std::size_t>(game)];
+    EXPECT_EQ(line["game"], game + 1);
+    ASSERT_FALSE(line["shots"].empty());
+    EXPECT_EQ(line["shots"][0]["player"], game % 2);
+    for (int player = 0; player < 2; ++player) EXPECT_EQ(line["players"][player]["frames"].size(), 10u);
+  }
+}
+
 // --shots adds every ball's tracked record; the records follow the score sheet ball by ball.
 TEST_F(HeadlessRunTest, ShotsListEveryBallInTheOrderBowled) {
   const HeadlessRun run = Play("--scene TenPin --mode VersusAI --games 1 --seed 7 --shots --date 2030-01-02 --data-dir '" +

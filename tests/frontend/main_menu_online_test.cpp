@@ -5,13 +5,17 @@
 
 #include "server/limits.h"
 #include "engine/audio/audio.h"
-#include "frontend/main_menu_online_versus.h"
+#include "online/online_versus_lobby.h"
 #include "main_menu_test_fixture.h"
 
 namespace {
 
 // Matchmaking that records the menu's calls and is connected when the test says so.
 struct FakeLobby : OnlineVersusLobby {
+  void Subscribe(OnlineVersusLobbyEvents* events) override { subscriber = events; }
+  void Unsubscribe(OnlineVersusLobbyEvents* events) override {
+    if (subscriber == events) subscriber = nullptr;
+  }
   bool IsConnectedAndReady() const override { return isConnected; }
   void ConnectOnlineVersusMasterServer() override { calls.push_back("connect"); }
   void DisconnectOnlineVersusMasterServer() override { calls.push_back("disconnect"); }
@@ -21,6 +25,7 @@ struct FakeLobby : OnlineVersusLobby {
 
   bool isConnected = false;
   std::vector<std::string> calls;
+  OnlineVersusLobbyEvents* subscriber = nullptr;
 };
 
 class MainMenuOnlineTest : public MainMenuTest {

@@ -48,7 +48,7 @@ TEST_F(ShotResolutionTest, TwelveStrikesUnlockTheStreakAchievementsInOrderAndSho
     }
     ASSERT_EQ(games->Unlocked().size(), static_cast<std::size_t>(strike));
     EXPECT_EQ(games->Unlocked().back(),
-              Controller().tenPinGameConsecutiveStrikeAchievementIds[static_cast<std::size_t>(strike - 1)].Id());
+              GPGSIds::tenPinGameConsecutiveStrikeAchievementIds[static_cast<std::size_t>(strike - 1)].Id());
   }
   EXPECT_EQ(Controller().State(), State::GameEnded);
   EXPECT_EQ(Controller().PlayersManager->Players()[0].GetFramesTotalScore(), 300);

@@ -253,9 +253,9 @@ TEST_F(TurnFlowTest, AFailedSaveKeepsTheGameGoingWithTheRecordsInMemory) {
 }
 
 TEST_F(TurnFlowTest, TheOnlineShotClockCountsDownAndDisconnectsAtThirty) {
-  Manager().IsOnlineVersusRemotePlayerConnected = true;
-  Manager().OnlineVersusPlayOrderToken = 0.9f;  // the local player bowls first
-  Manager().OnlineVersusRemotePlayOrderToken = 0.1f;
+  Manager().SetIsOnlineVersusRemotePlayerConnected(true);
+  Manager().SetOnlineVersusPlayOrderToken(0.9f);  // the local player bowls first
+  Manager().SetOnlineVersusRemotePlayOrderToken(0.1f);
   Start([](GameManager& gm) { gm.StartTenPinOnlineVersusGame(); });
   ASSERT_TRUE(RunUntilTurnWaits());
   GamePlaySceneManager& c = Controller();
@@ -291,9 +291,9 @@ TEST_F(TurnFlowTest, TheOnlineShotClockCountsDownAndDisconnectsAtThirty) {
   expectBand(*c.OnlineVersusGameStatusText, false);
   RunSeconds(14);
   EXPECT_EQ(c.OpponentStatusText->Text, "Shot Clock: 1");
-  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected);
+  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected());
   RunSeconds(1);
-  EXPECT_FALSE(Manager().IsOnlineVersusRemotePlayerConnected);
+  EXPECT_FALSE(Manager().IsOnlineVersusRemotePlayerConnected());
   EXPECT_FALSE(c.IsOnlineVersusGameResultCounts());
   EXPECT_EQ(c.OnlineVersusGameStatusText->Text, "Your shot clock expired. Result will not be counted.");
   RunFrames(1);

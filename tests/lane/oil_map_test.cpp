@@ -5,7 +5,7 @@
 
 #include "lane/lane_geometry.h"
 #include "lane/oil_friction.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "lane/oil_map_choice.h"
 #include "lane/unit_conversion_helper.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_library.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "looks/alley_looks.h"
 #include "looks/ball_textures.h"
 #include "looks/curtain_wall_textures.h"

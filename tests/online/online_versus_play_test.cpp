@@ -15,7 +15,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/render/mesh_renderer.h"
 #include "online/online_versus_messages.h"
-#include "online/online_versus_play.h"
+#include "gameplay/online_versus_play.h"
 #include "online/online_versus_session.h"
 #include "rooms/rooms_test_support.h"
 #include "services/multiplayer_service.h"
@@ -31,9 +31,9 @@ protected:
   void StartOnlineGame(bool isRemoteFirst) {
     Start([&](GameManager& gm) {
       gm.OnlineVersus = &session;
-      gm.IsOnlineVersusRemotePlayerConnected = true;
-      gm.OnlineVersusPlayOrderToken = isRemoteFirst ? 0.1f : 0.9f;
-      gm.OnlineVersusRemotePlayOrderToken = isRemoteFirst ? 0.9f : 0.1f;
+      gm.SetIsOnlineVersusRemotePlayerConnected(true);
+      gm.SetOnlineVersusPlayOrderToken(isRemoteFirst ? 0.1f : 0.9f);
+      gm.SetOnlineVersusRemotePlayOrderToken(isRemoteFirst ? 0.9f : 0.1f);
       gm.StartTenPinOnlineVersusGame();
     });
     ASSERT_TRUE(RunUntil([&] { return Controller().State() == GamePlaySceneManagerState::ReadyToBowl &&
@@ -41,7 +41,7 @@ protected:
                                       !Manager().IsPaused; }, 5));
   }
 
-  OnlineVersusPlay& Play() { return *dynamic_cast<OnlineVersusPlay*>(Controller().OnlineVersus); }
+  OnlineVersusPlay& Play() { return *Controller().OnlineVersus; }
 
   void Receive(const RemoteMessage& message) { session.ProcessOnlineVersusEncodedMessage(message.Encode()); }
 
@@ -76,26 +76,26 @@ TEST_F(OnlineVersusPlayTest, CorrectionsApplyOnlyToTheirOwnRemoteShotAndEachNumb
   Receive(Correction(3, 1, 0, {0, 0.2f, 9}));    // another shot: kept for it, never applied here
   Receive(Correction(0, 0, 0, {0.3f, 0.2f, 6}));  // the same number again
   Receive(Correction(0, 0, 1, {-0.1f, 0.2f, 7}));
-  ASSERT_EQ(Play().ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.size(), 2u);
+  ASSERT_EQ(session.QueuedCorrectionShots(), 2u);
   ReceiveRelease();
   ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::Bowled; }, 2));
 
   RunSeconds(0.25);  // the first step took number 0
-  EXPECT_EQ(c.lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber, 0);
+  EXPECT_EQ(session.LastTakenCorrectionSequenceNumber(), 0);
   RunSeconds(0.2);  // the duplicate is discarded
-  EXPECT_EQ(c.lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber, 0);
-  EXPECT_EQ((Play().ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable[{0, 0}].size()), 1u);
+  EXPECT_EQ(session.LastTakenCorrectionSequenceNumber(), 0);
+  EXPECT_EQ(session.QueuedCorrections(0, 0), 1u);
   RunSeconds(0.2);
-  EXPECT_EQ(c.lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber, 1);
+  EXPECT_EQ(session.LastTakenCorrectionSequenceNumber(), 1);
   EXPECT_NEAR(c.BallBody->Position().x, -0.1f, 0.05f);  // the last applied state, one step on
-  EXPECT_EQ((Play().ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable[{3, 1}].size()), 1u);
+  EXPECT_EQ(session.QueuedCorrections(3, 1), 1u);
 }
 
 TEST_F(OnlineVersusPlayTest, ACorrectionDuringTheLocalTurnIsDropped) {
   StartOnlineGame(false);
   ASSERT_EQ(Controller().PlayersManager->CurrentPlayer()->Type(), PlayerType::Human);
   Receive(Correction(0, 0, 0, {0, 0.2f, 5}));
-  EXPECT_TRUE(Play().ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.empty());
+  EXPECT_EQ(session.QueuedCorrectionShots(), 0u);
 }
 
 TEST_F(OnlineVersusPlayTest, AChangeOfBallWaitsForTheNextRemoteTurnAndTheSendersResultIsScored) {
@@ -107,7 +107,7 @@ TEST_F(OnlineVersusPlayTest, AChangeOfBallWaitsForTheNextRemoteTurnAndTheSenders
   change.BallIndex = 1;
   Receive(change);
   RunSeconds(0.5);
-  EXPECT_EQ(c.ReceivedOnlineVersusChangeBallIndices.size(), 1u);  // the ball is rolling
+  EXPECT_EQ(session.QueuedChangeBalls(), 1u);  // the ball is rolling
   // The sender read two pins; that is what both scoreboards get, whatever fell here.
   OnlineVersusShotResultMessage result;
   result.FallenPinIndices = {6, 9};
@@ -115,7 +115,7 @@ TEST_F(OnlineVersusPlayTest, AChangeOfBallWaitsForTheNextRemoteTurnAndTheSenders
   ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::ReadyToBowl &&
                                     c.PlayersManager->CurrentPlayer()->CurrentShotIndex() == 1; }, 20));
   RunFrames(1);
-  EXPECT_TRUE(c.ReceivedOnlineVersusChangeBallIndices.empty());
+  EXPECT_EQ(session.QueuedChangeBalls(), 0u);
   EXPECT_EQ(c.BallRenderer->Material, c.OpponentBallMaterials[1]);
   EXPECT_EQ(c.PlayersManager->Players()[1].Frames()[0].Shots()[0]->Score, 2);
   const nlohmann::json online = nlohmann::json::parse(Play().OnlineSummaryJson());
@@ -140,8 +140,8 @@ TEST_F(OnlineVersusPlayTest, AReleaseThatComesBeforeTheGameSceneStartsIsBowledOn
 TEST_F(OnlineVersusPlayTest, ABowlNoticeInTheMenuIsDroppedAndAGameStartDuringPlayIsOnlyStored) {
   Start([&](GameManager& gm) {
     gm.OnlineVersus = &session;
-    gm.IsOnlineVersusRemotePlayerConnected = true;
-    gm.OnlineVersusPlayOrderToken = 0.1f;
+    gm.SetIsOnlineVersusRemotePlayerConnected(true);
+    gm.SetOnlineVersusPlayOrderToken(0.1f);
     engine::Engine::Instance().LoadScene(SceneNames::MainMenu);
   });
   RunSeconds(0.5);
@@ -164,13 +164,13 @@ TEST_F(OnlineVersusPlayTest, ABowlNoticeInTheMenuIsDroppedAndAGameStartDuringPla
   start.BallAppearanceIndex = 2;
   start.PreferredOilPatternIndex = 5;
   Receive(start);
-  EXPECT_EQ(Manager().OnlineVersusRemoteBallAppearanceIndex, 2);
-  EXPECT_EQ(Manager().OnlineVersusRemotePlayerPreferredOilPatternIndex, 5);
+  EXPECT_EQ(Manager().OnlineVersusRemoteBallAppearanceIndex(), 2);
+  EXPECT_EQ(Manager().OnlineVersusRemotePlayerPreferredOilPatternIndex(), 5);
   RunFrames(2);
   EXPECT_EQ(&Controller(), &c);
   EXPECT_EQ(c.State(), GamePlaySceneManagerState::ReadyToBowl);
   Receive(Correction(0, 0, 0, {0, 0.2f, 5}));
-  EXPECT_EQ(Play().ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.size(), 1u);
+  EXPECT_EQ(session.QueuedCorrectionShots(), 1u);
   ReceiveReleaseAt(c.BallBody->Position());
   EXPECT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::Bowled; }, 2));
 }
@@ -181,7 +181,7 @@ TEST_F(OnlineVersusPlayTest, WithoutAConnectionAMissingResultTimesOutAndTheCompu
   ReceiveRelease();
   ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::Bowled; }, 2));
   // Never connected, so nothing can be on its way: the 20 waits run out after the read.
-  ASSERT_TRUE(RunUntil([&] { return !Manager().IsOnlineVersusRemotePlayerConnected; }, 20));
+  ASSERT_TRUE(RunUntil([&] { return !Manager().IsOnlineVersusRemotePlayerConnected(); }, 20));
   EXPECT_FALSE(c.PlayersManager->Players()[1].Frames()[0].Shots()[0].has_value());  // not scored
   ASSERT_TRUE(RunUntil([&] { return c.State() == GamePlaySceneManagerState::Bowled; }, 2));
   EXPECT_EQ(c.PlayersManager->CurrentPlayer()->CurrentShotIndex(), 0);  // the same shot, by the computer
@@ -190,7 +190,7 @@ TEST_F(OnlineVersusPlayTest, WithoutAConnectionAMissingResultTimesOutAndTheCompu
 
 TEST_F(OnlineVersusPlayTest, WithTheOpponentGoneTheComputerBowlsTheRemoteTurnAtOnce) {
   StartOnlineGame(true);
-  Manager().IsOnlineVersusRemotePlayerConnected = false;
+  Manager().SetIsOnlineVersusRemotePlayerConnected(false);
   // One 0.1 s wait at most, then the computer's 0.25 s pause and 0.5 s glide.
   ASSERT_TRUE(RunUntil([&] { return Controller().State() == GamePlaySceneManagerState::Bowled; }, 0.95));
   EXPECT_EQ(Manager().AIDifficulty, AIDifficulty::WorldClass);
@@ -218,10 +218,10 @@ protected:
       session.ConnectOnlineVersusPrivateRoom("Lane 3");
       ASSERT_TRUE(rooms_test::PumpUntil({&service.Client(), bob}, [&] { return service.Client().IsInRoom(); }));
       bob->JoinOrCreateRoom("Lane 3", rooms_test::PrivateRoom());
-      ASSERT_TRUE(rooms_test::PumpUntil({&service.Client(), bob}, [&] { return gm.IsOnlineVersusRemotePlayerConnected; }));
+      ASSERT_TRUE(rooms_test::PumpUntil({&service.Client(), bob}, [&] { return gm.IsOnlineVersusRemotePlayerConnected(); }));
       gm.OnlineVersus = &session;
-      gm.OnlineVersusPlayOrderToken = 0.1f;
-      gm.OnlineVersusRemotePlayOrderToken = 0.9f;
+      gm.SetOnlineVersusPlayOrderToken(0.1f);
+      gm.SetOnlineVersusRemotePlayOrderToken(0.9f);
       gm.StartTenPinOnlineVersusGame();
     });
     ASSERT_TRUE(PumpFrames([&] { return Controller().State() == GamePlaySceneManagerState::ReadyToBowl &&
@@ -259,7 +259,7 @@ protected:
     return Controller().PlayersManager->Players()[1].Frames()[0].Shots()[0].has_value();
   }
   nlohmann::json Online() {
-    return nlohmann::json::parse(dynamic_cast<OnlineVersusPlay*>(Controller().OnlineVersus)->OnlineSummaryJson());
+    return nlohmann::json::parse(Controller().OnlineVersus->OnlineSummaryJson());
   }
 
   rooms_test::TestServer server;
@@ -278,7 +278,7 @@ TEST_F(OnlineVersusResultWaitTest, ALateResultIsAwaitedWhileTheBowlerIsInTheRoom
   // Far past the 20 waits after the read: the result may still be on its way.
   PumpFrames([] { return false; }, 20);
   EXPECT_FALSE(IsFirstRemoteShotScored());
-  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected);
+  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected());
   EXPECT_TRUE(service.Client().IsInRoom());
   engine::LogCapture log;
   OnlineVersusShotResultMessage result;
@@ -305,8 +305,8 @@ TEST_F(OnlineVersusResultWaitTest, ABowlerWhoStaysButNeverSendsItsResultTimesOut
   MeetAndStart();
   // The read comes a few seconds after the release; 30 s after it, still waiting.
   PumpFrames([] { return false; }, 30);
-  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected);
-  EXPECT_TRUE(PumpFrames([&] { return !Manager().IsOnlineVersusRemotePlayerConnected; }, 15));
+  EXPECT_TRUE(Manager().IsOnlineVersusRemotePlayerConnected());
+  EXPECT_TRUE(PumpFrames([&] { return !Manager().IsOnlineVersusRemotePlayerConnected(); }, 15));
   EXPECT_FALSE(service.Client().IsConnected());
   EXPECT_FALSE(IsFirstRemoteShotScored());
   ASSERT_TRUE(PumpFrames([&] { return Controller().State() == GamePlaySceneManagerState::Bowled; }, 2));

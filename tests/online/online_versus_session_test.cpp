@@ -86,15 +86,15 @@ TEST_F(OnlineVersusSessionTest, TheExchangeStartsOnlyInAFullRoomAndOnlyTheMaster
   session->ConnectOnlineVersusPrivateRoom("Lane 7");
   ASSERT_TRUE(PumpUntil([&] { return service->Client().IsInRoom(); }));
   rooms_test::PumpFor({&service->Client(), bob}, 0.1);
-  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);  // alone: no exchange
-  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusMatchPublic);
+  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected());  // alone: no exchange
+  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusMatchPublic());
 
   bob->JoinOrCreateRoom("Lane 7", rooms_test::PrivateRoom());
   ASSERT_TRUE(PumpUntil([&] { return !bobReceived.empty(); }));
   GameManager& gm = GameManager::Instance();
-  EXPECT_TRUE(gm.IsOnlineVersusRemotePlayerConnected);
-  EXPECT_EQ(gm.OnlineVersusRemotePlayerName, "Bob");
-  EXPECT_EQ(bobReceived[0].PlayOrderToken, gm.OnlineVersusPlayOrderToken);
+  EXPECT_TRUE(gm.IsOnlineVersusRemotePlayerConnected());
+  EXPECT_EQ(gm.OnlineVersusRemotePlayerName(), "Bob");
+  EXPECT_EQ(bobReceived[0].PlayOrderToken, gm.OnlineVersusPlayOrderToken());
   // The first in the room is its master and closes and hides it; Bob sees the flags.
   EXPECT_TRUE(service->Client().IsMasterClient());
   EXPECT_TRUE(PumpUntil([&] { return !bob->IsRoomOpen() && !bob->IsRoomVisible(); }));
@@ -108,17 +108,17 @@ TEST_F(OnlineVersusSessionTest, EqualTokensAreDrawnAgainAndOnlyADifferentTokenSt
   session->ConnectOnlineVersusPrivateRoom("Tie");
   ASSERT_TRUE(PumpUntil([&] { return bobReceived.size() == 1; }));
   GameManager& gm = GameManager::Instance();
-  const float first = gm.OnlineVersusPlayOrderToken;
+  const float first = gm.OnlineVersusPlayOrderToken();
 
   BobSendsToken(first);
   ASSERT_TRUE(PumpUntil([&] { return bobReceived.size() == 2; }));
-  EXPECT_NE(gm.OnlineVersusPlayOrderToken, first);
-  EXPECT_EQ(bobReceived[1].PlayOrderToken, gm.OnlineVersusPlayOrderToken);
+  EXPECT_NE(gm.OnlineVersusPlayOrderToken(), first);
+  EXPECT_EQ(bobReceived[1].PlayOrderToken, gm.OnlineVersusPlayOrderToken());
   EXPECT_EQ(gamesStarted, 0);
 
-  BobSendsToken(gm.OnlineVersusPlayOrderToken > 0.5f ? 0.25f : 0.75f);
+  BobSendsToken(gm.OnlineVersusPlayOrderToken() > 0.5f ? 0.25f : 0.75f);
   ASSERT_TRUE(PumpUntil([&] { return gamesStarted == 1; }));
-  EXPECT_EQ(gm.OnlineVersusRemotePlayerPreferredOilPatternIndex, 4);
+  EXPECT_EQ(gm.OnlineVersusRemotePlayerPreferredOilPatternIndex(), 4);
 }
 
 TEST_F(OnlineVersusSessionTest, ThePublicRoomIsFoundByItsRoomTypeAndTheOtherLeavingIsNoticed) {
@@ -129,16 +129,16 @@ TEST_F(OnlineVersusSessionTest, ThePublicRoomIsFoundByItsRoomTypeAndTheOtherLeav
   session->ConnectOnlineVersusPublicRoom();
   ASSERT_TRUE(PumpUntil([&] { return service->Client().IsInRoom(); }));
   EXPECT_NE(service->Client().RoomName(), "Private");
-  EXPECT_TRUE(GameManager::Instance().IsOnlineVersusMatchPublic);
+  EXPECT_TRUE(GameManager::Instance().IsOnlineVersusMatchPublic());
 
   bob->LeaveRoom();
   ASSERT_TRUE(PumpUntil([&] { return !bob->IsInRoom(); }));
   bob->JoinRandomRoom({{"RoomType", "OnlineVersusPublic"}}, 2, rooms_test::PublicRoom());
   // The room tells the session of Bob before Bob's own client hears it has joined; a leave asked
   // for before that is not sent, so Bob leaves once his client knows he is in.
-  ASSERT_TRUE(PumpUntil([&] { return GameManager::Instance().IsOnlineVersusRemotePlayerConnected && bob->IsInRoom(); }));
+  ASSERT_TRUE(PumpUntil([&] { return GameManager::Instance().IsOnlineVersusRemotePlayerConnected() && bob->IsInRoom(); }));
   bob->LeaveRoom();
-  EXPECT_TRUE(PumpUntil([&] { return !GameManager::Instance().IsOnlineVersusRemotePlayerConnected; }));
+  EXPECT_TRUE(PumpUntil([&] { return !GameManager::Instance().IsOnlineVersusRemotePlayerConnected(); }));
 }
 
 TEST_F(OnlineVersusSessionTest, OutsideAGameOnlyTheGameStartIsTakenAndBrokenBytesAreDropped) {
@@ -151,7 +151,7 @@ TEST_F(OnlineVersusSessionTest, OutsideAGameOnlyTheGameStartIsTakenAndBrokenByte
   start.PlayOrderToken = 0.5f;
   start.BallAppearanceIndex = 3;
   session->ProcessOnlineVersusEncodedMessage(start.Encode());
-  EXPECT_EQ(GameManager::Instance().OnlineVersusRemoteBallAppearanceIndex, 3);
+  EXPECT_EQ(GameManager::Instance().OnlineVersusRemoteBallAppearanceIndex(), 3);
   EXPECT_EQ(gamesStarted, 1);
 }
 

@@ -14,7 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "lane/lane_geometry.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 #include "looks/alley_looks.h"
 #include "render_fixture.h"
 #include "support/window_tests.h"

@@ -169,13 +169,13 @@ TEST_F(GameManagerTest, RackSpottingSeedsDifferPerSceneAndMatchAcrossAnOnlineGam
   EXPECT_NE(gm.NextRackSpottingSeed(), first);
 
   gm.StartTenPinOnlineVersusGame();
-  gm.OnlineVersusPlayOrderToken = 0.25f;
-  gm.OnlineVersusRemotePlayOrderToken = 0.75f;
+  gm.SetOnlineVersusPlayOrderToken(0.25f);
+  gm.SetOnlineVersusRemotePlayOrderToken(0.75f);
   const std::uint32_t local = gm.NextRackSpottingSeed();
   EXPECT_EQ(gm.NextRackSpottingSeed(), local);  // the tokens alone decide
-  gm.OnlineVersusPlayOrderToken = 0.75f;        // the other device's view
-  gm.OnlineVersusRemotePlayOrderToken = 0.25f;
+  gm.SetOnlineVersusPlayOrderToken(0.75f);        // the other device's view
+  gm.SetOnlineVersusRemotePlayOrderToken(0.25f);
   EXPECT_EQ(gm.NextRackSpottingSeed(), local);
-  gm.OnlineVersusRemotePlayOrderToken = 0.5f;  // another game
+  gm.SetOnlineVersusRemotePlayOrderToken(0.5f);  // another game
   EXPECT_NE(gm.NextRackSpottingSeed(), local);
 }

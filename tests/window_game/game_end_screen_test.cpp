@@ -342,7 +342,7 @@ TEST_P(GameEndScreenTest, HundredPinReplaySkipButtonLeavesTheBallInView) {
 // the pin tops to their bases, in the bowl view.
 TEST_P(GameEndScreenTest, OnlineShotClockLeavesTheRackInView) {
   StartBowling("TenPin", GameMode::OnlineVersus);
-  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;  // before the first turn starts its clock
+  GameManager::Instance().SetIsOnlineVersusRemotePlayerConnected(true);  // before the first turn starts its clock
   GamePlaySceneManager& c = *Controller();
   ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text.rfind("Shot Clock", 0) == 0; }, 40))
       << c.OpponentStatusText->Text;
@@ -370,7 +370,7 @@ TEST_P(GameEndScreenTest, OnlineShotClockLeavesTheRackInView) {
 TEST_P(GameEndScreenTest, OnlineStatusLinesPictures) {
   if (test_support::ScreenshotFolder().empty()) GTEST_SKIP() << "only with SIXTYFEET_SCREENSHOT_DIR";
   StartBowling("TenPin", GameMode::OnlineVersus);
-  GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;  // before the first turn starts its clock
+  GameManager::Instance().SetIsOnlineVersusRemotePlayerConnected(true);  // before the first turn starts its clock
   GamePlaySceneManager& c = *Controller();
   c.OpponentNameText->Text = "Bob";  // the name a met opponent would have
   ASSERT_TRUE(RunUntil([&] { return c.OpponentStatusText->Text == "Shot Clock: 10"; }, 40)) << c.OpponentStatusText->Text;

@@ -87,7 +87,7 @@ protected:
                                      " --sign-in Bob --speed 1",
                                  InPeer());
     ASSERT_TRUE(RunOnRealClockUntil([&] { return IsOnScene("TenPin"); }, 40)) << bob.Log();
-    EXPECT_EQ(GameManager::Instance().OnlineVersusRemotePlayerName, "Bob");
+    EXPECT_EQ(GameManager::Instance().OnlineVersusRemotePlayerName(), "Bob");
     EXPECT_NE(bob.Log().find("found \"Tester\" at 10.229.1.1 with the code " + code), std::string::npos)
         << bob.Log();
   }
@@ -115,7 +115,7 @@ protected:
     SaveScreenshotIfAsked("network_confirm_" + suffix + ".png");
     ClickNamed("TenPinGameOnlineVersusNetworkConfirmPageJoinButton");
     ASSERT_TRUE(RunOnRealClockUntil([&] { return IsOnScene("TenPin"); }, 40)) << alice.Log();
-    EXPECT_EQ(GameManager::Instance().OnlineVersusRemotePlayerName, "Alice");
+    EXPECT_EQ(GameManager::Instance().OnlineVersusRemotePlayerName(), "Alice");
     // Checked once: the key is trusted for that name from now on.
     EXPECT_EQ(services::LanHostPins(dataFolder).Check("Alice", key.Keys->Public),
               services::LanHostPins::Trust::Pinned);

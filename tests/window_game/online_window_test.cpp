@@ -93,7 +93,7 @@ TEST_F(OnlineWindowTest, TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsC
   // machine may come well after this screen's reached 0; this device gives up 30 s after that.
   ASSERT_TRUE(RunOnRealClockUntil([&] { return OpponentStatusIs("Disconnected"); }, 45));
   savePicture("online_disconnected.png");
-  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected);
+  EXPECT_FALSE(GameManager::Instance().IsOnlineVersusRemotePlayerConnected());
 }
 
 // Pictures of the private room's keypad at the room service's limit, in both orientations: the

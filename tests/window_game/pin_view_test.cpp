@@ -74,7 +74,7 @@ protected:
     engine::Engine::Instance().SetPlatform(platform.get());
     if (p.Mode == GameMode::OnlineVersus) {
       // The panels of a game with a met opponent: the name and the status lines.
-      GameManager::Instance().IsOnlineVersusRemotePlayerConnected = true;
+      GameManager::Instance().SetIsOnlineVersusRemotePlayerConnected(true);
       Controller().OpponentNameText->Text = "Bob";
     }
   }

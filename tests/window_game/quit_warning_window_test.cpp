@@ -121,12 +121,12 @@ TEST_P(QuitWarningScreenTest, TournamentQuitWarnsOfTheElimination) {
 // nothing. No opponent is needed to open the page.
 TEST_P(QuitWarningScreenTest, PublicMatchQuitWarnsOfTheWin) {
   StartBowling(GameMode::OnlineVersus);
-  GameManager::Instance().IsOnlineVersusMatchPublic = true;
+  GameManager::Instance().SetIsOnlineVersusMatchPublic(true);
   WaitForThePauseButton();
   EXPECT_EQ(OpenQuitPage(false), "Quitting forfeits this match: it cannot count as your win.");
   SavePicture("quit_warning_public_match");
   ClickNamed("PauseMenuQuitConfirmationPageCancelButton");
-  GameManager::Instance().IsOnlineVersusMatchPublic = false;
+  GameManager::Instance().SetIsOnlineVersusMatchPublic(false);
   ClickNamed("PauseMenuQuitButton");
   EXPECT_FALSE(IsShown(Controller()->PauseMenuQuitConfirmationWarningText)) << "a private match warned of a loss";
 }
@@ -158,15 +158,15 @@ TEST_P(QuitWarningScreenTest, VersusQuitAsksPlainlyClearOfBothBoards) {
 TEST_P(QuitWarningScreenTest, OpponentLeavingIsSaidInABannerAndOnTheirBoard) {
   StartBowling(GameMode::OnlineVersus);
   GameManager& gm = GameManager::Instance();
-  gm.IsOnlineVersusMatchPublic = true;
-  gm.OnlineVersusRemotePlayerName = "Ben";
-  gm.IsOnlineVersusRemotePlayerConnected = true;
+  gm.SetIsOnlineVersusMatchPublic(true);
+  gm.SetOnlineVersusRemotePlayerName("Ben");
+  gm.SetIsOnlineVersusRemotePlayerConnected(true);
   // The game is under way (who bowls first depends on the play-order tokens).
   ASSERT_TRUE(RunUntil([&] { return !gm.IsPaused; }, 5));
   GamePlaySceneManager& c = *Controller();
   ASSERT_NE(c.OnlineVersusHandOverText, nullptr);
   EXPECT_FALSE(IsShown(c.OnlineVersusHandOverText));
-  gm.IsOnlineVersusRemotePlayerConnected = false;
+  gm.SetIsOnlineVersusRemotePlayerConnected(false);
   RunFor(2 * FrameSeconds);
   ASSERT_TRUE(IsShown(c.OnlineVersusHandOverText)) << "no word that the opponent left";
   EXPECT_EQ(c.OnlineVersusHandOverText->Text,

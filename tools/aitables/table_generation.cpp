@@ -13,7 +13,7 @@
 #include "aitables/progress_meter.h"
 #include "engine/log.h"
 #include "engine/storage.h"
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The nine oil patterns. Each layer lists the oil across the oiled width from left to right, in
 // percent, and applies to a ball less far down the lane than its threshold in feet.
-#include "lane/oil_map.h"
+#include "rules/oil_map.h"
 
 #include <cctype>
 

@@ -5,12 +5,14 @@
 #include <functional>
 #include <limits>
 
-#include "bowling_scene_fixture.h"
-#include "gameplay/game_end_records.h"
+#include "gameplay/bowling_scene_fixture.h"
+#include "match/game_end_records.h"
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
 #include "session/gpgs_ids.h"
+
+using namespace match;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gameplay/game_end_records.h"
+#include "match/game_end_records.h"
 
 #include <algorithm>
 
@@ -9,6 +9,8 @@
 #include "records/record_fields.h"
 #include "services/games_service.h"
 #include "session/gpgs_ids.h"
+
+namespace match {
 
 namespace {
 
@@ -219,3 +221,5 @@ GameEndOutcome UpdateRecordsForGameEnd(const GameEndSession& session, GameEndRec
   }
   return outcome;
 }
+
+}  // namespace match

@@ -1,4 +1,4 @@
-#include "online/online_versus_play.h"
+#include "gameplay/online_versus_play.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +17,6 @@
 #include "lane/oil_friction.h"
 #include "lane/pin.h"
 #include "lane/pins_manager.h"
-#include "online/online_versus_session.h"
-#include "services/rooms_client.h"
 #include "scoring/players_manager.h"
 #include "session/game_manager.h"
 
@@ -56,58 +54,43 @@ void LogShotMoment(const GamePlaySceneManager& sm, const char* moment) {
 
 }  // namespace
 
-OnlineVersusPlay::OnlineVersusPlay(OnlineVersusSession& session_, GamePlaySceneManager& sceneManager_)
+OnlineVersusPlay::OnlineVersusPlay(match::RemoteOpponent& opponent_, GamePlaySceneManager& sceneManager_)
     : offlineMaxFrameSeconds(engine::Engine::Instance().GetTime().MaxFrameSeconds),
-      session(&session_),
+      opponent(&opponent_),
       sceneManager(&sceneManager_) {
   engine::Engine::Instance().GetTime().MaxFrameSeconds = OnlineMaxFrameSeconds;
+  opponent->AttachGame([this] { return IsRemoteTurn(*sceneManager); });
 }
 
-OnlineVersusPlay::~OnlineVersusPlay() { engine::Engine::Instance().GetTime().MaxFrameSeconds = offlineMaxFrameSeconds; }
+OnlineVersusPlay::~OnlineVersusPlay() {
+  opponent->DetachGame();
+  engine::Engine::Instance().GetTime().MaxFrameSeconds = offlineMaxFrameSeconds;
+}
 
-void OnlineVersusPlay::DisconnectOnlineVersusMasterServer() { session->DisconnectOnlineVersusMasterServer(); }
+void OnlineVersusPlay::DisconnectOnlineVersusMasterServer() { opponent->Disconnect(); }
 
-void OnlineVersusPlay::SendBowlNotify(const BowlAttribute& attribute) { session->SendOnlineVersusBowlNotifyMessage(attribute); }
+void OnlineVersusPlay::SendBowlNotify(const BowlAttribute& attribute) { opponent->SendBowlNotify(attribute); }
 
-void OnlineVersusPlay::SendShotResult(const OnlineVersusShotResult& result) {
+void OnlineVersusPlay::SendShotResult(const match::RemoteShotResult& result) {
   LogShotMoment(*sceneManager, "local result sent");
-  OnlineVersusShotResultMessage message;
-  message.FrameIndex = result.FrameIndex;
-  message.ShotIndex = result.ShotIndex;
-  message.FallenPinIndices.assign(result.FallenPinIndices.begin(), result.FallenPinIndices.end());
-  session->SendOnlineVersusShotResultMessage(message);
+  opponent->SendShotResult(result);
 }
 
-void OnlineVersusPlay::SendChangeBall(int ballIndex) {
-  OnlineVersusChangeBallMessage message;
-  message.BallIndex = ballIndex;
-  session->SendOnlineVersusChangeBallMessage(message);
-}
+void OnlineVersusPlay::SendChangeBall(int ballIndex) { opponent->SendChangeBall(ballIndex); }
 
-bool OnlineVersusPlay::IsInOnlineVersusRoom() const {
-  const services::RoomsClient& client = session->Client();
-  return client.IsConnectedAndReady() && client.IsInRoom();
-}
-
-void OnlineVersusPlay::OnOnlineVersusBowlNotifyMessageReceived(const BowlAttribute& attribute) {
-  OnlineVersusBowlNotifyMessageQueue.push_back(attribute);
-}
-
-void OnlineVersusPlay::OnOnlineVersusPhysicsCorrectionMessageReceived(const OnlineVersusPhysicsCorrectionMessage& message) {
-  // Only the remote bowler's shot is corrected; a correction during the local turn is stale.
-  if (!IsRemoteTurn(*sceneManager)) return;
-  ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable[{message.FrameIndex, message.ShotIndex}].push_back(message);
-}
+bool OnlineVersusPlay::IsInOnlineVersusRoom() const { return opponent->IsInRoom(); }
 
 void OnlineVersusPlay::ClearQueues() {
-  OnlineVersusBowlNotifyMessageQueue.clear();
-  ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.clear();
+  opponent->ClearQueues();
+  isSendingCorrections = false;
+  isSendingCorrectionsWithPinsAndSweep = false;
+  isTakingCorrections = false;
   agreed = 0;
   disagreed = 0;
   computerFromFrame.reset();
 }
 
-void OnlineVersusPlay::OnGameStarted() { session->DeliverHeldMessages(); }
+void OnlineVersusPlay::OnGameStarted() { opponent->StartGame(); }
 
 void OnlineVersusPlay::OnRemoteShotJudged(const std::vector<int>& ownFallenPins, const std::vector<int>& senderFallenPins) {
   LogShotMoment(*sceneManager, "remote result scored");
@@ -129,10 +112,10 @@ void OnlineVersusPlay::OnRemoteShotJudged(const std::vector<int>& ownFallenPins,
 std::string OnlineVersusPlay::OnlineSummaryJson() const {
   const GameManager& gm = GameManager::Instance();
   nlohmann::ordered_json online;
-  online["room"] = session->RoomName();
-  online["public"] = gm.IsOnlineVersusMatchPublic;
-  online["remote"] = gm.OnlineVersusRemotePlayerName;
-  online["result_counts"] = sceneManager->IsOnlineVersusGameResultCounts() && gm.IsOnlineVersusMatchPublic;
+  online["room"] = opponent->RoomName();
+  online["public"] = gm.IsOnlineVersusMatchPublic();
+  online["remote"] = gm.OnlineVersusRemotePlayerName();
+  online["result_counts"] = sceneManager->IsOnlineVersusGameResultCounts() && gm.IsOnlineVersusMatchPublic();
   online["computer_from_frame"] = computerFromFrame ? nlohmann::ordered_json(*computerFromFrame) : nlohmann::ordered_json();
   online["agreed"] = agreed;
   online["disagreed"] = disagreed;
@@ -143,8 +126,9 @@ engine::Sequence OnlineVersusPlay::BowlWithRemoteBowlAttributeSequence(GamePlayS
   GameManager& gm = GameManager::Instance();
   auto isWaiting = [&sm] { return sm.State() == GamePlaySceneManagerState::ReadyToBowl; };
   // 1. Wait for the remote release while the other player is there; else the computer bowls.
-  while (OnlineVersusBowlNotifyMessageQueue.empty()) {
-    if (!gm.IsOnlineVersusRemotePlayerConnected) {
+  std::optional<BowlAttribute> received = opponent->TakeBowlNotify();
+  while (!received) {
+    if (!gm.IsOnlineVersusRemotePlayerConnected()) {
       gm.AIDifficulty = AIDifficulty::WorldClass;
       const PlayersManager::Player* player = CurrentPlayer(sm);
       if (!computerFromFrame && player != nullptr) computerFromFrame = player->CurrentFrameIndex() + 1;
@@ -158,10 +142,10 @@ engine::Sequence OnlineVersusPlay::BowlWithRemoteBowlAttributeSequence(GamePlayS
     }
     co_await engine::WaitSeconds{BowlNotifyWaitSeconds};
     if (!isWaiting()) co_return;
+    received = opponent->TakeBowlNotify();
   }
   // 2.
-  const BowlAttribute release = OnlineVersusBowlNotifyMessageQueue.front();
-  OnlineVersusBowlNotifyMessageQueue.pop_front();
+  const BowlAttribute release = *received;
   // 3.
   co_await engine::WaitSeconds{AIGlideDelaySeconds};
   if (!isWaiting() || sm.BallBody == nullptr || sm.BowlCamera == nullptr) co_return;
@@ -182,13 +166,12 @@ engine::Sequence OnlineVersusPlay::BowlWithRemoteBowlAttributeSequence(GamePlayS
   sm.BowlCamera->Bowl(release.Position, release.Rotation, release.Velocity, release.Torque);
 }
 
-OnlineVersusPhysicsCorrectionMessage OnlineVersusPlay::BuildCorrection(GamePlaySceneManager& sm) {
-  OnlineVersusPhysicsCorrectionMessage message;
+match::PhysicsCorrection OnlineVersusPlay::BuildCorrection(GamePlaySceneManager& sm) const {
+  match::PhysicsCorrection message;
   if (const PlayersManager::Player* player = CurrentPlayer(sm)) {
     message.FrameIndex = player->CurrentFrameIndex();
     message.ShotIndex = player->CurrentShotIndex();
   }
-  message.SequenceNumber = sm.nextOnlineVersusPhysicsCorrectionMessageSequenceNumber++;
   if (sm.BallBody != nullptr) {
     message.IsBallIncluded = true;
     message.BallPosition = sm.BallBody->Position();
@@ -196,7 +179,7 @@ OnlineVersusPhysicsCorrectionMessage OnlineVersusPlay::BuildCorrection(GamePlayS
     message.BallVelocity = sm.BallBody->LinearVelocity();
     message.BallAngularVelocity = sm.BallBody->AngularVelocity();
   }
-  if (sm.isSendOnlineVersusPhysicsCorrectionMessagesWithPinsAndSweep && sm.PinsManager != nullptr) {
+  if (isSendingCorrectionsWithPinsAndSweep && sm.PinsManager != nullptr) {
     message.IsPinsIncluded = true;
     for (const Pin* pin : sm.PinsManager->Pins()) {
       const engine::RigidBody& body = pin->Body();
@@ -209,7 +192,7 @@ OnlineVersusPhysicsCorrectionMessage OnlineVersusPlay::BuildCorrection(GamePlayS
   return message;
 }
 
-void OnlineVersusPlay::ApplyCorrection(GamePlaySceneManager& sm, const OnlineVersusPhysicsCorrectionMessage& message) {
+void OnlineVersusPlay::ApplyCorrection(GamePlaySceneManager& sm, const match::PhysicsCorrection& message) {
   if (message.IsBallIncluded && sm.BallBody != nullptr) {
     sm.BallBody->SetPose(message.BallPosition, message.BallRotation);
     sm.BallBody->SetLinearVelocity(message.BallVelocity);
@@ -227,30 +210,43 @@ void OnlineVersusPlay::ApplyCorrection(GamePlaySceneManager& sm, const OnlineVer
   }
 }
 
-engine::Sequence OnlineVersusPlay::SendOnlineVersusPhysicsCorrectionMessagesSequence(GamePlaySceneManager& sm) {
-  LogShotMoment(sm, "local release");
-  while (sm.isSendOnlineVersusPhysicsCorrectionMessages) {
+engine::Sequence OnlineVersusPlay::StartSendingCorrections() {
+  isSendingCorrections = true;
+  isSendingCorrectionsWithPinsAndSweep = false;
+  opponent->StartSendingCorrections();
+  return SendCorrectionsSequence();
+}
+
+void OnlineVersusPlay::IncludePinsInCorrections() {
+  if (isSendingCorrections) isSendingCorrectionsWithPinsAndSweep = true;
+}
+
+engine::Sequence OnlineVersusPlay::SendCorrectionsSequence() {
+  LogShotMoment(*sceneManager, "local release");
+  while (isSendingCorrections) {
     co_await engine::WaitSeconds{CorrectionStepSeconds};
-    if (!sm.isSendOnlineVersusPhysicsCorrectionMessages) co_return;
-    session->SendOnlineVersusPhysicsCorrectionMessage(BuildCorrection(sm));
+    if (!isSendingCorrections) co_return;
+    opponent->SendPhysicsCorrection(BuildCorrection(*sceneManager));
   }
 }
 
-engine::Sequence OnlineVersusPlay::ConsumeReceivedOnlineVersusPhysicsCorrectionMessagesSequence(GamePlaySceneManager& sm) {
+engine::Sequence OnlineVersusPlay::StartTakingCorrections() {
+  isTakingCorrections = true;
+  opponent->StartTakingCorrections();
+  return TakeCorrectionsSequence();
+}
+
+engine::Sequence OnlineVersusPlay::TakeCorrectionsSequence() {
+  GamePlaySceneManager& sm = *sceneManager;
   LogShotMoment(sm, "remote release replayed");
-  while (sm.isConsumeReceivedOnlineVersusPhysicsCorrectionMessages) {
+  while (isTakingCorrections) {
     co_await engine::WaitSeconds{CorrectionStepSeconds};
-    if (!sm.isConsumeReceivedOnlineVersusPhysicsCorrectionMessages) co_return;
+    if (!isTakingCorrections) co_return;
     const PlayersManager::Player* player = CurrentPlayer(sm);
     if (player == nullptr) continue;
-    auto found = ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.find(
-        {player->CurrentFrameIndex(), player->CurrentShotIndex()});
-    if (found == ReceivedOnlineVersusPhysicsCorrectionMessageQueueTable.end() || found->second.empty()) continue;
-    const OnlineVersusPhysicsCorrectionMessage message = std::move(found->second.front());
-    found->second.pop_front();
-    // A number already consumed (a duplicate, or one from before) is discarded.
-    if (message.SequenceNumber <= sm.lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber) continue;
-    ApplyCorrection(sm, message);
-    ++sm.lastConsumedReceivedOnlineVersusPhysicsCorrectionMessageSequenceNumber;
+    if (std::optional<match::PhysicsCorrection> correction =
+            opponent->TakeCorrection(player->CurrentFrameIndex(), player->CurrentShotIndex())) {
+      ApplyCorrection(sm, *correction);
+    }
   }
 }

@@ -16,6 +16,8 @@ namespace services {
 class IGamesService;
 }
 
+namespace match {
+
 struct GameEndSession {
   GameType Type = GameType::TenPin;
   GameMode Mode = GameMode::SinglePlayer;
@@ -61,3 +63,5 @@ GameEndOutcome UpdateRecordsForGameEnd(const GameEndSession& session, GameEndRec
 
 // "{0} Win{1}": the count and "s" unless it is 1.
 std::string WinCountText(int count);
+
+}  // namespace match

@@ -6,7 +6,6 @@
 #include "engine/ui/text_widget.h"
 #include "gameplay/game_end_records.h"
 #include "gameplay/game_play_scene_manager.h"
-#include "gameplay/show_object.h"
 #include "gameplay/game_summary.h"
 #include "lane/oil_map.h"
 #include "records/daily_series_status.h"

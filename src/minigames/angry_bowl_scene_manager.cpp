@@ -2,7 +2,6 @@
 
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
-#include "gameplay/show_object.h"
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"

@@ -3,7 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "gameplay/hud_widgets.h"
+#include "looks/hud_widgets.h"
 #include "minigames/mini_game_scene_manager.h"
 #include "minigames/pin_diagram.h"
 #include "session/game_manager.h"

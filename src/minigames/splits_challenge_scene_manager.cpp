@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text_widget.h"
-#include "gameplay/oil_pattern_look.h"
+#include "session/oil_pattern_look.h"
 #include "lane/sweep.h"
 #include "minigames/mini_game_bowl_camera.h"
 #include "minigames/pin_diagram.h"

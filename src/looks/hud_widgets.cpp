@@ -1,4 +1,4 @@
-#include "gameplay/hud_widgets.h"
+#include "looks/hud_widgets.h"
 
 #include <algorithm>
 #include <cmath>

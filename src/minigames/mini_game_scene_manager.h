@@ -183,16 +183,36 @@ private:
   std::vector<int> ballsPerStage;
 };
 
-// The part of a mini-game's controller that only needs its stages: a stage type with
-// Initialize(), IsAllPinsFallen() and Reset().
-template <class StageType>
+// The part of a mini-game's controller that only needs its stages and its own names for the
+// phases: a stage type (a scene object) with Initialize(), IsAllPinsFallen() and Reset(), and a
+// state type with ReadyToBowl, Bowled and GameEnded. JudgingState names the phase in which the
+// leave is watched after the ball has gone (a game that judges while the ball rolls says Bowled).
+template <class StageType, class StateType, StateType JudgingState>
 class StagedMiniGameSceneManager : public MiniGameSceneManager {
 public:
   std::vector<StageType*> Stages;  // scene value
 
+  StateType State() const {
+    switch (CurrentPhase()) {
+      case Phase::ReadyToBowl: return StateType::ReadyToBowl;
+      case Phase::Bowled: return StateType::Bowled;
+      case Phase::Judging: return JudgingState;
+      case Phase::GameEnded: return StateType::GameEnded;
+    }
+    return StateType::ReadyToBowl;
+  }
+
 protected:
   using MiniGameSceneManager::MiniGameSceneManager;
   bool IsStageIndex(int stageIndex) const { return stageIndex >= 0 && stageIndex < StageCount(); }
+  // What else a stage takes with it as it is shown or hidden (its pieces' part in the physics).
+  virtual void ShowStagePieces(StageType& stage, bool shown) = 0;
+  void ShowStage(int stageIndex, bool shown) final {
+    if (!IsStageIndex(stageIndex)) return;
+    StageType& stage = *Stages[static_cast<std::size_t>(stageIndex)];
+    stage.SetActive(shown);
+    ShowStagePieces(stage, shown);
+  }
   int StageCount() const override { return static_cast<int>(Stages.size()); }
   bool IsStageCleared(int stageIndex) const override {
     return IsStageIndex(stageIndex) && Stages[static_cast<std::size_t>(stageIndex)]->IsAllPinsFallen();

@@ -17,22 +17,9 @@ namespace SplitsChallenge {
 SceneManager::SceneManager(engine::Scheduler& sequences)
     : StagedMiniGameSceneManager(sequences, "SplitsChallengeSceneManager") {}
 
-SceneManagerState SceneManager::State() const {
-  switch (CurrentPhase()) {
-    case Phase::ReadyToBowl: return SceneManagerState::ReadyToBowl;
-    case Phase::Bowled: return SceneManagerState::Bowled;
-    case Phase::Judging: return SceneManagerState::BallSensored;
-    case Phase::GameEnded: return SceneManagerState::GameEnded;
-  }
-  return SceneManagerState::ReadyToBowl;
-}
-
 // The stages share the rack's pins: a shown stage stands its own pins back on their spots, a
 // hidden one takes them off the deck.
-void SceneManager::ShowStage(int stageIndex, bool shown) {
-  if (!IsStageIndex(stageIndex)) return;
-  Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
-  stage.SetActive(shown);
+void SceneManager::ShowStagePieces(Stage& stage, bool shown) {
   for (Pin* pin : stage.Pins) pin->SetEnabled(shown);
   if (shown) {
     stage.Reset();

@@ -3,30 +3,30 @@
 # above it. Every folder of src/ must have a place in the order.
 #
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS="engine;services;…" -P scripts/check_layers.cmake
-#   cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -P scripts/check_layers.cmake
+#   cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -DLAYERS="engine;services;…" -P scripts/check_layers.cmake
 #
 # The first form also takes -DTRY_NEVER_RULES="a>b;…" to list what a rule not yet switched on
 # would name.
 #
 # The first form fails with one line per offending include, naming the file and the include.
 # The second plants an upward include and includes that break each kind of never-rule in a small
-# tree, and fails unless the check names every one of them.
+# tree, then one include breaking each never-rule of the game in a tree of the game's layers, and
+# fails unless the check names every one of them.
 cmake_minimum_required(VERSION 3.25)
 
 # Never-rules, on top of the layer order: "a>b" means no file of src/a/ includes a header of
 # src/b/, even where b lies below a. They keep apart layers that the order alone would let meet:
 # the records keep indices and dates and need nothing of the lane's physics to check them; the
-# games run beneath the menus, never through them. (gameplay>frontend also
-# follows from the order today; it stays true if the order changes.)
+# games run beneath the menus, never through them; the mini-games share what they have in
+# common with the bowling games from the layers below both, never from the bowling game itself.
+# (gameplay>frontend also follows from the order today; it stays true if the order changes.)
 set(NEVER_RULES
   records>lane
   gameplay>frontend
   minigames>frontend
+  minigames>gameplay
   # Not yet switched on: each is one line here once the files named below stop breaking it.
   # online>frontend     online_versus_session.h and .cpp call the main menu's online pages
-  # minigames>gameplay  angry_bowl_scene_manager.cpp, mini_game_hud.cpp,
-  #                     mini_game_scene_manager.cpp and splits_challenge_scene_manager.cpp borrow
-  #                     the bowling game's HUD widgets, object showing and oil-pattern look
   # session>lane        game_manager.h holds the oil-pattern table
 )
 
@@ -68,6 +68,9 @@ function(find_layer_problems root layers never out)
 endfunction()
 
 if(SELF_TEST)
+  if(NOT WORK_DIR OR NOT LAYERS)
+    message(FATAL_ERROR "usage: cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -DLAYERS=\"engine;services;…\" -P check_layers.cmake")
+  endif()
   set(tree ${WORK_DIR}/layer_check_self_test)
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/src/low/a.h "#pragma once\n#include \"low/b.h\"\n#include <vector>\n")
@@ -102,7 +105,35 @@ if(SELF_TEST)
     message(FATAL_ERROR "The check reported:\n  ${planted}\ninstead of:\n  ${expected}")
   endif()
   file(REMOVE_RECURSE ${tree})
-  message(STATUS "The layer check names a planted upward include, includes that break a never-rule and a folder out of the order.")
+
+  # Each never-rule of the game, in a tree of the game's own layers: one planted include breaks
+  # each, and the check must name every one (a rule towards a higher layer is named as the
+  # upward include it also is) and nothing else.
+  set(tree ${WORK_DIR}/never_rules_self_test)
+  file(REMOVE_RECURSE ${tree})
+  set(expected "")
+  foreach(rule IN LISTS NEVER_RULES)
+    string(REGEX MATCH "^([a-z_]+)>([a-z_]+)$" parts "${rule}")
+    set(from ${CMAKE_MATCH_1})
+    set(to ${CMAKE_MATCH_2})
+    file(WRITE ${tree}/src/${to}/planted_target.h "#pragma once\n")
+    file(WRITE ${tree}/src/${from}/planted_${to}.cpp "#include \"${to}/planted_target.h\"\n")
+    list(FIND LAYERS "${from}" fromIndex)
+    list(FIND LAYERS "${to}" toIndex)
+    if(toIndex GREATER fromIndex)
+      list(APPEND expected "src/${from}/planted_${to}.cpp includes \"${to}/planted_target.h\": ${to} is a higher layer than ${from}")
+    else()
+      list(APPEND expected "src/${from}/planted_${to}.cpp includes \"${to}/planted_target.h\": ${from} never includes ${to}")
+    endif()
+  endforeach()
+  find_layer_problems(${tree} "${LAYERS}" "${NEVER_RULES}" planted)
+  list(SORT planted)
+  list(SORT expected)
+  if(NOT planted STREQUAL expected)
+    message(FATAL_ERROR "Against the game's never-rules the check reported:\n  ${planted}\ninstead of:\n  ${expected}")
+  endif()
+  file(REMOVE_RECURSE ${tree})
+  message(STATUS "The layer check names a planted upward include, includes that break a never-rule, a folder out of the order, and a planted include against each never-rule of the game (${NEVER_RULES}).")
   return()
 endif()
 

@@ -17,8 +17,8 @@
 #include "engine/ui/widget.h"
 #include "gameplay/aim_guide.h"
 #include "gameplay/game_play_scene_manager.h"
-#include "looks/hud_widgets.h"
 #include "gameplay/shot_tracking_card.h"
+#include "looks/hud_widgets.h"
 #include "looks/menu_button.h"
 #include "scoring/scoreboard.h"
 

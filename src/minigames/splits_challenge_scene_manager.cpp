@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text_widget.h"
-#include "session/oil_pattern_look.h"
 #include "lane/sweep.h"
 #include "minigames/mini_game_bowl_camera.h"
 #include "minigames/pin_diagram.h"
@@ -11,6 +10,7 @@
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
+#include "session/oil_pattern_look.h"
 
 namespace SplitsChallenge {
 

@@ -3,15 +3,15 @@
 # above it. Every folder of src/ must have a place in the order.
 #
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS="engine;services;…" -P scripts/check_layers.cmake
-#   cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> [-DLAYERS="engine;…"] -P scripts/check_layers.cmake
+#   cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -DLAYERS="engine;services;…" -P scripts/check_layers.cmake
 #
 # The first form also takes -DTRY_NEVER_RULES="a>b;…" to list what a rule not yet switched on
 # would name.
 #
 # The first form fails with one line per offending include, naming the file and the include.
 # The second plants an upward include and includes that break each kind of never-rule in a small
-# tree and, given the game's layers, one include breaking each of the game's never-rules in a tree
-# of those layers; it fails unless the check names every one of them.
+# tree, then one include breaking each never-rule of the game in a tree of the game's layers, and
+# fails unless the check names every one of them.
 cmake_minimum_required(VERSION 3.25)
 
 # Never-rules, on top of the layer order: "a>b" means no file of src/a/ includes a header of
@@ -19,18 +19,17 @@ cmake_minimum_required(VERSION 3.25)
 # and keep the order's promises if the order changes: the records keep indices and dates and need
 # nothing of the lane's physics to check them, nor does the session; the games and online play
 # run beneath the menus, never through them; online play never reaches into the bowling scene it
-# serves (the scene takes the remote opponent, not the other way round).
+# serves (the scene takes the remote opponent, not the other way round); the mini-games share
+# what they have in common with the bowling games from the layers below both, never from the
+# bowling game itself.
 set(NEVER_RULES
   records>lane
   session>lane
   gameplay>frontend
   minigames>frontend
+  minigames>gameplay
   online>frontend
   online>gameplay
-  # Not yet switched on: one line here once the files named below stop breaking it.
-  # minigames>gameplay  angry_bowl_scene_manager.cpp, mini_game_hud.cpp,
-  #                     mini_game_scene_manager.cpp and splits_challenge_scene_manager.cpp borrow
-  #                     the bowling game's HUD widgets, object showing and oil-pattern look
 )
 
 # Sets `${out}` to the list of problems found in root's src/ for the given layer order and
@@ -71,6 +70,9 @@ function(find_layer_problems root layers never out)
 endfunction()
 
 if(SELF_TEST)
+  if(NOT WORK_DIR OR NOT LAYERS)
+    message(FATAL_ERROR "usage: cmake -DSELF_TEST=ON -DWORK_DIR=<scratch folder> -DLAYERS=\"engine;services;…\" -P check_layers.cmake")
+  endif()
   set(tree ${WORK_DIR}/layer_check_self_test)
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/src/low/a.h "#pragma once\n#include \"low/b.h\"\n#include <vector>\n")
@@ -106,45 +108,34 @@ if(SELF_TEST)
   endif()
   file(REMOVE_RECURSE ${tree})
 
-  # Each never-rule of the game, on a tree of the game's own layers: a sound tree passes, and one
-  # include planted for every rule is named by the rule itself, in an order that puts the
-  # included layer just below the including one, so that only the rule forbids it.
-  if(LAYERS)
-    set(tree ${WORK_DIR}/layer_check_self_test_rules)
-    file(REMOVE_RECURSE ${tree})
-    foreach(layer IN LISTS LAYERS)
-      file(WRITE ${tree}/src/${layer}/${layer}_part.h "#pragma once\n")
-    endforeach()
-    find_layer_problems(${tree} "${LAYERS}" "${NEVER_RULES}" clean)
-    if(clean)
-      message(FATAL_ERROR "The check found problems in a sound tree of the game's layers: ${clean}")
+  # Each never-rule of the game, in a tree of the game's own layers: one planted include breaks
+  # each, and the check must name every one (a rule towards a higher layer is named as the
+  # upward include it also is) and nothing else.
+  set(tree ${WORK_DIR}/never_rules_self_test)
+  file(REMOVE_RECURSE ${tree})
+  set(expected "")
+  foreach(rule IN LISTS NEVER_RULES)
+    string(REGEX MATCH "^([a-z_]+)>([a-z_]+)$" parts "${rule}")
+    set(from ${CMAKE_MATCH_1})
+    set(to ${CMAKE_MATCH_2})
+    file(WRITE ${tree}/src/${to}/planted_target.h "#pragma once\n")
+    file(WRITE ${tree}/src/${from}/planted_${to}.cpp "#include \"${to}/planted_target.h\"\n")
+    list(FIND LAYERS "${from}" fromIndex)
+    list(FIND LAYERS "${to}" toIndex)
+    if(toIndex GREATER fromIndex)
+      list(APPEND expected "src/${from}/planted_${to}.cpp includes \"${to}/planted_target.h\": ${to} is a higher layer than ${from}")
+    else()
+      list(APPEND expected "src/${from}/planted_${to}.cpp includes \"${to}/planted_target.h\": ${from} never includes ${to}")
     endif()
-    set(missed "")
-    foreach(rule IN LISTS NEVER_RULES)
-      string(REPLACE ">" ";" sides "${rule}")
-      list(GET sides 0 from)
-      list(GET sides 1 to)
-      set(order ${LAYERS})
-      list(REMOVE_ITEM order ${to})
-      list(FIND order ${from} fromIndex)
-      list(INSERT order ${fromIndex} ${to})
-      set(planted_file src/${from}/planted_${to}.cpp)
-      file(WRITE ${tree}/${planted_file} "#include \"${to}/${to}_part.h\"\n")
-      find_layer_problems(${tree} "${order}" "${NEVER_RULES}" found)
-      file(REMOVE ${tree}/${planted_file})
-      list(FILTER found INCLUDE REGEX "^${planted_file} includes \"${to}/${to}_part.h\": ${from} never includes ${to}$")
-      if(found)
-        message(STATUS "  ${rule}: ${found}")
-      else()
-        list(APPEND missed "${rule}")
-      endif()
-    endforeach()
-    file(REMOVE_RECURSE ${tree})
-    if(missed)
-      message(FATAL_ERROR "A planted include was not named for the never-rule(s): ${missed}")
-    endif()
+  endforeach()
+  find_layer_problems(${tree} "${LAYERS}" "${NEVER_RULES}" planted)
+  list(SORT planted)
+  list(SORT expected)
+  if(NOT planted STREQUAL expected)
+    message(FATAL_ERROR "Against the game's never-rules the check reported:\n  ${planted}\ninstead of:\n  ${expected}")
   endif()
-  message(STATUS "The layer check names a planted upward include, includes that break a never-rule and a folder out of the order.")
+  file(REMOVE_RECURSE ${tree})
+  message(STATUS "The layer check names a planted upward include, includes that break a never-rule, a folder out of the order, and a planted include against each never-rule of the game (${NEVER_RULES}).")
   return()
 endif()
 

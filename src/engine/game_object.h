@@ -85,4 +85,10 @@ private:
   std::vector<std::unique_ptr<GameObject>> children;
 };
 
+// Shows or hides an object a scene may lack (a scene's optional objects are null). Code outside
+// this namespace calls it unqualified: an object's own type brings it in (argument lookup).
+inline void ShowObject(GameObject* object, bool shown) {
+  if (object != nullptr) object->SetActive(shown);
+}
+
 }  // namespace engine

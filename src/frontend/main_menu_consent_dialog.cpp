@@ -36,7 +36,7 @@ MainMenuConsentDialog::MainMenuConsentDialog(services::AdvertisingService& servi
   auto& message = AddText(panel, "ConsentDialogMessage",
                           "May the advertising network use data from this device to personalise what it shows "
                           "you? You can change this at any time.",
-                          TopCenter, {0, 140}, {840, 220}, 36);
+                          TopCenter, {0, 140}, {840, 220}, 36, Cream);
   message.WordWrap = true;
   ChoiceText = &AddText(panel, "ConsentDialogChoiceText", "", TopCenter, {0, 380}, {840, 60}, 36, Sky);
   // The two choices look alike: neither is pushed on the player.

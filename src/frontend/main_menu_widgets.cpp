@@ -1,22 +1,8 @@
 #include "frontend/main_menu_widgets.h"
 
-#include "engine/ui/font.h"
 #include "looks/menu_button.h"
 
 namespace menu_style {
-
-engine::TextWidget& AddText(engine::GameObject& parent, const std::string& name, const std::string& text,
-                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, float fontSize,
-                            engine::Color color, bool bold, engine::TextAnchor alignment) {
-  auto& widget = parent.AddChild<engine::TextWidget>(name);
-  widget.Place(anchor, position, size);
-  widget.Text = text;
-  widget.FontSize = fontSize;
-  widget.Color = color;
-  widget.Alignment = alignment;
-  if (bold) widget.FontName = engine::BoldFontName;
-  return widget;
-}
 
 engine::Button& AddButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                           engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, std::function<void()> onClick,
@@ -28,13 +14,6 @@ engine::Button& AddButton(engine::GameObject& parent, const std::string& name, c
   MenuButton::Attach(button);
   if (onClick) button.OnClick.AddListener(std::move(onClick));
   return button;
-}
-
-engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& name, engine::Color color) {
-  auto& panel = parent.AddChild<engine::ImageWidget>(name);
-  panel.Stretch();
-  panel.Color = color;
-  return panel;
 }
 
 engine::Widget& AddPage(engine::GameObject& parent, const std::string& name, const std::string& title) {

@@ -43,18 +43,14 @@ inline constexpr float ButtonHeight = 104;
 inline constexpr const char* LeftArrowLabel = "<";
 inline constexpr const char* RightArrowLabel = ">";
 
-engine::TextWidget& AddText(engine::GameObject& parent, const std::string& name, const std::string& text,
-                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
-                            float fontSize = LabelFontSize, engine::Color color = Cream, bool bold = false,
-                            engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// Texts and panels are the engine's own (engine/ui), as in the in-play interface.
+using engine::AddPanel;
+using engine::AddText;
 
 // A button with a bold label whose tint follows the button (MenuButton).
 engine::Button& AddButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                           engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, std::function<void()> onClick,
                           float fontSize = ButtonFontSize, engine::Color face = ButtonFace);
-
-// A rectangle of colour over the whole parent; it catches the touches that fall on it.
-engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& name, engine::Color color);
 
 // A page: hidden or shown as a whole, with a translucent backing and its title at the top.
 engine::Widget& AddPage(engine::GameObject& parent, const std::string& name, const std::string& title);

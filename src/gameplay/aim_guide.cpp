@@ -9,8 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text_widget.h"
-#include "gameplay/hud_widgets.h"
 #include "lane/lane_geometry.h"
+#include "looks/hud_widgets.h"
 #include "rules/bowl_limits.h"
 
 namespace {

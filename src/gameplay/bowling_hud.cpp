@@ -17,8 +17,8 @@
 #include "engine/ui/widget.h"
 #include "gameplay/aim_guide.h"
 #include "gameplay/game_play_scene_manager.h"
-#include "gameplay/hud_widgets.h"
 #include "gameplay/shot_tracking_card.h"
+#include "looks/hud_widgets.h"
 #include "looks/menu_button.h"
 #include "scoring/scoreboard.h"
 
@@ -131,9 +131,10 @@ void AddPauseMenu(GameObject& canvas, GamePlaySceneManager& c, int scoreboardCou
   PauseMenuParts parts = hud::AddPauseMenu(canvas, handlers, BelowBoards(shownBoards) + PauseMenuGapBelowBoards);
   engine::Widget& main = *parts.MainPage;
   c.PauseMenuDailyTournamentPromptText = &AddText(main, "PauseMenuDailyTournamentPromptText",
-                                                  "Quitting ends today's tournament.", TopCenter, {0, 530}, {760, 60}, 34);
+                                                  "Quitting ends today's tournament.",
+                                                  TopCenter, {0, 530}, {760, 60}, 34, Cream);
   c.PauseMenuDailySeriesPromptText = &AddText(main, "PauseMenuDailySeriesPromptText", "Quitting ends today's series.",
-                                              TopCenter, {0, 530}, {760, 60}, 34);
+                                              TopCenter, {0, 530}, {760, 60}, 34, Cream);
   c.PauseMenu = parts.Menu;
   c.PauseMenuMainPage = parts.MainPage;
   c.PauseMenuRestartConfirmationPage = parts.RestartConfirmationPage;
@@ -191,9 +192,11 @@ void AddGameEndButtons(GameObject& canvas, GamePlaySceneManager& c) {
   AddButton(panel, "GameEndQuitButton", "Quit", TopCenter, {220, 492}, {400, 110},
             [&c] { c.OnGameEndQuitButtonClicked(); });
   c.GameEndDailyTournamentPromptText = &AddText(panel, "GameEndDailyTournamentPromptText",
-                                                "Play Again goes on to your next round.", TopCenter, {0, 618}, {880, 50}, 32);
+                                                "Play Again goes on to your next round.",
+                                                TopCenter, {0, 618}, {880, 50}, 32, Cream);
   c.GameEndDailySeriesPromptText = &AddText(panel, "GameEndDailySeriesPromptText",
-                                            "Play Again goes on to your next game.", TopCenter, {0, 618}, {880, 50}, 32);
+                                            "Play Again goes on to your next game.",
+                                            TopCenter, {0, 618}, {880, 50}, 32, Cream);
   panel.SetActive(false);
   c.GameEndButtons = &panel;
 }
@@ -252,7 +255,7 @@ void BuildBowlingHud(engine::GameObject& parent, GamePlaySceneManager& c, const 
   auto& toggle = canvas.AddChild<engine::Toggle>("ReplayToggle");
   toggle.Place(BottomRight, {-244, -24}, {220, 100});
   toggle.Color = ButtonFace;
-  AddText(toggle, "ReplayToggleLabel", "Replay", {1, 0.5f}, {-10, 0}, {150, 80}, 36);
+  AddText(toggle, "ReplayToggleLabel", "Replay", {1, 0.5f}, {-10, 0}, {150, 80}, 36, Cream);
   auto& box = toggle.AddChild<engine::ImageWidget>("ReplayToggleBox");
   box.Place({0.14f, 0.5f}, {0, 0}, {44, 44});
   box.Color = {0.9f, 0.9f, 0.95f, 0.9f};

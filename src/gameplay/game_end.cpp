@@ -6,7 +6,6 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/online_versus_play.h"
 #include "gameplay/game_summary.h"
-#include "gameplay/show_object.h"
 #include "match/match.h"
 #include "rules/oil_map.h"
 #include "scoring/players_manager.h"

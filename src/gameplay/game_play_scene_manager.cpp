@@ -1,6 +1,5 @@
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/online_versus_play.h"
-#include "gameplay/show_object.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +7,6 @@
 #include "control/bowl_camera.h"
 #include "control/replay_camera.h"
 #include "control/replay_manager.h"
-#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "engine/random.h"
@@ -21,8 +19,8 @@
 #include "gameplay/ai_turn.h"
 #include "gameplay/aim_guide.h"
 #include "gameplay/path_preview.h"
-#include "gameplay/hud_widgets.h"
-#include "gameplay/oil_pattern_look.h"
+#include "looks/hud_widgets.h"
+#include "session/oil_pattern_look.h"
 #include "gameplay/shot_tracking_card.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
@@ -314,12 +312,6 @@ void GamePlaySceneManager::ShowOpponentBall(int ballIndex) {
   if (i >= OpponentBallMaterials.size()) return;
   if (BallRenderer != nullptr) BallRenderer->Material = OpponentBallMaterials[i];
   if (Ball != nullptr) Ball->Friction = GetBallFriction(OpponentBallHookRatings[i]);
-}
-
-void GamePlaySceneManager::ShowOnlyChangeBallButton(int buttonIndex) {
-  for (std::size_t i = 0; i < ChangeBallButtons.size(); ++i) {
-    ShowObject(ChangeBallButtons[i], static_cast<int>(i) == buttonIndex);
-  }
 }
 
 void GamePlaySceneManager::ShowCurrentPlayerArrow() {
@@ -670,33 +662,11 @@ void GamePlaySceneManager::UpdateRollingBallLooks(float deltaTime) {
   }
 }
 
-// The back key works the pause menu as its buttons do (PressBackInPauseMenu).
-void GamePlaySceneManager::OnBackPressed() {
-  PressBackInPauseMenu({PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage, PauseMenu, PauseButton},
-                       {[this] { OnPauseMenuRestartConfirmationPageCancelButtonClicked(); },
-                        [this] { OnPauseMenuQuitConfirmationPageCancelButtonClicked(); },
-                        [this] { OnPauseMenuResumeButtonClicked(); }, [this] { OnPauseButtonClicked(); }});
-}
-
 void GamePlaySceneManager::OnFrame(float deltaTime) {
-  const bool wasUsable = AreControlsUsable();
-  if (engine::Input::IsBackPressed()) {
-    // While the ball rolls or a replay plays there is no pause button to press: the key is kept
-    // and opens the menu as soon as the controls come back.
-    const bool isMenuOpen = PauseMenu != nullptr && PauseMenu->IsActiveSelf();
-    if (!wasUsable && !isMenuOpen && !IsPaused() && IsCurrentPlayerHuman() && state != GamePlaySceneManagerState::GameEnded) {
-      isPauseQueued = true;
-    } else {
-      OnBackPressed();
-    }
-  }
+  ReadBackKey();
   UpdateRollingBallLooks(deltaTime);
   const bool usable = AreControlsUsable();
-  if (isPauseQueued && (usable || state == GamePlaySceneManagerState::GameEnded)) {
-    isPauseQueued = false;
-    if (usable) OnPauseButtonClicked();
-  }
-  ShowObject(PausingText, isPauseQueued);
+  OpenKeptPause(usable);
   if (swingHintSecondsLeft > 0) {
     swingHintSecondsLeft -= deltaTime;
     if (swingHintSecondsLeft <= 0 || !usable) {
@@ -771,31 +741,7 @@ void GamePlaySceneManager::OnFrame(float deltaTime) {
 
 // ---- buttons ----
 
-void GamePlaySceneManager::OnPauseButtonClicked() {
-  GameManager::Instance().IsPaused = true;
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void GamePlaySceneManager::OnPauseMenuResumeButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Closed);
-  GameManager::Instance().IsPaused = false;
-}
-
-void GamePlaySceneManager::OnPauseMenuRestartButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::RestartConfirmation);
-}
-
-void GamePlaySceneManager::OnPauseMenuQuitButtonClicked() {
-  if (PauseMenuQuitConfirmationWarningText != nullptr) {
-    PauseMenuQuitConfirmationWarningText->Text = QuitWarning();
-    PauseMenuQuitConfirmationWarningText->SetActive(!PauseMenuQuitConfirmationWarningText->Text.empty());
-  }
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::QuitConfirmation);
-}
+void GamePlaySceneManager::SetPaused(bool paused) { GameManager::Instance().IsPaused = paused; }
 
 std::string GamePlaySceneManager::HandOverText() const {
   const GameManager& gm = GameManager::Instance();
@@ -848,17 +794,7 @@ std::string GamePlaySceneManager::QuitWarning() const {
   }
 }
 
-void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {
+void GamePlaySceneManager::RestartGame() {
   RemoveGameInProgress();
   if (PlayersManager != nullptr) PlayersManager->ResetGame(false);
   for (::Scoreboard* board : Scoreboards) {
@@ -867,11 +803,10 @@ void GamePlaySceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicke
   SetUpForStrike();
   ShowBowlCamera();
   activeCameraType = ActiveCameraType::Bowl;
-  ShowObject(PauseMenu, false);
   Run(StartSequence());
 }
 
-void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() {
+void GamePlaySceneManager::QuitGame() {
   GameManager& gm = GameManager::Instance();
   RemoveGameInProgress();
   switch (Mode()) {
@@ -898,25 +833,20 @@ void GamePlaySceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() {
   gm.ShowMainMenu();
 }
 
-void GamePlaySceneManager::OnChangeViewButtonClicked() {
-  if (activeCameraType == ActiveCameraType::Bowl) {
-    ShowReplayCamera();
-    activeCameraType = ActiveCameraType::Replay;
-  } else {
+void GamePlaySceneManager::ShowBowlView(bool isBowlView) {
+  if (isBowlView) {
     ShowBowlCamera();
     activeCameraType = ActiveCameraType::Bowl;
+  } else {
+    ShowReplayCamera();
+    activeCameraType = ActiveCameraType::Replay;
   }
 }
 
-void GamePlaySceneManager::OnChangeBallButtonClicked(int buttonIndex) {
-  const int count = static_cast<int>(ChangeBallButtons.size());
-  if (count == 0 || buttonIndex < 0 || buttonIndex >= count) return;
-  const int next = (buttonIndex + 1) % count;
-  ShowObject(ChangeBallButtons[static_cast<std::size_t>(buttonIndex)], false);
-  ShowObject(ChangeBallButtons[static_cast<std::size_t>(next)], true);
-  ShowPlayerBall(next);
+void GamePlaySceneManager::TakeBall(int ballIndex) {
+  ShowPlayerBall(ballIndex);
   if (Mode() == GameMode::OnlineVersus && CurrentPlayerType() == PlayerType::Human && OnlineVersus != nullptr) {
-    OnlineVersus->SendChangeBall(next);
+    OnlineVersus->SendChangeBall(ballIndex);
   }
 }
 

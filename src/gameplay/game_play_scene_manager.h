@@ -2,7 +2,8 @@
 // session chosen in the game manager, runs the start sequence and then the turns: hands the ball
 // to the human (bowl controls), the computer or the remote player, follows the released ball to
 // the ball sensor, resolves the shot (effects, achievements, scoring, replay, pin reset) and ends
-// the game with the records update. It also owns the in-game buttons and the pause menu.
+// the game with the records update. It also owns the in-game buttons; the pause menu and the
+// change of view and of ball are the shared in-play controls.
 //
 // The fields marked as scene values are set by the scene builder before OnCreated and only read
 // here. Optional ones may be null; every use of an absent one is skipped.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "control/bowl_camera_host.h"
+#include "control/in_play_controls.h"
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
@@ -56,7 +58,10 @@ class Sweep;
 
 enum class GamePlaySceneManagerState { ReadyToBowl = 0, Bowled = 1, BallSensored = 2, Replay = 3, GameEnded = 4 };
 
-class GamePlaySceneManager : public engine::GameObject, public SceneManager, public BowlCameraHost {
+class GamePlaySceneManager : public engine::GameObject,
+                             public SceneManager,
+                             public BowlCameraHost,
+                             public InPlayControls {
 public:
   enum class ActiveCameraType { Bowl = 0, Replay = 1 };
 
@@ -85,18 +90,8 @@ public:
   engine::GameObject* GameEndSummary = nullptr;
   engine::TextWidget* GameEndScoreText = nullptr;  // optional
   engine::TextWidget* GameEndStatsText = nullptr;  // optional
-  engine::GameObject* PauseButton = nullptr;
-  engine::GameObject* ChangeViewButton = nullptr;
   engine::Toggle* ReplayToggle = nullptr;
-  engine::GameObject* ChangeBallButtonsParent = nullptr;
-  std::vector<engine::Button*> ChangeBallButtons;  // one per player ball
   engine::GameObject* ControlIndicators = nullptr;
-  engine::GameObject* PauseMenu = nullptr;
-  engine::GameObject* PauseMenuMainPage = nullptr;
-  engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;
-  engine::GameObject* PauseMenuQuitConfirmationPage = nullptr;
-  // Says on the quit page what quitting costs (today's event, a counted match); optional.
-  engine::TextWidget* PauseMenuQuitConfirmationWarningText = nullptr;
   engine::GameObject* ReplayLabel = nullptr;
   engine::GameObject* StartEffect = nullptr;
   engine::GameObject* FinishEffect = nullptr;
@@ -146,8 +141,6 @@ public:
   engine::TextWidget* SwingHintText = nullptr;
   // The ball's speed as it rolls, in the player's units; optional.
   engine::TextWidget* SpeedReadoutText = nullptr;
-  // "Pausing…" while a back key pressed during the roll or the replay waits; optional.
-  engine::GameObject* PausingText = nullptr;
   // The stance, aim line and spin meter while the human aims; optional.
   ::AimGuide* AimGuide = nullptr;
   // The scoreboards, faded out from the release until the pins have settled; optional.
@@ -209,31 +202,20 @@ public:
   engine::Sequence BowlWithRemoteBowlAttributeSequence();
 
   // ---- buttons ----
-  void OnPauseButtonClicked();
-  void OnPauseMenuResumeButtonClicked();
-  void OnPauseMenuRestartButtonClicked();
-  void OnPauseMenuQuitButtonClicked();
-  void OnPauseMenuRestartConfirmationPageCancelButtonClicked();
-  void OnPauseMenuRestartConfirmationPageRestartButtonClicked();
-  void OnPauseMenuQuitConfirmationPageCancelButtonClicked();
-  void OnPauseMenuQuitConfirmationPageQuitButtonClicked();
-  void OnChangeViewButtonClicked();
-  void OnChangeBallButtonClicked(int buttonIndex);
   void OnReplayToggleValueChanged();
   void OnSkipReplayButtonClicked();
   void OnGameEndPlayAgainButtonClicked();
   void OnGameEndQuitButtonClicked();
-  // Escape or a phone's back button.
-  void OnBackPressed();
 
   // The hand-over line for the opponent's frames after they are gone, or empty before that.
   std::string HandOverText() const;
 
-  // What quitting now costs the player, or empty when it costs nothing.
-  std::string QuitWarning() const;
+  // What quitting now costs the player (today's event, a counted match), or empty when it
+  // costs nothing.
+  std::string QuitWarning() const override;
 
   // The controls are usable: a human's turn, not paused, the ball still held.
-  bool AreControlsUsable() const;
+  bool AreControlsUsable() const override;
 
   // BowlCameraHost
   bool IsCurrentPlayerHuman() const override;
@@ -250,13 +232,21 @@ protected:
   explicit GamePlaySceneManager(engine::Scheduler& sequences, std::string name);
 
 private:
+  // InPlayControls
+  void SetPaused(bool paused) override;
+  bool IsGameOver() const override { return state == GamePlaySceneManagerState::GameEnded; }
+  void RestartGame() override;
+  void QuitGame() override;
+  bool IsBowlView() const override { return activeCameraType == ActiveCameraType::Bowl; }
+  void ShowBowlView(bool isBowlView) override;
+  void TakeBall(int ballIndex) override;
+
   void Run(engine::Sequence sequence);
   GameMode Mode() const;
   PlayerType CurrentPlayerType() const;
 
   void ShowPlayerBall(int ballIndex);
   void ShowOpponentBall(int ballIndex);
-  void ShowOnlyChangeBallButton(int buttonIndex);
   void ShowCurrentPlayerArrow();
   void UpdateScoreboards();
   void ShowBowlCamera();
@@ -311,7 +301,6 @@ private:
   bool isPlayerLeftHanded = false;
   float swingHintSecondsLeft = 0;
   bool isShotRead = false;  // this ball's pins have settled and been read
-  bool isPauseQueued = false;  // the back key came while the controls were away
   std::unique_ptr<PathPreview> pathPreview;
   float shownPlayerBallHookRating = 8;  // of the ball the player holds
   std::vector<std::pair<engine::Widget*, float>> shotBannerHomes;  // each banner's own height share

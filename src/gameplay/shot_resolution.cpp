@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "gameplay/game_play_scene_manager.h"
 #include "gameplay/online_versus_play.h"
-#include "gameplay/show_object.h"
 #include "gameplay/shot_tracking_card.h"
 #include "gameplay/tracked_shot.h"
 #include "lane/ball.h"

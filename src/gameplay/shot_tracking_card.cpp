@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "engine/ui/text_widget.h"
-#include "gameplay/hud_widgets.h"
 #include "lane/unit_conversion_helper.h"
 #include "looks/customize_oil_pattern_view.h"
+#include "looks/hud_widgets.h"
 
 namespace {
 

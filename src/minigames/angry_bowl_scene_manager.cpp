@@ -2,7 +2,6 @@
 
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
-#include "gameplay/show_object.h"
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
@@ -12,21 +11,8 @@ namespace AngryBowl {
 SceneManager::SceneManager(engine::Scheduler& sequences)
     : StagedMiniGameSceneManager(sequences, "AngryBowlSceneManager") {}
 
-SceneManagerState SceneManager::State() const {
-  switch (CurrentPhase()) {
-    case Phase::ReadyToBowl: return SceneManagerState::ReadyToBowl;
-    case Phase::Bowled:
-    case Phase::Judging: return SceneManagerState::Bowled;
-    case Phase::GameEnded: return SceneManagerState::GameEnded;
-  }
-  return SceneManagerState::ReadyToBowl;
-}
-
-void SceneManager::ShowStage(int stageIndex, bool shown) {
-  if (!IsStageIndex(stageIndex)) return;
-  Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
-  stage.SetActive(shown);
-  // A hidden stage takes no part in the physics: every stage stands on the same deck.
+// A hidden stage takes no part in the physics: every stage stands on the same deck.
+void SceneManager::ShowStagePieces(Stage& stage, bool shown) {
   for (Pin* pin : stage.Pins) pin->Body().SetEnabled(shown);
   for (BuildingBlock* block : stage.BuildingBlocks) block->Body().SetEnabled(shown);
 }

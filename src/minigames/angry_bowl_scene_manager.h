@@ -11,7 +11,7 @@ namespace AngryBowl {
 
 enum class SceneManagerState { ReadyToBowl = 0, Bowled = 1, GameEnded = 2 };
 
-class SceneManager : public StagedMiniGameSceneManager<Stage> {
+class SceneManager : public StagedMiniGameSceneManager<Stage, SceneManagerState, SceneManagerState::Bowled> {
 public:
   // Seconds after a release until the skip (or give-up) button is offered, and until the next
   // ball is set up without a press.
@@ -24,15 +24,13 @@ public:
   engine::GameObject* SkipToNextBallButton = nullptr;
   engine::GameObject* GiveUpButton = nullptr;
 
-  SceneManagerState State() const;
-
   void OnSkipToNextBallButtonClicked() { isSkipToNextBall = true; }
   void OnGiveUpButtonClicked() { isGiveUp = true; }
 
   engine::Sequence BallBowledSequence() override;
 
 protected:
-  void ShowStage(int stageIndex, bool shown) override;
+  void ShowStagePieces(Stage& stage, bool shown) override;
   void ApplyAlleyLook() override;
   void RecordStagesCleared(int stagesCleared) override;
   void OnSetupForNextBall() override;

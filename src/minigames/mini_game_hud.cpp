@@ -3,7 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "gameplay/hud_widgets.h"
+#include "looks/hud_widgets.h"
 #include "minigames/mini_game_scene_manager.h"
 #include "minigames/pin_diagram.h"
 #include "session/game_manager.h"
@@ -20,7 +20,7 @@ void AddExtraBallsMenu(engine::GameObject& canvas, MiniGameSceneManager& c) {
   page.Place(Center, {0, 0}, {860, 700});
   AddPanel(page, "ExtraBallsMenuPanel", Panel);
   AddText(page, "ExtraBallsMenuTitle", "Out of Balls!", TopCenter, {0, 50}, {860, 100}, 72, Gold, true);
-  AddText(page, "ExtraBallsMenuText", "Take 5 extra balls and keep going?", TopCenter, {0, 170}, {820, 80}, 42);
+  AddText(page, "ExtraBallsMenuText", "Take 5 extra balls and keep going?", TopCenter, {0, 170}, {820, 80}, 42, Cream);
   AddText(page, "ExtraBallsMenuNote", "(once per game)", TopCenter, {0, 240}, {820, 60}, 34, Sky);
   AddButton(page, "ExtraBallsMenuAcceptButton", "+5 Balls", TopCenter, {0, 350}, {520, 120},
             [&c] { c.OnExtraBallsMenuAcceptButtonClicked(); });
@@ -139,7 +139,7 @@ void ShowMiniGameCannotStartPage(engine::GameObject& parent, const std::string& 
   AddText(panel, "CannotStartPageTitle", gameTitle + " Cannot Start", TopCenter, {0, 50}, {860, 100}, 64, Gold, true);
   engine::TextWidget& text =
       AddText(panel, "CannotStartPageText", "Its stage files are missing or damaged. Reinstalling the game restores them.",
-              TopCenter, {0, 170}, {800, 170}, 40);
+              TopCenter, {0, 170}, {800, 170}, 40, Cream);
   text.WordWrap = true;
   AddButton(panel, "CannotStartPageMainMenuButton", "Main Menu", TopCenter, {0, 390}, {520, 120},
             [] { GameManager::Instance().ShowMainMenu(); });

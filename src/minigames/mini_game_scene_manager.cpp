@@ -4,14 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fade_animator.h"
 #include "engine/ui/text_widget.h"
-#include "gameplay/hud_widgets.h"
-#include "gameplay/show_object.h"
 #include "lane/ball.h"
 #include "lane/oil_friction.h"
+#include "looks/hud_widgets.h"
 #include "minigames/mini_game_bowl_camera.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
@@ -55,10 +53,10 @@ void MiniGameSceneManager::ShowPlayerBall(int ballIndex) {
   if (Ball != nullptr) Ball->Friction = GetBallFriction(rating);
 }
 
-void MiniGameSceneManager::ShowBowlCamera(bool isBowl) {
-  ShowObject(BowlCamera, isBowl);
-  ShowObject(ObserveCamera, !isBowl);
-  activeCameraType = isBowl ? ActiveCameraType::Bowl : ActiveCameraType::Observe;
+void MiniGameSceneManager::ShowBowlView(bool isBowlView) {
+  ShowObject(BowlCamera, isBowlView);
+  ShowObject(ObserveCamera, !isBowlView);
+  activeCameraType = isBowlView ? ActiveCameraType::Bowl : ActiveCameraType::Observe;
 }
 
 void MiniGameSceneManager::UpdateStageValueText() {
@@ -80,8 +78,7 @@ void MiniGameSceneManager::UpdateBallsLeftValueText() {
 engine::Sequence MiniGameSceneManager::StartSequence() {
   const int generation = ++gameGeneration;
   SetPaused(true);
-  for (engine::GameObject* button : ChangeBallButtons) ShowObject(button, false);
-  if (!ChangeBallButtons.empty()) ShowObject(ChangeBallButtons[0], true);
+  ShowOnlyChangeBallButton(0);
   ShowPlayerBall(0);
   currentStageIndex = 0;
   UpdateStageValueText();
@@ -136,7 +133,7 @@ void MiniGameSceneManager::SetupForNextBall(bool isStageCleared) {
     OnStageNotCleared();
   }
   if (BowlCamera != nullptr) BowlCamera->Reset();
-  ShowBowlCamera(true);
+  ShowBowlView(true);
   if (Ball != nullptr) Ball->ResetAudio();
   phase = Phase::ReadyToBowl;
   OnNextBallReady();
@@ -227,55 +224,7 @@ void MiniGameSceneManager::ReportGameSummary(bool isWin) {
 
 // ---- buttons ----
 
-void MiniGameSceneManager::OnChangeViewButtonClicked() { ShowBowlCamera(activeCameraType != ActiveCameraType::Bowl); }
-
-void MiniGameSceneManager::OnChangeBallButtonClicked(int buttonIndex) {
-  const int count = static_cast<int>(ChangeBallButtons.size());
-  if (count == 0 || buttonIndex < 0 || buttonIndex >= count) return;
-  const int next = (buttonIndex + 1) % count;
-  ShowObject(ChangeBallButtons[static_cast<std::size_t>(buttonIndex)], false);
-  ShowObject(ChangeBallButtons[static_cast<std::size_t>(next)], true);
-  ShowPlayerBall(next);
-}
-
-void MiniGameSceneManager::OnPauseButtonClicked() {
-  SetPaused(true);
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void MiniGameSceneManager::OnPauseMenuResumeButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Closed);
-  SetPaused(false);
-}
-
-void MiniGameSceneManager::OnPauseMenuRestartButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::RestartConfirmation);
-}
-
-void MiniGameSceneManager::OnPauseMenuQuitButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::QuitConfirmation);
-}
-
-void MiniGameSceneManager::OnPauseMenuRestartConfirmationPageCancelButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void MiniGameSceneManager::OnPauseMenuRestartConfirmationPageRestartButtonClicked() {
-  ShowObject(PauseMenu, false);
-  Run(StartSequence());
-}
-
-void MiniGameSceneManager::OnPauseMenuQuitConfirmationPageCancelButtonClicked() {
-  ShowPauseMenuPage(PauseMenu, PauseMenuMainPage, PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage,
-                    PauseMenuPage::Main);
-}
-
-void MiniGameSceneManager::OnPauseMenuQuitConfirmationPageQuitButtonClicked() { GameManager::Instance().ShowMainMenu(); }
+void MiniGameSceneManager::QuitGame() { GameManager::Instance().ShowMainMenu(); }
 
 void MiniGameSceneManager::OnExtraBallsMenuAcceptButtonClicked() {
   ShowObject(ExtraBallsMenu, false);
@@ -291,7 +240,7 @@ void MiniGameSceneManager::OnExtraBallsMenuCancelButtonClicked() {
   Run(GameEndSequence(false));
 }
 
-void MiniGameSceneManager::OnGameEndMenuQuitButtonClicked() { GameManager::Instance().ShowMainMenu(); }
+void MiniGameSceneManager::OnGameEndMenuQuitButtonClicked() { QuitGame(); }
 
 void MiniGameSceneManager::OnGameEndMenuTryAgainButtonClicked() {
   ShowObject(GameEndMenu, false);
@@ -300,18 +249,14 @@ void MiniGameSceneManager::OnGameEndMenuTryAgainButtonClicked() {
   Run(StartSequence());
 }
 
-// The back key works the pause menu as the pin games' does.
-void MiniGameSceneManager::OnBackPressed() {
-  PressBackInPauseMenu({PauseMenuRestartConfirmationPage, PauseMenuQuitConfirmationPage, PauseMenu, PauseButton},
-                       {[this] { OnPauseMenuRestartConfirmationPageCancelButtonClicked(); },
-                        [this] { OnPauseMenuQuitConfirmationPageCancelButtonClicked(); },
-                        [this] { OnPauseMenuResumeButtonClicked(); }, [this] { OnPauseButtonClicked(); }});
+bool MiniGameSceneManager::AreControlsUsable() const {
+  return !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled() &&
+         BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
 }
 
 void MiniGameSceneManager::OnFrame(float) {
-  if (engine::Input::IsBackPressed()) OnBackPressed();
-  const bool usable = !IsPaused() && BowlCamera != nullptr && !BowlCamera->IsBowled() &&
-                      BowlCamera->ControlMode() != BowlCameraControlMode::Bowl;
+  ReadBackKey();
+  const bool usable = AreControlsUsable();
   for (engine::GameObject* control : {PauseButton, ChangeViewButton, ChangeBallButtonsParent, ControlIndicators}) {
     if (control != nullptr && control->IsActiveSelf() != usable) control->SetActive(usable);
   }

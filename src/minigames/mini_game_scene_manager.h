@@ -1,8 +1,8 @@
 // What the two stage mini-games share: the ball budget (MaxBallCount at the start, one per bowl,
 // StageClearBonusBallCount more per cleared stage, capped), the ready-to-bowl watch, the stage
-// clear, the one-time offer of 5 extra balls, the game end, the pause menu, the change of view
-// and of ball. Each mini-game derives and adds its stages, how a ball is followed and judged,
-// and which record it raises.
+// clear, the one-time offer of 5 extra balls, the game end, and the shared in-play controls (the
+// pause menu, the change of view and of ball). Each mini-game derives and adds its stages, how a
+// ball is followed and judged, and which record it raises.
 //
 // A restart or try-again begins a new game generation: every sequence remembers the generation
 // it was started in and ends at its next step once that has changed, so a ball still rolling
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/bowl_camera_host.h"
+#include "control/in_play_controls.h"
 #include "engine/audio/audio.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
@@ -30,7 +31,10 @@ class TextWidget;
 class Ball;
 class MiniGameBowlCamera;
 
-class MiniGameSceneManager : public engine::GameObject, public SceneManager, public BowlCameraHost {
+class MiniGameSceneManager : public engine::GameObject,
+                             public SceneManager,
+                             public BowlCameraHost,
+                             public InPlayControls {
 public:
   enum class ActiveCameraType { Bowl = 0, Observe = 1 };
   // The phases both games go through; each game names them in its own SceneManagerState.
@@ -55,10 +59,6 @@ public:
   ::Ball* Ball = nullptr;
   MiniGameBowlCamera* BowlCamera = nullptr;
   engine::GameObject* ObserveCamera = nullptr;
-  engine::GameObject* PauseButton = nullptr;
-  engine::GameObject* ChangeViewButton = nullptr;
-  engine::GameObject* ChangeBallButtonsParent = nullptr;
-  std::vector<engine::GameObject*> ChangeBallButtons;
   engine::GameObject* ControlIndicators = nullptr;
   engine::TextWidget* StageValueText = nullptr;
   engine::TextWidget* BallsLeftValueText = nullptr;
@@ -68,10 +68,6 @@ public:
   engine::TextWidget* StageHintText = nullptr;
   std::vector<std::string> StageNames;
   std::vector<std::string> StageHints;
-  engine::GameObject* PauseMenu = nullptr;
-  engine::GameObject* PauseMenuMainPage = nullptr;
-  engine::GameObject* PauseMenuRestartConfirmationPage = nullptr;
-  engine::GameObject* PauseMenuQuitConfirmationPage = nullptr;
   engine::GameObject* ExtraBallsMenu = nullptr;
   engine::GameObject* GameEndMenu = nullptr;
   int MaxBallCount = 10;
@@ -114,24 +110,12 @@ public:
   void UpdateBallsLeftValueText();
 
   // ---- buttons ----
-  void OnChangeViewButtonClicked();
-  void OnChangeBallButtonClicked(int buttonIndex);
-  void OnPauseButtonClicked();
-  void OnPauseMenuResumeButtonClicked();
-  void OnPauseMenuRestartButtonClicked();
-  void OnPauseMenuQuitButtonClicked();
-  void OnPauseMenuRestartConfirmationPageCancelButtonClicked();
-  void OnPauseMenuRestartConfirmationPageRestartButtonClicked();
-  void OnPauseMenuQuitConfirmationPageCancelButtonClicked();
-  void OnPauseMenuQuitConfirmationPageQuitButtonClicked();
   void OnExtraBallsMenuAcceptButtonClicked();
   void OnExtraBallsMenuCancelButtonClicked();
   void OnGameEndMenuQuitButtonClicked();
   void OnGameEndMenuTryAgainButtonClicked();
-  // Escape or a phone's back button: works the pause menu as its buttons do.
-  void OnBackPressed();
 
-  // BowlCameraHost: no turns in a mini-game.
+  // BowlCameraHost and InPlayControls: no turns in a mini-game.
   bool IsCurrentPlayerHuman() const override { return true; }
   bool IsPaused() const override;
 
@@ -170,10 +154,19 @@ protected:
   // True while a sequence started in generation is still about this game.
   bool IsCurrentGame(int generation) const { return generation == gameGeneration; }
   void SetPhase(Phase p) { phase = p; }
-  void SetPaused(bool paused);
-  void ShowBowlCamera(bool isBowl);
+  void SetPaused(bool paused) override;
+  // The bowl camera, or the observe camera over the stage.
+  void ShowBowlView(bool isBowlView) override;
 
 private:
+  // InPlayControls
+  bool AreControlsUsable() const override;
+  bool IsGameOver() const override { return phase == Phase::GameEnded; }
+  void RestartGame() override { Run(StartSequence()); }
+  void QuitGame() override;
+  bool IsBowlView() const override { return activeCameraType == ActiveCameraType::Bowl; }
+  void TakeBall(int ballIndex) override { ShowPlayerBall(ballIndex); }
+
   void ShowPlayerBall(int ballIndex);
   void ReportGameSummary(bool isWin);
 
@@ -190,16 +183,36 @@ private:
   std::vector<int> ballsPerStage;
 };
 
-// The part of a mini-game's controller that only needs its stages: a stage type with
-// Initialize(), IsAllPinsFallen() and Reset().
-template <class StageType>
+// The part of a mini-game's controller that only needs its stages and its own names for the
+// phases: a stage type (a scene object) with Initialize(), IsAllPinsFallen() and Reset(), and a
+// state type with ReadyToBowl, Bowled and GameEnded. JudgingState names the phase in which the
+// leave is watched after the ball has gone (a game that judges while the ball rolls says Bowled).
+template <class StageType, class StateType, StateType JudgingState>
 class StagedMiniGameSceneManager : public MiniGameSceneManager {
 public:
   std::vector<StageType*> Stages;  // scene value
 
+  StateType State() const {
+    switch (CurrentPhase()) {
+      case Phase::ReadyToBowl: return StateType::ReadyToBowl;
+      case Phase::Bowled: return StateType::Bowled;
+      case Phase::Judging: return JudgingState;
+      case Phase::GameEnded: return StateType::GameEnded;
+    }
+    return StateType::ReadyToBowl;
+  }
+
 protected:
   using MiniGameSceneManager::MiniGameSceneManager;
   bool IsStageIndex(int stageIndex) const { return stageIndex >= 0 && stageIndex < StageCount(); }
+  // What else a stage takes with it as it is shown or hidden (its pieces' part in the physics).
+  virtual void ShowStagePieces(StageType& stage, bool shown) = 0;
+  void ShowStage(int stageIndex, bool shown) final {
+    if (!IsStageIndex(stageIndex)) return;
+    StageType& stage = *Stages[static_cast<std::size_t>(stageIndex)];
+    stage.SetActive(shown);
+    ShowStagePieces(stage, shown);
+  }
   int StageCount() const override { return static_cast<int>(Stages.size()); }
   bool IsStageCleared(int stageIndex) const override {
     return IsStageIndex(stageIndex) && Stages[static_cast<std::size_t>(stageIndex)]->IsAllPinsFallen();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/hud_widgets.h"
+#include "looks/hud_widgets.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text_widget.h"
-#include "gameplay/oil_pattern_look.h"
 #include "lane/sweep.h"
 #include "minigames/mini_game_bowl_camera.h"
 #include "minigames/pin_diagram.h"
@@ -11,28 +10,16 @@
 #include "records/game_statistic.h"
 #include "records/player_setting.h"
 #include "session/game_manager.h"
+#include "session/oil_pattern_look.h"
 
 namespace SplitsChallenge {
 
 SceneManager::SceneManager(engine::Scheduler& sequences)
     : StagedMiniGameSceneManager(sequences, "SplitsChallengeSceneManager") {}
 
-SceneManagerState SceneManager::State() const {
-  switch (CurrentPhase()) {
-    case Phase::ReadyToBowl: return SceneManagerState::ReadyToBowl;
-    case Phase::Bowled: return SceneManagerState::Bowled;
-    case Phase::Judging: return SceneManagerState::BallSensored;
-    case Phase::GameEnded: return SceneManagerState::GameEnded;
-  }
-  return SceneManagerState::ReadyToBowl;
-}
-
 // The stages share the rack's pins: a shown stage stands its own pins back on their spots, a
 // hidden one takes them off the deck.
-void SceneManager::ShowStage(int stageIndex, bool shown) {
-  if (!IsStageIndex(stageIndex)) return;
-  Stage& stage = *Stages[static_cast<std::size_t>(stageIndex)];
-  stage.SetActive(shown);
+void SceneManager::ShowStagePieces(Stage& stage, bool shown) {
   for (Pin* pin : stage.Pins) pin->SetEnabled(shown);
   if (shown) {
     stage.Reset();

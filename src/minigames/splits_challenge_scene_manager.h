@@ -20,7 +20,7 @@ namespace SplitsChallenge {
 
 enum class SceneManagerState { ReadyToBowl = 0, Bowled = 1, BallSensored = 2, GameEnded = 3 };
 
-class SceneManager : public StagedMiniGameSceneManager<Stage> {
+class SceneManager : public StagedMiniGameSceneManager<Stage, SceneManagerState, SceneManagerState::BallSensored> {
 public:
   explicit SceneManager(engine::Scheduler& sequences);
 
@@ -33,7 +33,6 @@ public:
   engine::TextWidget* BallResultText = nullptr;
   float BallResultSeconds = 3;
 
-  SceneManagerState State() const;
   // What the result line says of a ball that left these pins (none left: converted).
   static std::string BallResult(const std::vector<int>& standingPinNumbers);
 
@@ -53,7 +52,7 @@ protected:
   // The diagram shows the current stage's pins that stand.
   void ShowLeave();
 
-  void ShowStage(int stageIndex, bool shown) override;
+  void ShowStagePieces(Stage& stage, bool shown) override;
   void ApplyAlleyLook() override;
   void RecordStagesCleared(int stagesCleared) override;
   void OnStageNotCleared() override;

@@ -164,7 +164,7 @@ void BuildMainPage(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   AddText(panel, "RateThisGameConfirmationPageTitle", "Rate This Game", TopCenter, {0, 24}, {900, 90}, TitleFontSize,
           Gold, true);
   AddText(panel, "RateThisGameConfirmationPageMessage", "This opens the game's store page in your browser:", TopCenter,
-          {0, 140}, {880, 60}, 34);
+          {0, 140}, {880, 60}, 34, Cream);
   m.RateThisGameConfirmationPageAddressText =
       &AddText(panel, "RateThisGameConfirmationPageAddressText", "", TopCenter, {0, 210}, {880, 90}, 28, Sky);
   m.RateThisGameConfirmationPageAddressText->WordWrap = true;
@@ -352,7 +352,7 @@ void ShowNetworkButtons(Menu& m) {
 // what went wrong.
 void BuildNetworkPages(GameObject& canvas, Menu& m) {
   auto message = [](Widget& page, const std::string& name, const std::string& text, float top) -> TextWidget& {
-    TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 200}, 36);
+    TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 200}, 36, Cream);
     t.WordWrap = true;
     return t;
   };
@@ -422,7 +422,7 @@ void BuildNetworkPages(GameObject& canvas, Menu& m) {
 
 void BuildOnlinePages(GameObject& canvas, Menu& m, const MainMenuConfig& config) {
   auto message = [](Widget& page, const std::string& name, const std::string& text, float top) -> TextWidget& {
-    TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 160}, 38);
+    TextWidget& t = AddText(page, name, text, TopCenter, {0, top}, {880, 160}, 38, Cream);
     t.WordWrap = true;
     return t;
   };

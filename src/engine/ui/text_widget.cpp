@@ -1,5 +1,7 @@
 #include "engine/ui/text_widget.h"
 
+#include "engine/ui/font.h"
+
 namespace engine {
 
 const TextLayout& TextWidget::Layout() const {
@@ -23,6 +25,18 @@ const TextLayout& TextWidget::Layout() const {
   cachedKey = std::move(key);
   isCached = true;
   return cachedLayout;
+}
+
+TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                    Vec2 size, float fontSize, Color color, bool bold, TextAnchor alignment) {
+  auto& widget = parent.AddChild<TextWidget>(name);
+  widget.Place(anchor, position, size);
+  widget.Text = text;
+  widget.FontSize = fontSize;
+  widget.Color = color;
+  widget.Alignment = alignment;
+  if (bold) widget.FontName = BoldFontName;
+  return widget;
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/vec2.h"
+#include "engine/ui/color.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/widget.h"
 
@@ -40,5 +42,11 @@ private:
   mutable TextLayout cachedLayout;
   mutable bool isCached = false;
 };
+
+// A text added to parent, fixed to one point of it (Widget::Place), in the regular font or the
+// bold one: the one way the menus and the in-play interface write their texts.
+TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
+                    Vec2 size, float fontSize, Color color, bool bold = false,
+                    TextAnchor alignment = TextAnchor::MiddleCenter);
 
 }  // namespace engine

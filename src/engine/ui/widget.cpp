@@ -92,4 +92,11 @@ bool Widget::GroupsBlockRaycasts() const {
   return blocks;
 }
 
+ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color) {
+  auto& panel = parent.AddChild<ImageWidget>(name);
+  panel.Stretch();
+  panel.Color = color;
+  return panel;
+}
+
 }  // namespace engine

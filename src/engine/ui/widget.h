@@ -93,4 +93,7 @@ public:
   std::string TextureName;  // empty: plain colour
 };
 
+// A rectangle of colour added over the whole of parent; it catches the touches that fall on it.
+ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color);
+
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "gameplay/hud_widgets.h"
+#include "looks/hud_widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +15,6 @@ namespace hud {
 
 using engine::GameObject;
 using engine::TextWidget;
-
-TextWidget& AddText(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 position,
-                    Vec2 size, float fontSize, Color color, bool bold, engine::TextAnchor alignment) {
-  auto& widget = parent.AddChild<TextWidget>(name);
-  widget.Place(anchor, position, size);
-  widget.Text = text;
-  widget.FontSize = fontSize;
-  widget.Color = color;
-  widget.Alignment = alignment;
-  if (bold) widget.FontName = engine::BoldFontName;
-  return widget;
-}
 
 TextWidget& AddEffect(GameObject& parent, const std::string& name, const std::string& text, float heightShare,
                       float fontSize, Color color) {
@@ -46,13 +34,6 @@ engine::Button& AddButton(GameObject& parent, const std::string& name, const std
   MenuButton::Attach(button);
   button.OnClick.AddListener(std::move(onClick));
   return button;
-}
-
-engine::ImageWidget& AddPanel(GameObject& parent, const std::string& name, Color color) {
-  auto& panel = parent.AddChild<engine::ImageWidget>(name);
-  panel.Stretch();
-  panel.Color = color;
-  return panel;
 }
 
 void TextBacking::OnFrame(float) {

@@ -42,15 +42,15 @@ inline constexpr Color Panel{0.05f, 0.06f, 0.1f, 0.72f};
 inline constexpr Color ButtonFace{0.16f, 0.19f, 0.3f, 1.0f};
 inline constexpr Color DisabledButtonTint{0.6f, 0.6f, 0.62f, 1.0f};
 
-engine::TextWidget& AddText(engine::GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
-                            Vec2 position, Vec2 size, float fontSize, Color color = Cream, bool bold = false,
-                            engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// Texts and panels are the engine's own (engine/ui), as in the menus.
+using engine::AddPanel;
+using engine::AddText;
+
 // A shown-and-hidden message across the screen at a share of its height; starts hidden.
 engine::TextWidget& AddEffect(engine::GameObject& parent, const std::string& name, const std::string& text,
                               float heightShare, float fontSize, Color color);
 engine::Button& AddButton(engine::GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor,
                           Vec2 position, Vec2 size, std::function<void()> onClick, float fontSize = 44);
-engine::ImageWidget& AddPanel(engine::GameObject& parent, const std::string& name, Color color);
 
 // A dark band behind a text that comes and goes, sized to what the text says and drawn only
 // while the text is shown and not empty: for lines that stand over a busy part of the picture.

@@ -1,4 +1,4 @@
-#include "gameplay/oil_pattern_look.h"
+#include "session/oil_pattern_look.h"
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text_widget.h"

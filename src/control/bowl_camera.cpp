@@ -135,7 +135,7 @@ void BowlCamera::HandleTouch() {
   if (isFollowingThrough) return;
   // Each step reads the finger as it stood at the step's own time, so a flick drawn within one
   // slow frame still moves the ball step by step, as it was drawn.
-  const double now = engine::Input::StepTime();
+  const double stepTime = engine::Input::StepTime();
   const auto& tracks = engine::Input::TouchTracks();
   const bool isHeldTrackKept =
       std::any_of(tracks.begin(), tracks.end(), [&](const engine::TouchTrack& t) { return t.Id == heldTrackId; });
@@ -147,6 +147,11 @@ void BowlCamera::HandleTouch() {
   }
   for (const engine::TouchTrack& track : tracks) {
     if (track.Id < heldTrackId || (track.Id == heldTrackId && !isTouchHeld)) continue;  // already handled
+    // A window's events come a frame's worth at a time, so the newest one a step can see may be
+    // up to an event interval old: read the finger that far behind, between two real samples,
+    // and a stroke moves the ball the same way at any event or frame rate (and a lift at the
+    // foul line lets go on the same step).
+    const double now = track.IsTimed ? stepTime - TimedTouchReadDelaySeconds : stepTime;
     if (track.Down().Time > now) return;  // this finger is not down yet at this step
     if (track.Id != heldTrackId) {
       heldTrackId = track.Id;

@@ -59,6 +59,10 @@ public:
   // A finger lifted past the foul line or at a throw's pace: the ball carries on for at most this
   // long and is released at the line.
   static constexpr float MaxFollowThroughSeconds = 0.5f;
+  // How far behind each step's time a finger with timed events is read: longer than the gap
+  // between a touch screen's or a mouse's events (60 a second and faster), short enough not to
+  // be felt.
+  static constexpr double TimedTouchReadDelaySeconds = 0.02;
 
   // Stores the stance, the aim and the camera's field of view and look height for Reset, adds
   // the four control regions to the world (they take part in no collision) and places the

@@ -253,7 +253,7 @@ Ball BowlOne(const Options& o, const std::optional<AutoplayShot>& shot, unsigned
   laneOptions.ScreenWidth = o.ScreenWidth;
   laneOptions.ScreenHeight = o.ScreenHeight;
   laneOptions.FrameTime = 1.0f / o.FramesPerSecond;
-  laneOptions.TimedTouches = !o.Strokes.empty();
+  laneOptions.TimedTouches = true;
   SwipeLane lane(laneOptions);
   double end = 0;
   if (shot) {

@@ -72,9 +72,9 @@ const char* const Help =
     "                        strike_rate, split_rate and the means (needs the bowler, not --stroke)\n"
     "  --seed N              seed of the variation (default 1); with it a single ball is varied too\n"
     "  --fps N               frames a second of the game that reads the touches (default 60); the\n"
-    "                        physics steps 120 times a second whatever it is. Scripted strokes reach\n"
-    "                        the controls with their times, as the window's events do, and each\n"
-    "                        step reads the finger where it was at its own time\n"
+    "                        physics steps 120 times a second whatever it is. The strokes (scripted\n"
+    "                        or the bowler's) reach the controls with their times, as the window's\n"
+    "                        events do, and each step reads the finger where it was at its own time\n"
     "  --ball-at             print only where the waiting ball sits on that screen, as JSON\n"
     "                        {\"x\": X, \"y\": Y, \"radius\": R} in pixels from the top-left corner,\n"
     "                        so that a scripted stroke can start on it\n";
@@ -253,7 +253,7 @@ Ball BowlOne(const Options& o, const std::optional<AutoplayShot>& shot, unsigned
   laneOptions.ScreenWidth = o.ScreenWidth;
   laneOptions.ScreenHeight = o.ScreenHeight;
   laneOptions.FrameTime = 1.0f / o.FramesPerSecond;
-  laneOptions.TimedTouches = !o.Strokes.empty();
+  laneOptions.TimedTouches = true;
   SwipeLane lane(laneOptions);
   double end = 0;
   if (shot) {

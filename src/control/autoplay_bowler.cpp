@@ -25,6 +25,9 @@ constexpr float PushTopFraction = 0.03f;  // the push ends near the top of the s
 constexpr double FollowThroughSeconds = 0.15;
 // How far behind the finger the chasing ball runs, in seconds of the push.
 constexpr double LagSeconds = 0.08;
+// A flick's push, in touch points: long enough to show its pace, short enough that the ball is
+// still well behind the finger when it lifts.
+constexpr int FlickPoints = 4;
 
 // Where on the screen each setting drag starts: the middle of its band (fractions of the screen;
 // see BowlCameraSceneValues).
@@ -114,18 +117,22 @@ double AutoplayBowler::ScriptShot(const AutoplayShot& shot, const BowlCamera& co
   std::vector<TimedTouchPoint> swing{{t, ball}, {t + HoldSeconds, ball}};
   AppendMove(swing, t + HoldSeconds + PointInterval, ball, low, BackswingSeconds);
   // A tall screen leaves room for the ball to cross the line while the finger still pushes,
-  // and the finger waits at the top. On a short (landscape) screen the finger reaches the top
-  // first: it lets go there at full pace, and the ball carries on to the line at that pace.
+  // and the finger waits at the top. A short (landscape) screen has not: the finger would reach
+  // the top with the ball past the last half metre but still short of its pace, and be let go
+  // there at the ball's own lower speed. So there it flicks: a short push at the pace, lifted
+  // while the ball is still catching up, and the ball carries on to the line at the finger's
+  // pace.
   const float reachMetres = (low.y - PushTopFraction * h) / drag.Height * SwingMetresPerScreenHeight;
   const float neededMetres = -controls.BallBowlPosition.z + BackswingScreenHeights * SwingMetresPerScreenHeight +
                              speed * static_cast<float>(LagSeconds);
-  const bool isLetGoAtTheTop = reachMetres < neededMetres;
+  const bool isFlick = reachMetres < neededMetres;
   // The push runs a whole number of frames at exactly the pace, up to near the top.
   float pixelsPerPoint = PushSpeedFor(speed) * drag.Height * static_cast<float>(PointInterval);
   int points = std::max(1, static_cast<int>((low.y - PushTopFraction * h) / pixelsPerPoint));
+  if (isFlick) points = std::min(points, FlickPoints);
   Vec2 top{ball.x + drift, low.y - pixelsPerPoint * static_cast<float>(points)};
   AppendMove(swing, swing.back().Time + PointInterval, low, top, points * PointInterval);
-  if (!isLetGoAtTheTop) swing.push_back({swing.back().Time + FollowThroughSeconds, top});
+  if (!isFlick) swing.push_back({swing.back().Time + FollowThroughSeconds, top});
   touches.AddStroke(swing);
   return swing.back().Time;
 }

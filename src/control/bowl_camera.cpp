@@ -126,6 +126,7 @@ Vec2 BowlCamera::ToControlPoint(const Vec2& touchPoint) const {
 void BowlCamera::OnFixedStep(float fixedDeltaTime) {
   if (!SceneManager->IsCurrentPlayerHuman() || SceneManager->IsPaused()) return;
   fixedStep = fixedDeltaTime;
+  isStepTargetPushed = false;
   HandleTouch();
   HandleBall(fixedDeltaTime);
 }
@@ -135,7 +136,7 @@ void BowlCamera::HandleTouch() {
   if (isFollowingThrough) return;
   // Each step reads the finger as it stood at the step's own time, so a flick drawn within one
   // slow frame still moves the ball step by step, as it was drawn.
-  const double now = engine::Input::StepTime();
+  const double stepTime = engine::Input::StepTime();
   const auto& tracks = engine::Input::TouchTracks();
   const bool isHeldTrackKept =
       std::any_of(tracks.begin(), tracks.end(), [&](const engine::TouchTrack& t) { return t.Id == heldTrackId; });
@@ -147,6 +148,11 @@ void BowlCamera::HandleTouch() {
   }
   for (const engine::TouchTrack& track : tracks) {
     if (track.Id < heldTrackId || (track.Id == heldTrackId && !isTouchHeld)) continue;  // already handled
+    // A window's events come a frame's worth at a time, so the newest one a step can see may be
+    // up to an event interval old: read the finger that far behind, between two real samples,
+    // and a stroke moves the ball the same way at any event or frame rate (and a lift at the
+    // foul line lets go on the same step).
+    const double now = track.IsTimed ? stepTime - TimedTouchReadDelaySeconds : stepTime;
     if (track.Down().Time > now) return;  // this finger is not down yet at this step
     if (track.Id != heldTrackId) {
       heldTrackId = track.Id;
@@ -169,9 +175,27 @@ void BowlCamera::HandleTouch() {
       OnTouchMoved(point);
     }
     prevTouchPosition = point;
-    OnTouchLifted();
+    // An untimed finger is taken as standing where its newest event put it at every step after:
+    // so was its lift.
+    OnTouchLifted(FingerSwingVelocity(track), track.IsTimed ? std::max(0.0, now - track.Last().Time) : 0.0);
     if (isFollowingThrough) return;
   }
+}
+
+std::optional<Vec3> BowlCamera::FingerSwingVelocity(const engine::TouchTrack& track) const {
+  // Over the finger's own last moments rather than the queued targets: a frame's touch repeated
+  // over its steps makes the queue's pace lurch by a step's share, and the queue reaches back
+  // into the backswing of a short push.
+  constexpr double PaceSeconds = 0.05;
+  const double end = track.Last().Time;
+  const double start = std::max(end - PaceSeconds, track.Down().Time);
+  if (end - start < 0.5 * PaceSeconds) return std::nullopt;
+  const float pushedPixels = track.PositionAt(start).y - track.Last().Position.y;  // up the screen
+  const float h = DragScreenFor(static_cast<float>(engine::Input::ScreenWidth()),
+                                static_cast<float>(engine::Input::ScreenHeight()))
+                      .Height;
+  const float metresPerSecond = pushedPixels / h * SwingMetresPerScreenHeight / static_cast<float>(end - start);
+  return AimRotation().Rotate({0, 0, 1}) * metresPerSecond;
 }
 
 BowlCameraControlMode BowlCamera::ControlModeAt(const Vec2& touchPoint) const {
@@ -239,15 +263,16 @@ void BowlCamera::OnTouchMoved(const Vec2& point) {
     Vec3 backward = AimRotation().Rotate({0, 0, -1});
     lastSwingTarget = BallBowlPosition + backward * k;
     ballBowlMovePositions.Push(lastSwingTarget);
+    isStepTargetPushed = true;
   }
   prevTouchPosition = point;
 }
 
-void BowlCamera::OnTouchLifted() {
+void BowlCamera::OnTouchLifted(std::optional<Vec3> fingerSwingVelocity, double secondsSinceLift) {
   if (controlMode == BowlCameraControlMode::Bowl && !isBowled) {
     Vec3 p = ballBody->Position();
     Vec3 v = ballBody->LinearVelocity();
-    Vec3 fingerVelocity = SwingTargetVelocity();
+    Vec3 fingerVelocity = fingerSwingVelocity ? *fingerSwingVelocity : SwingTargetVelocity();
     // A ball still catching up with a faster finger is not let go at its own lower speed.
     const bool isBallCatchingUp = fingerVelocity.z > v.z + 1.0f;
     if (p.z > -0.5f && v.z > 0 && v.SquaredLength() >= MinReleaseSpeed * MinReleaseSpeed && !isBallCatchingUp) {
@@ -261,6 +286,15 @@ void BowlCamera::OnTouchLifted() {
       isFollowingThrough = true;
       followThroughSeconds = 0;
       followThroughVelocity = fingerVelocity.z > 0 ? fingerVelocity : Vec3{};
+      // The finger lifted between two steps: this step's target is where it would be by now,
+      // and the swing goes on from there without a jump or a step's target twice.
+      lastSwingTarget = lastSwingTarget + followThroughVelocity * static_cast<float>(secondsSinceLift);
+      if (isStepTargetPushed) {
+        ballBowlMovePositions.ReplaceNewest(lastSwingTarget);
+      } else {
+        ballBowlMovePositions.Push(lastSwingTarget);
+        isStepTargetPushed = true;
+      }
       return;
     } else {
       // Ahead of the stance and still going forward: a push, too slow. Anything else never
@@ -305,8 +339,10 @@ void BowlCamera::HandleBall(float fixedDeltaTime) {
       ballBody->SetPose(BallBowlPosition, AimRotation());
       return;
     }
-    lastSwingTarget = lastSwingTarget + followThroughVelocity * fixedDeltaTime;
-    ballBowlMovePositions.Push(lastSwingTarget);
+    if (!isStepTargetPushed) {
+      lastSwingTarget = lastSwingTarget + followThroughVelocity * fixedDeltaTime;
+      ballBowlMovePositions.Push(lastSwingTarget);
+    }
   }
   if (ballBowlMovePositions.Empty()) return;
   ballBody->SetKinematic(false);

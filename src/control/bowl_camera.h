@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "control/bowl_attribute.h"
 #include "control/bowl_camera_host.h"
@@ -20,6 +21,7 @@
 
 namespace engine {
 class Camera;
+struct TouchTrack;
 }
 class Ball;
 class PinsManager;
@@ -59,6 +61,10 @@ public:
   // A finger lifted past the foul line or at a throw's pace: the ball carries on for at most this
   // long and is released at the line.
   static constexpr float MaxFollowThroughSeconds = 0.5f;
+  // How far behind each step's time a finger with timed events is read: longer than the gap
+  // between a touch screen's or a mouse's events (60 a second and faster), short enough not to
+  // be felt.
+  static constexpr double TimedTouchReadDelaySeconds = 0.02;
 
   // Stores the stance, the aim and the camera's field of view and look height for Reset, adds
   // the four control regions to the world (they take part in no collision) and places the
@@ -140,7 +146,11 @@ private:
   void HandleTouch();
   void OnTouchDown(const engine::Vec2& point);
   void OnTouchMoved(const engine::Vec2& point);
-  void OnTouchLifted();
+  // fingerSwingVelocity: where the finger was taking the ball as it lifted (metres per second),
+  // when its path is known; else the queued targets' pace.
+  // secondsSinceLift: how long before this step's reading the finger lifted.
+  void OnTouchLifted(std::optional<engine::Vec3> fingerSwingVelocity = std::nullopt, double secondsSinceLift = 0);
+  std::optional<engine::Vec3> FingerSwingVelocity(const engine::TouchTrack& track) const;
   void HandleBall(float fixedDeltaTime);
   void DropSwing(SwingDropReason reason);
   engine::Vec3 SwingTargetVelocity() const;  // metres per second, over the queued targets
@@ -176,6 +186,7 @@ private:
   float followThroughSeconds = 0;
   engine::Vec3 followThroughVelocity;  // the finger's pace at the lift, carried on
   float fixedStep = 1.0f / 120.0f;
+  bool isStepTargetPushed = false;  // this physics step has queued its swing target
   float origCameraFieldOfView;
   float origCameraLookHeight;
 };

@@ -31,6 +31,10 @@ public:
 
   // Adds a point; beyond the capacity the oldest is dropped.
   void Push(const engine::Vec3& point);
+  // Moves the newest point (none: nothing happens).
+  void ReplaceNewest(const engine::Vec3& point) {
+    if (!points.empty()) points.back() = point;
+  }
   void Clear() { points.clear(); }
   bool Empty() const { return points.empty(); }
   std::size_t Size() const { return points.size(); }

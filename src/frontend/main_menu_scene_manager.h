@@ -174,6 +174,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager, pub
   engine::GameObject* CustomizeBowlerPage = nullptr;
   engine::TextWidget* CustomizeBowlerPageHandValueText = nullptr;
   engine::Toggle* CustomizeShotTrackingPageCardToggle = nullptr;
+  engine::Toggle* CustomizeShotTrackingPagePreviewToggle = nullptr;
 
   // ---- scene values: shot statistics page ----
   // What the averages are of ("Your last 37 ten-pin balls at a full rack").
@@ -324,6 +325,7 @@ class MainMenuSceneManager : public engine::GameObject, public SceneManager, pub
   // Both arrows switch between imperial and metric units; the choice is saved at once.
   void OnCustomizeShotTrackingPageUnitsArrowButtonClicked();
   void OnCustomizeShotTrackingPageCardToggleValueChanged(bool isOn);
+  void OnCustomizeShotTrackingPagePreviewToggleValueChanged(bool isOn);
   void OnCustomizeShotTrackingPageBackButtonClicked();
   // The bowling hand, saved at each change.
   void OnCustomizePageBowlerButtonClicked();

@@ -1,5 +1,5 @@
 // The main menu's shot tracking pages: the customise page of the tracking card's units and
-// switch, and the statistics page of the player's tracked balls.
+// the card's and the path preview's switches, and the statistics page of the player's tracked balls.
 #include <cstdio>
 
 #include "engine/storage.h"
@@ -51,6 +51,9 @@ void MainMenuSceneManager::OnCustomizePageShotTrackingButtonClicked() {
   if (CustomizeShotTrackingPageCardToggle != nullptr) {
     CustomizeShotTrackingPageCardToggle->SetIsOn(shotTrackingSetting.IsCardShown);
   }
+  if (CustomizeShotTrackingPagePreviewToggle != nullptr) {
+    CustomizeShotTrackingPagePreviewToggle->SetIsOn(shotTrackingSetting.IsPathPreviewShown);
+  }
   isUpdatingShotTrackingPageContents = false;
   ShowShotTrackingUnits();
 }
@@ -65,6 +68,12 @@ void MainMenuSceneManager::OnCustomizeShotTrackingPageUnitsArrowButtonClicked() 
 void MainMenuSceneManager::OnCustomizeShotTrackingPageCardToggleValueChanged(bool isOn) {
   if (isUpdatingShotTrackingPageContents) return;
   shotTrackingSetting.IsCardShown = isOn;
+  (void)shotTrackingSetting.Save(engine::Storage::DataFolder());
+}
+
+void MainMenuSceneManager::OnCustomizeShotTrackingPagePreviewToggleValueChanged(bool isOn) {
+  if (isUpdatingShotTrackingPageContents) return;
+  shotTrackingSetting.IsPathPreviewShown = isOn;
   (void)shotTrackingSetting.Save(engine::Storage::DataFolder());
 }
 

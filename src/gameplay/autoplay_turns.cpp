@@ -121,6 +121,10 @@ void AutoplayTurns::OnFrameStart(float deltaTime) {
     return;
   }
   touches.Clear();
+  // The strokes carry their times, as a person's on a touch screen do, so the controls read
+  // them between their points whatever the frame rate.
+  touches.IsTimed = true;
+  touches.TimeOffset = engine::Input::StepTime() - clock;
   strokesEnd = bowler.ScriptShot(ShotForThisBall(), *controller->BowlCamera, touches, clock + ThinkSeconds);
   ++attempts;
   ++swipeCount;

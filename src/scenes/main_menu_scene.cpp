@@ -715,19 +715,25 @@ void BuildCustomizePages(GameObject& canvas, Menu& m, const MainMenuConfig& conf
   AddBackButton(sounds, "CustomizeSoundsPageBackButton", [&m] { m.OnCustomizeSoundsPageBackButtonClicked(); });
   m.CustomizeSoundsPage = &sounds;
 
-  // The card after every ball: its units and whether it is shown; each change is saved at once.
+  // The card after every ball: its units and whether it is shown, and the path preview while
+  // aiming; each change is saved at once.
   Widget& tracking = AddHiddenPage(canvas, "CustomizeShotTrackingPage", "Shot Tracking");
   m.CustomizeShotTrackingPageUnitsValueText = &AddArrowPicker(
       tracking, "CustomizeShotTrackingPageUnits", "CustomizeShotTrackingPageUnitsValueText", "Units", 150, 0, 360,
       [&m] { m.OnCustomizeShotTrackingPageUnitsArrowButtonClicked(); },
       [&m] { m.OnCustomizeShotTrackingPageUnitsArrowButtonClicked(); });
   m.CustomizeShotTrackingPageCardToggle =
-      &AddSwitch(tracking, "CustomizeShotTrackingPageCardToggle", "Tracking Card", 400,
+      &AddSwitch(tracking, "CustomizeShotTrackingPageCardToggle", "Tracking Card", 330,
                  [&m](bool isOn) { m.OnCustomizeShotTrackingPageCardToggleValueChanged(isOn); });
+  m.CustomizeShotTrackingPagePreviewToggle =
+      &AddSwitch(tracking, "CustomizeShotTrackingPagePreviewToggle", "Path Preview", 450,
+                 [&m](bool isOn) { m.OnCustomizeShotTrackingPagePreviewToggleValueChanged(isOn); });
   TextWidget& hint = AddText(tracking, "CustomizeShotTrackingPageHint",
                              "After every ball the card draws its path on the oil and gives its speed, "
-                             "breakpoint and entry angle. Tap the card to hide it for that ball.",
-                             TopCenter, {0, 540}, {880, 160}, 32, Muted);
+                             "breakpoint and entry angle; tap it to hide it for that ball. While you aim, "
+                             "the path preview draws a faint line of where the ball will go (not in online "
+                             "games or daily events).",
+                             TopCenter, {0, 576}, {880, 200}, 30, Muted);
   hint.WordWrap = true;
   AddBackButton(tracking, "CustomizeShotTrackingPageBackButton",
                 [&m] { m.OnCustomizeShotTrackingPageBackButtonClicked(); });

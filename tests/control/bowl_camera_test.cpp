@@ -2,7 +2,9 @@
 // on a real lane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "control/bowl_camera.h"
@@ -330,6 +332,57 @@ TEST(RotationHelpersTest, EulerAnglesRoundTripInZeroTo360) {
   }
   ExpectNear(LookRotation({1, 0, 1}).Rotate({0, 0, 1}), Vec3{1, 0, 1}.Normalized(), 1e-6f);
   ExpectNear(EulerAnglesOf(LookRotation({-1, 0, 1})), {0, 315, 0}, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A window's strokes carry their own times. The same finger motion, in pixels and seconds, is
+// released at the same speed whichever way the screen is turned, at 60 or 120 events a second
+// and at 10 frames a second as at 60: the controls read the finger between its real samples,
+// never at a stale one. The long push lifts right at the foul line, where a stale read flips
+// between a ball still chasing the finger and one let go at the lift.
+TEST(TimedSwingTest, TheSameStrokeIsReleasedAtTheSameSpeedAtAnyScreenEventAndFrameRate) {
+  struct Stroke {
+    const char* Name;
+    float BackPixels, BackSeconds, PushPixels, PushSeconds;
+  };
+  const Stroke strokes[] = {{"quarter push", 40, 0.10f, 320, 0.07f}, {"long push", 60, 0.15f, 600, 0.12f}};
+  for (const Stroke& stroke : strokes) {
+    std::vector<float> speeds;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+      for (int eventsPerSecond : {60, 120}) {
+        for (float frameTime : {1.0f / 60.0f, 0.1f}) {
+          SwipeLaneOptions options;
+          options.ScreenWidth = w;
+          options.ScreenHeight = h;
+          options.FrameTime = frameTime;
+          options.TimedTouches = true;
+          SwipeLane lane(options);
+          const auto at = lane.Camera().WorldToScreen(lane.Controls().BallBowlPosition, static_cast<float>(w),
+                                                      static_cast<float>(h));
+          ASSERT_TRUE(at.has_value());
+          // The device's clock is not the frames': its events fall just after each frame.
+          double t = 0.0003;
+          std::vector<TimedTouchPoint> points{{t, {at->x, at->y}}, {t + 0.05, {at->x, at->y}}};
+          t += 0.05;
+          auto move = [&](float fromY, float toY, float seconds) {
+            const int n = std::max(1, static_cast<int>(std::lround(seconds * eventsPerSecond)));
+            for (int i = 1; i <= n; ++i) points.push_back({t + seconds * i / n, {at->x, fromY + (toY - fromY) * i / n}});
+            t += seconds;
+          };
+          move(at->y, at->y + stroke.BackPixels, stroke.BackSeconds);
+          move(at->y + stroke.BackPixels, at->y + stroke.BackPixels - stroke.PushPixels, stroke.PushSeconds);
+          lane.Touches().AddStroke(points);
+          ASSERT_TRUE(lane.RunUntilBowled(2)) << stroke.Name << " was not thrown";
+          speeds.push_back(lane.Controls().RecordedVelocity.Length());
+        }
+      }
+    }
+    const auto [slowest, fastest] = std::minmax_element(speeds.begin(), speeds.end());
+    EXPECT_LT(*fastest / *slowest, 1.02f) << stroke.Name << ": " << *slowest << " to " << *fastest << " m/s";
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The shot tracking page of the customise pages saves its units and card switch at each change
+// The shot tracking page of the customise pages saves its units and its two switches at each change
 // and shows them again on the next visit; the statistics page shows the signed-in player's
 // averages in those units, or a clear line while there are none.
 #include <gtest/gtest.h>
@@ -23,12 +23,17 @@ TEST_F(ShotTrackingPagesTest, UnitsAndTheCardSwitchAreSavedAtOnceAndShownAgain) 
   EXPECT_FALSE(std::filesystem::exists(folder / ShotTrackingSetting::FileName)) << "opening the page saves nothing";
   EXPECT_EQ(TextOf("CustomizeShotTrackingPageUnitsValueText"), MeasureUnitsName(before.Units));
   EXPECT_TRUE(Find<engine::Toggle>("CustomizeShotTrackingPageCardToggle")->IsOn());
+  EXPECT_TRUE(Find<engine::Toggle>("CustomizeShotTrackingPagePreviewToggle")->IsOn());
 
   const MeasureUnits flipped = before.Units == MeasureUnits::Metric ? MeasureUnits::Imperial : MeasureUnits::Metric;
   Tap("CustomizeShotTrackingPageUnitsRightArrowButton");
   EXPECT_EQ(TextOf("CustomizeShotTrackingPageUnitsValueText"), MeasureUnitsName(flipped));
   EXPECT_EQ(ShotTrackingSetting::Load(folder).Units, flipped) << "saved at the change";
   Tap("CustomizeShotTrackingPageCardToggle");
+  EXPECT_FALSE(ShotTrackingSetting::Load(folder).IsCardShown);
+  EXPECT_TRUE(ShotTrackingSetting::Load(folder).IsPathPreviewShown) << "each switch keeps to its own setting";
+  Tap("CustomizeShotTrackingPagePreviewToggle");
+  EXPECT_FALSE(ShotTrackingSetting::Load(folder).IsPathPreviewShown);
   EXPECT_FALSE(ShotTrackingSetting::Load(folder).IsCardShown);
   Tap("CustomizeShotTrackingPageUnitsLeftArrowButton");
   Tap("CustomizeShotTrackingPageUnitsLeftArrowButton");  // both arrows switch: back to flipped
@@ -41,6 +46,9 @@ TEST_F(ShotTrackingPagesTest, UnitsAndTheCardSwitchAreSavedAtOnceAndShownAgain) 
   Tap("CustomizeShotTrackingButton");
   EXPECT_EQ(TextOf("CustomizeShotTrackingPageUnitsValueText"), MeasureUnitsName(flipped));
   EXPECT_FALSE(Find<engine::Toggle>("CustomizeShotTrackingPageCardToggle")->IsOn());
+  EXPECT_FALSE(Find<engine::Toggle>("CustomizeShotTrackingPagePreviewToggle")->IsOn());
+  Tap("CustomizeShotTrackingPagePreviewToggle");
+  EXPECT_TRUE(ShotTrackingSetting::Load(folder).IsPathPreviewShown) << "and back on";
 }
 
 TEST_F(ShotTrackingPagesTest, StatisticsShowTheAveragesInThePlayersUnitsOrALineWhenThereAreNone) {

@@ -1,5 +1,7 @@
 // Set-up per mode, the turn start, the buttons and the online shot clock.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/input/input.h"
 #include "engine/log.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/text_widget.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget.h"
+#include "gameplay/aim_guide.h"
 #include "gameplay/ai_turn.h"
 #include "looks/ball_looks.h"
 #include "lane/ball.h"
@@ -18,6 +21,7 @@
 #include "records/daily_series_status.h"
 #include "records/daily_tournament_status.h"
 #include "records/game_statistic.h"
+#include "records/shot_tracking_setting.h"
 #include "scoring/scoreboard.h"
 
 namespace {
@@ -153,6 +157,41 @@ TEST_F(TurnFlowTest, TheReplaySwitchSetOnActivationLeavesTheSettingsFileAlone) {
   EXPECT_FALSE(next.ReplayToggle->IsOn());
   ASSERT_NE(next.ReplayToggle->Checkmark, nullptr);
   EXPECT_FALSE(next.ReplayToggle->Checkmark->IsActiveSelf()) << "the switch looks on while it is off";
+}
+
+TEST_F(TurnFlowTest, ThePathPreviewShowsWhileAimingInPracticeOnlyWhenSwitchedOn) {
+  struct Case {
+    const char* Name;
+    bool IsSwitchedOn;
+    std::function<void(GameManager&)> Start;
+    bool IsShown;
+  };
+  const Case cases[] = {
+      {"single player", true, [](GameManager& gm) { gm.StartTenPinSinglePlayerGame(); }, true},
+      {"single player, switched off", false, [](GameManager& gm) { gm.StartTenPinSinglePlayerGame(); }, false},
+      {"daily tournament", true, [](GameManager& gm) { gm.StartTenPinDailyTournamentGame(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShotTrackingSetting setting;
+    setting.IsPathPreviewShown = c.IsSwitchedOn;
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(setting.Save(dir));
+    Start(c.Start);
+    ASSERT_TRUE(RunUntilTurnWaits());
+    RunFrames(2);
+    AimGuide* guide = Controller().AimGuide;
+    ASSERT_NE(guide, nullptr);
+    // The preview rolls on a worker: give it real time, a frame at a time (where it is not
+    // wanted it is never asked for, so a short look is enough).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.IsShown ? 5000 : 500);
+    while (guide->ShownPreviewDots() == 0 && std::chrono::steady_clock::now() < until) {
+      RunFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(guide->IsActiveSelf()) << "the aim guide itself is always shown while aiming";
+    EXPECT_EQ(guide->ShownPreviewDots() > 0, c.IsShown);
+  }
 }
 
 TEST_F(TurnFlowTest, ThePauseMenuOpensOnItsMainPageEvenAfterARestart) {

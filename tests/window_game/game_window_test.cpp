@@ -142,6 +142,9 @@ protected:
       path.push_back(p);
     }
     Drag(path);
+    // The controls read a window's finger a little behind its events: the lift is theirs a frame
+    // or two later.
+    RunUntil([&] { return Controls().IsBowled(); }, 0.1f);
   }
 
   const Scoreboard& Board(std::size_t seat) { return *Controller()->Scoreboards.at(seat); }

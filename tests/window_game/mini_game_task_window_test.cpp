@@ -66,6 +66,9 @@ protected:
       path.push_back(at);
     }
     Drag(path);
+    // The controls read a window's finger a little behind its events: the lift is theirs a frame
+    // or two later.
+    RunUntil([&] { return Controller()->BowlCamera->IsBowled(); }, 0.1f);
   }
 
   std::unique_ptr<test_support::SparseDrawingPlatform> platform;

@@ -109,8 +109,10 @@ TEST_P(SpinWindowTest, ADraggedSpinShowsAndHooksAsTheSwipeToolSays) {
   const float dy = 0.15f * drag.Height;
   clock = 0;
   Stroke(Line({x, y}, {x, y - dy}, 12));
-  RunFor(FrameSeconds);
-  clock += FrameSeconds;
+  // The controls read a window's finger a little behind its events: the lift is theirs within
+  // a few frames.
+  RunFor(3 * FrameSeconds);
+  clock += 3 * FrameSeconds;
   EXPECT_NEAR(controls.BallBowlRotation.z, 0.15f * SpinDegreesPerScreenHeight, 0.5f);
   EXPECT_EQ(c.AimGuide->SpinText().Text, "\xE2\x97\x80 Spin 30\xC2\xB0") << "the meter shows the hook to the left";
   EXPECT_EQ(c.AimGuide->SpinMeterSide(), -1);
@@ -125,14 +127,15 @@ TEST_P(SpinWindowTest, ADraggedSpinShowsAndHooksAsTheSwipeToolSays) {
   clock += FrameSeconds;
   SaveScreenshotIfAsked("spin_meter_" + SpinCaseName({GetParam(), 0}) + ".png");
 
-  // A straight push up from the ball, about 9 m/s of finger pace.
+  // A straight push up from the ball, about 11 m/s of finger pace (a landscape screen is short:
+  // the ball has not caught the finger up when it lifts at the top).
   const auto ballAt = controls.Camera().WorldToScreen(controls.BallBowlPosition, W(), H());
   ASSERT_TRUE(ballAt.has_value());
   const Vec2 ball{ballAt->x, ballAt->y};
   std::vector<Vec2> swing(4, ball);
   const Vec2 low = ball + Vec2{0, 0.04f * drag.Height};
   for (int i = 1; i <= 6; ++i) swing.push_back(ball + (low - ball) * (i / 6.0f));
-  const float step = 9.0f / SwingMetresPerScreenHeight * drag.Height * FrameSeconds;
+  const float step = 11.0f / SwingMetresPerScreenHeight * drag.Height * FrameSeconds;
   for (Vec2 p = low; p.y - step > 0.02f * H();) {
     p.y -= step;
     swing.push_back(p);

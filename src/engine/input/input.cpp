@@ -38,11 +38,12 @@ void AddSample(TouchTrack& track, double time, Vec2 position) {
   }
 }
 
-void TrackDown(InputState& s, Vec2 position, double time) {
+void TrackDown(InputState& s, Vec2 position, std::optional<double> time) {
   if (OpenTrack(s) != nullptr) return;
   TouchTrack track;
   track.Id = s.nextTrackId++;
-  track.Samples.push_back({time, position});
+  track.IsTimed = time.has_value();
+  track.Samples.push_back({EventTime(s, time), position});
   s.tracks.push_back(std::move(track));
   while (s.tracks.size() > KeptTracks) s.tracks.pop_front();
 }
@@ -105,7 +106,7 @@ double Input::StepTime() { return State().stepTime; }
 
 void Input::FeedTouchDown(float x, float y, std::optional<double> time) {
   InputState& s = State();
-  TrackDown(s, Vec2{x, y}, EventTime(s, time));
+  TrackDown(s, Vec2{x, y}, time);
   if (s.touch) {
     if (IsOver(s.touch->Phase) && !s.deferredDown) {
       s.deferredDown = Vec2{x, y};

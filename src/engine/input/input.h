@@ -48,6 +48,9 @@ struct TouchTrack {
   std::vector<TouchSample> Samples;
   bool IsEnded = false;     // lifted (the last sample is where) or taken away
   bool IsCanceled = false;  // taken away by the system: no lift to act on
+  // The touch-down came with its own time (a window's event), not the time of the step it was
+  // fed before (a headless script).
+  bool IsTimed = false;
 
   const TouchSample& Down() const { return Samples.front(); }
   const TouchSample& Last() const { return Samples.back(); }

@@ -29,7 +29,7 @@ void ScriptedTouchSource::AddTap(double time, Vec2 position, double holdSeconds)
 void ScriptedTouchSource::Update(double now) {
   while (next < steps.size() && steps[next].Time <= now) {
     const ScriptedTouchStep& step = steps[next++];
-    const std::optional<double> time = IsTimed ? std::optional<double>(step.Time) : std::nullopt;
+    const std::optional<double> time = IsTimed ? std::optional<double>(step.Time + TimeOffset) : std::nullopt;
     switch (step.Action) {
       case ScriptedTouchAction::Down: Input::FeedTouchDown(step.Position.x, step.Position.y, time); break;
       case ScriptedTouchAction::Move: Input::FeedTouchMove(step.Position.x, step.Position.y, time); break;

@@ -34,6 +34,9 @@ public:
   bool IsFinished() const { return next >= steps.size(); }
   // Steps are fed with their own times (on the Input::StepTime clock), as a window's events are.
   bool IsTimed = false;
+  // Added to the steps' times when they are fed timed: from the script's own clock to the
+  // StepTime clock.
+  double TimeOffset = 0;
   void Clear();
 
 private:

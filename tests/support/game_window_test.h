@@ -95,7 +95,7 @@ protected:
   }
 
   // Opens the game's window (hidden, no vsync) as `sixtyfeet` would with these options. The
-  // window draws only every few frames (a test of whole shots may set a platform of its own):
+  // window draws only now and then (a test of whole shots may set a platform of its own):
   // the tests read the game's state, not its pixels, and a software GL under the sanitizers
   // draws a frame many times slower than the game steps one.
   void StartGame(const AppOptions& options = {}, int width = 1280, int height = 720) {

@@ -7,6 +7,4 @@ set_tests_properties(
   OnlineWindowTest.TwoPlayersMeetInAPrivateRoomFromTheMenuAndTheOpponentsClockRunsOut
   ContinueGameTest.AGameClosedBetweenTwoBallsCarriesOnAsIfNeverStopped
   GameScreenTest.VersusScoreboardShowsSplits
-  Screens/GameEndScreenTest.HundredPinReplaySkipButtonLeavesTheBallInView/720x1280
-  Screens/GameEndScreenTest.HundredPinReplaySkipButtonLeavesTheBallInView/1280x720
   PROPERTIES COST 300)

@@ -135,14 +135,8 @@ protected:
       if (done()) return true;
       if (!game->Step(FrameSeconds)) return done();
     }
-    const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<float>(maxSeconds));
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) return true;
-      if (!game->Step(FrameSeconds)) return done();
-      std::this_thread::sleep_for(std::chrono::duration<float>(FrameSeconds));
-    }
-    return done();
+    const float realSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    return realSeconds < maxSeconds ? RunOnRealClockUntil(done, maxSeconds - realSeconds) : done();
   }
 
   // Steps no faster than the real clock, as another game process runs, until done() holds or

@@ -23,13 +23,18 @@ asan: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # Every suite on the sanitizer build, then again on the Release build (a fault that only shows
-# without the sanitizers, such as a reused address, must fail here too).
+# without the sanitizers, such as a reused address, must fail here too). The layer checks read
+# only the source files, so their result cannot differ between the builds: they run once.
 test: asan
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIXTYFEET_TESTS=ON -DSIXTYFEET_WERROR=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+	@# A first Release run orders its tests by the sanitizer run's times.
+	@mkdir -p $(RELEASE_DIR)/Testing/Temporary
+	@[ -f $(RELEASE_DIR)/Testing/Temporary/CTestCostData.txt ] || \
+	  cp $(TEST_DIR)/Testing/Temporary/CTestCostData.txt $(RELEASE_DIR)/Testing/Temporary/
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS) --exclude-regex '^Layers\.'
 
 bench: release
 	cmake -S . -B $(RELEASE_DIR) -DSIXTYFEET_BENCH=ON

@@ -23,6 +23,7 @@
 #include "engine/ui/widget.h"
 #include "engine/window/virtual_display.h"
 #include "support/graphics_driver_quirks.h"
+#include "support/sparse_drawing_platform.h"
 #include "support/window_tests.h"
 
 namespace test_support {
@@ -93,7 +94,10 @@ protected:
     std::filesystem::remove_all(dataFolder, ignored);
   }
 
-  // Opens the game's window (hidden, no vsync) as `sixtyfeet` would with these options.
+  // Opens the game's window (hidden, no vsync) as `sixtyfeet` would with these options. The
+  // window draws only now and then (a test of whole shots may set a platform of its own):
+  // the tests read the game's state, not its pixels, and a software GL under the sanitizers
+  // draws a frame many times slower than the game steps one.
   void StartGame(const AppOptions& options = {}, int width = 1280, int height = 720) {
     engine::WindowOptions windowOptions;
     windowOptions.Width = width;
@@ -106,6 +110,8 @@ protected:
       KeepGraphicsDriverLoaded();
     }
     ASSERT_TRUE(game->Ok()) << "the window or its GL ES 3.0 context did not open";
+    sparseDrawing = std::make_unique<SparseDrawingPlatform>(game->Window());
+    engine::Engine::Instance().SetPlatform(sparseDrawing.get());
   }
 
   sixtyfeet::WindowedGame& Game() { return *game; }
@@ -119,13 +125,18 @@ protected:
     return true;
   }
 
-  // Steps until done() holds, at most maxSeconds of game time.
+  // Steps until done() holds, for maxSeconds of game time and at least maxSeconds of the real
+  // clock. The window draws only now and then, so the game steps far faster than the real clock;
+  // what it waits for may come from outside the game (a server's answer, another process), on
+  // the real clock, and is given the same seconds as before.
   bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    const auto start = std::chrono::steady_clock::now();
     for (float t = 0; t < maxSeconds; t += FrameSeconds) {
       if (done()) return true;
       if (!game->Step(FrameSeconds)) return done();
     }
-    return done();
+    const float realSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    return realSeconds < maxSeconds ? RunOnRealClockUntil(done, maxSeconds - realSeconds) : done();
   }
 
   // Steps no faster than the real clock, as another game process runs, until done() holds or
@@ -194,7 +205,8 @@ protected:
   void SaveScreenshotIfAsked(const std::string& fileName) {
     const std::filesystem::path folder = ScreenshotFolder();
     if (folder.empty()) return;
-    const engine::SdlWindow& window = game->Window();
+    engine::SdlWindow& window = game->Window();
+    window.Draw(ActiveScene());  // the frame as it stands, whichever frames were drawn
     ExpectPictureSaved(engine::ReadPixelsTopRowFirst(window.Width(), window.Height()), folder / fileName);
   }
 
@@ -275,6 +287,7 @@ private:
   }
 
   std::unique_ptr<sixtyfeet::WindowedGame> game;
+  std::unique_ptr<SparseDrawingPlatform> sparseDrawing;
 };
 
 }  // namespace test_support

@@ -1,5 +1,5 @@
 // A platform for window tests that step through whole shots: the window's events every frame,
-// its drawing only every few frames (and whenever a picture is asked for).
+// its drawing only now and then (and whenever a picture is asked for).
 #pragma once
 #include "app/window_app.h"
 #include "engine/engine.h"
@@ -9,16 +9,17 @@
 
 namespace test_support {
 
-// The window's events every frame, but its drawing only every few frames (and whenever a picture
-// is asked for): a software GL under the sanitizer draws a 1280x720 frame far slower than the
-// game steps, and the tests step through whole shots.
+// The window's events every frame, but its drawing only on the first frame and then once every
+// two seconds of game time (and whenever a picture is asked for): the software GL of a test
+// machine spends tens of times longer drawing a 1280x720 frame than the game spends stepping
+// one, and the tests step through whole shots.
 class SparseDrawingPlatform : public engine::Platform {
 public:
-  static constexpr int DrawEvery = 30;
+  static constexpr int DrawEvery = 120;
   explicit SparseDrawingPlatform(engine::SdlWindow& window_) : window(&window_) {}
   bool PollEvents() override { return window->PollEvents(); }
   void Draw(engine::Scene* scene) override {
-    if (isDrawNext || ++frames % DrawEvery == 0) window->Draw(scene);
+    if (isDrawNext || frames++ % DrawEvery == 0) window->Draw(scene);
     isDrawNext = false;
   }
   float WaitForNextFrame(int targetFrameRate) override { return window->WaitForNextFrame(targetFrameRate); }

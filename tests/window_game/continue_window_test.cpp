@@ -29,7 +29,9 @@ using test_support::GameWindowTest;
 namespace {
 
 constexpr std::uint32_t Seed = 7;
-constexpr int FramesBeforeClosing = 2;
+// One whole frame each is history enough: the save then holds both players' marks, a rack reset
+// and the turn passing back and forth.
+constexpr int FramesBeforeClosing = 1;
 
 // What a player sees of a game at one moment: every player's frame marks, whose turn, the pins
 // standing, and the balls bowled so far.
@@ -169,10 +171,10 @@ protected:
 };
 
 TEST_F(ContinueGameTest, AGameClosedBetweenTwoBallsCarriesOnAsIfNeverStopped) {
-  // The game played through: the state as the computer starts its third frame, and the balls
+  // The game played through: the state as the computer starts its next frame, and the balls
   // that follow.
   StartVersusComputer();
-  ASSERT_TRUE(RunUntilStartsFrame(PlayerType::AI, FramesBeforeClosing + 1, 300)) << "two frames were not bowled";
+  ASSERT_TRUE(RunUntilStartsFrame(PlayerType::AI, FramesBeforeClosing + 1, 300)) << "the first frames were not bowled";
   ASSERT_TRUE(RunFor(0.1f));
   const GameSnapshot before = Snapshot();
   const std::optional<GameInProgress> saved = SavedGame(dataFolder);

@@ -4,9 +4,11 @@
 // it: the tracked breakpoint, entry angle and board at the pins agree.
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/bowl_camera.h"
@@ -116,10 +118,15 @@ TEST_P(SpinWindowTest, ADraggedSpinShowsAndHooksAsTheSwipeToolSays) {
   EXPECT_NEAR(controls.BallBowlRotation.z, 0.15f * SpinDegreesPerScreenHeight, 0.5f);
   EXPECT_EQ(c.AimGuide->SpinText().Text, "\xE2\x97\x80 Spin 30\xC2\xB0") << "the meter shows the hook to the left";
   EXPECT_EQ(c.AimGuide->SpinMeterSide(), -1);
-  // The path preview for the new spin comes from the worker within a moment.
-  for (int frame = 0; frame < 180 && c.AimGuide->ShownPreviewDots() < AimGuide::PreviewDots / 2; ++frame) {
+  // The path preview for the new spin comes from the worker within a moment: three seconds of
+  // game time and of the real clock, as the window, drawing seldom, steps faster than the clock.
+  const auto previewAsked = std::chrono::steady_clock::now();
+  for (int frame = 0; c.AimGuide->ShownPreviewDots() < AimGuide::PreviewDots / 2 &&
+                      (frame < 180 || std::chrono::steady_clock::now() - previewAsked < std::chrono::seconds(3));
+       ++frame) {
     Game().Step(FrameSeconds);
     clock += FrameSeconds;
+    if (frame >= 180) std::this_thread::sleep_for(std::chrono::duration<float>(FrameSeconds));
   }
   EXPECT_GE(c.AimGuide->ShownPreviewDots(), AimGuide::PreviewDots / 2) << "no path preview";
   platform->DrawNextFrame();

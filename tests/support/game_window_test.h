@@ -140,10 +140,13 @@ protected:
   }
 
   // Steps no faster than the real clock, as another game process runs, until done() holds or
-  // maxSeconds have passed.
+  // maxSeconds have passed on the real clock. A window that falls behind (a loaded machine)
+  // gives up when the real time is over rather than stepping on for every frame it owes.
   bool RunOnRealClockUntil(const std::function<bool()>& done, float maxSeconds) {
     const auto start = std::chrono::steady_clock::now();
-    for (float t = 0; t < maxSeconds; t += FrameSeconds) {
+    const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<float>(maxSeconds));
+    for (float t = 0; t < maxSeconds && std::chrono::steady_clock::now() < deadline; t += FrameSeconds) {
       if (done()) return true;
       if (!game->Step(FrameSeconds)) return done();
       std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

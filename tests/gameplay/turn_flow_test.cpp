@@ -149,11 +149,15 @@ TEST_F(TurnFlowTest, TheReplaySwitchSetOnActivationLeavesTheSettingsFileAlone) {
   ASSERT_TRUE(std::filesystem::exists(settingsFile));
   EXPECT_FALSE(PlayerSetting(dir).IsReplayEnabled);
 
-  // The next game shows the switch as the player left it, its check mark too.
+  // The next game shows the switch as the player left it, its check mark too. The old switch
+  // is marked so the test knows the next game built its own (its memory may be reused, so an
+  // address tells nothing).
+  const std::string switchName = c.ReplayToggle->Name();
+  c.ReplayToggle->SetName(switchName + " (previous game)");
   Manager().StartTenPinSinglePlayerGame();
   RunFrames(2);
   GamePlaySceneManager& next = Controller();
-  ASSERT_NE(&next, &c);
+  ASSERT_EQ(next.ReplayToggle->Name(), switchName) << "the next game kept the previous game's switch";
   EXPECT_FALSE(next.ReplayToggle->IsOn());
   ASSERT_NE(next.ReplayToggle->Checkmark, nullptr);
   EXPECT_FALSE(next.ReplayToggle->Checkmark->IsActiveSelf()) << "the switch looks on while it is off";

@@ -7,6 +7,8 @@
 
 namespace lane_geometry {
 
+using engine::Vec3;
+
 AlleyDimensions AlleyFor(int pinCount, float rackScale) {
   AlleyDimensions alley;
   auto spots = ComputePinPositions(pinCount, {0, 0, HeadPinZ}, rackScale);
@@ -23,6 +25,18 @@ AlleyDimensions AlleyFor(int pinCount, float rackScale) {
   alley.PitEndZ = alley.RearCushionZ + RearCushionThickness;
   if (pinCount > 10) alley.SweepPivotY = DeepRackSweepPivotY;
   return alley;
+}
+
+std::array<SweepBox, SweepBoxCount> SweepBoxes(const AlleyDimensions& alley) {
+  // The frame's origin is halfway down: the pivot is at +length/2, the board's bottom at -length/2.
+  const float length = alley.SweepBarLength();
+  const float halfWidth = alley.AlleyHalfWidth - 0.02f;  // clear of the kickbacks
+  const float halfThickness = SweepBarThickness / 2;
+  const SweepBox board{{0, (SweepBoardHeight - length) / 2, 0}, {halfWidth, SweepBoardHeight / 2, halfThickness}};
+  // Each arm from the board's top up to the pivot, at the board's ends over the gutter.
+  const float armX = halfWidth - SweepArmWidth / 2;
+  const Vec3 armHalf{SweepArmWidth / 2, (length - SweepBoardHeight) / 2, halfThickness};
+  return {board, SweepBox{{-armX, SweepBoardHeight / 2, 0}, armHalf}, SweepBox{{armX, SweepBoardHeight / 2, 0}, armHalf}};
 }
 
 }  // namespace lane_geometry

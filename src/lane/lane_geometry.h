@@ -2,6 +2,9 @@
 // Regulation ten-pin figures; axes x to the bowler's right, y up, z down the lane, z = 0 the foul
 // line, the lane surface at y = 0; metres.
 #pragma once
+#include <array>
+
+#include "engine/math.h"
 #include "lane/unit_conversion_helper.h"
 
 namespace lane_geometry {
@@ -60,16 +63,21 @@ constexpr float MaskingUnitBottom = 0.9f;
 constexpr float MaskingUnitTop = 1.6f;
 constexpr float PinsetterCeilingY = 0.9f;
 
-// The sweep bar hangs from a hinge across the deck in front of the head pin: straight down when
-// dropped, swung up towards the bowler when lifted. A deep rack hangs it from higher up, just
-// under the pinsetter's ceiling, so the lifted bar lies tucked behind the masking unit and the
-// whole rack can be seen under it; the dropped bar's bottom edge is the same for every rack.
+// The sweep hangs from a hinge across the deck in front of the head pin: straight down when
+// dropped, swung up towards the bowler when lifted. Like a real pinsetter's it is a low board
+// across the deck held by an arm at each side over the gutters, so a bowler sees the standing
+// pins' heads and necks over the dropped board (its top is 6 in up, below the pins' shoulders at
+// 7.25 in) and the arms cover no pin. A deep rack hangs it from higher up, just under the
+// pinsetter's ceiling, so the lifted sweep lies tucked behind the masking unit and the whole
+// rack can be seen under it; the dropped board is the same for every rack.
 constexpr float SweepPivotY = 0.56f;
 constexpr float DeepRackSweepPivotY = 0.85f;
 constexpr float SweepPivotZ = HeadPinZ - 0.22f;
-constexpr float SweepBarBottomY = 0.06f;  // the dropped bar's bottom edge, clear of the deck
+constexpr float SweepBarBottomY = 0.06f;  // the dropped board's bottom edge, clear of the deck
 constexpr float SweepBarLength = SweepPivotY - SweepBarBottomY;  // from the pivot down
 constexpr float SweepBarThickness = 0.03f;
+constexpr float SweepBoardHeight = 0.09f;  // bottom edge to top edge
+constexpr float SweepArmWidth = 0.04f;
 constexpr float SweepBarMass = 5;
 constexpr float SweepLiftedDegrees = 90;
 constexpr float SweepDroppedDegrees = 0;
@@ -136,5 +144,15 @@ struct AlleyDimensions {
 
 // The alley for a rack of pinCount pins with the head pin on its spot at HeadPinZ.
 AlleyDimensions AlleyFor(int pinCount, float rackScale = 1);
+
+// One solid piece of the sweep, in the sweep body's frame: that frame hangs with the dropped
+// sweep, its origin halfway between the pivot and the bar's bottom edge. The physics shape, the
+// drawn look and the tests' sight lines are all built from these boxes.
+struct SweepBox {
+  engine::Vec3 Center;
+  engine::Vec3 HalfExtents;
+};
+constexpr std::size_t SweepBoxCount = 3;  // the board, the left and the right arm
+std::array<SweepBox, SweepBoxCount> SweepBoxes(const AlleyDimensions& alley);
 
 }  // namespace lane_geometry

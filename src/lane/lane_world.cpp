@@ -230,8 +230,10 @@ std::unique_ptr<LaneWorld> LaneWorld::Build(engine::PhysicsWorld& world, const L
     const Vec3 pivot{0, alley.SweepPivotY, geo::SweepPivotZ};
     engine::RigidBodyDef def;
     def.Name = "Sweep";
-    def.BodyShape = engine::Shape::Box(
-        {aw - 0.02f, barLength / 2, geo::SweepBarThickness / 2});
+    def.BodyShape = engine::Shape::Compound();
+    for (const geo::SweepBox& box : geo::SweepBoxes(alley)) {
+      def.BodyShape->AddChild(engine::Shape::Box(box.HalfExtents), box.Center);
+    }
     def.BodyShape->Name = "Sweep";
     def.BodyShape->SetMaterial(SweepMaterial);
     def.Position = pivot - Vec3{0, barLength / 2, 0};

@@ -147,9 +147,11 @@ engine::MeshRenderer* AddRackBallAndSweepLooks(LaneWorld& lane, const std::strin
     holder.AddChild<engine::MeshRenderer>("PinRenderer", "Pin", pinMaterial);
   }
   if (Sweep* sweep = lane.GetSweep()) {
-    auto& bar = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
-    bar.LocalScale = {2 * (lane.Dimensions().AlleyHalfWidth - 0.02f), lane.Dimensions().SweepBarLength(),
-                      geo::SweepBarThickness};
+    for (const geo::SweepBox& box : geo::SweepBoxes(lane.Dimensions())) {
+      auto& part = sweep->AddChild<engine::MeshRenderer>("SweepRenderer", "Box", "Metal");
+      part.LocalPosition = box.Center;
+      part.LocalScale = box.HalfExtents * 2;
+    }
   }
   return &lane.GetBall().AddChild<engine::MeshRenderer>("BallRenderer", "Ball", "BallOceanSwirl");
 }

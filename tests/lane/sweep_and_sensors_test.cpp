@@ -87,6 +87,34 @@ TEST_F(Alley, SweepLiftsTowardsTheBowlerOverTheBallAndDropsInFrontOfThePins) {
   EXPECT_NEAR(bar.Position().z, hangingZ, 0.02f);
 }
 
+// The dropped sweep is a low board: it still guards the deck against a ball rolled during the
+// cycle at a slow pace and a pin sliding back from it, and its arms stand over the gutters,
+// clear of the rack.
+TEST_F(Alley, DroppedSweepBoardStopsABallAndASlidingPinInFrontOfTheRack) {
+  Sweep& sweep = *lane->GetSweep();
+  sweep.SnapTo(SweepMode::Dropped);
+  const auto boxes = lane_geometry::SweepBoxes(lane->Dimensions());
+  const float boardTop = sweep.Body()->Position().y + boxes[0].Center.y + boxes[0].HalfExtents.y;
+  EXPECT_LT(boardTop, 7.25f * lane_geometry::Inch);  // under the pins' shoulders
+  for (std::size_t arm = 1; arm < boxes.size(); ++arm) {
+    EXPECT_GT(std::fabs(boxes[arm].Center.x) - boxes[arm].HalfExtents.x, lane->Dimensions().LaneHalfWidth);
+  }
+  Run(0.5f);
+  EXPECT_FALSE(lane->Pins().IsAnyPinFallen());  // hanging still, it touches no pin
+
+  Roll({0.2f, lane_geometry::BallRadius, 16}, 3);
+  Run(1.5f);
+  EXPECT_LT(lane->GetBall().Body().Position().z, lane_geometry::SweepPivotZ);
+  EXPECT_FALSE(lane->Pins().IsAnyPinFallen());
+
+  // A pin lying on the deck behind the board, sliding towards the bowler.
+  Pin& pin = *lane->Pins().Pins()[0];
+  pin.Body().ResetPose({-0.3f, 0.06f, lane_geometry::HeadPinZ - 0.05f}, engine::Quat::AxisAngle({0, 1, 0}, 1.5708f) *
+                       engine::Quat::AxisAngle({1, 0, 0}, 1.5708f), {0, 0, -3});
+  Run(1);
+  EXPECT_GT(pin.Body().Position().z, lane_geometry::SweepPivotZ);
+}
+
 TEST_F(Alley, SensorsReportTheBallOnceAndNothingDuringPlayback) {
   int ballSensored = 0, sweepSensored = 0;
   bool playingBack = false;

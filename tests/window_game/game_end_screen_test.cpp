@@ -28,6 +28,7 @@
 #include "scoring/scoreboard.h"
 #include "session/game_manager.h"
 #include "support/game_window_test.h"
+#include "support/sight_lines.h"
 #include "support/sparse_drawing_platform.h"
 
 using test_support::GameWindowTest;
@@ -53,29 +54,6 @@ bool IsWithin(const engine::GameObject& object, const engine::GameObject& ancest
     if (o == &ancestor) return true;
   }
   return false;
-}
-
-// Whether the straight segment from a to b passes through the box of half extents half at
-// centre with rotation turn (the slab test, in the box's own frame).
-bool SegmentHitsBox(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& centre,
-                    const engine::Quat& turn, const engine::Vec3& half) {
-  const engine::Quat back = turn.Conjugate();
-  const engine::Vec3 from = back.Rotate(a - centre), to = back.Rotate(b - centre);
-  const float start[3] = {from.x, from.y, from.z}, end[3] = {to.x, to.y, to.z}, size[3] = {half.x, half.y, half.z};
-  float enter = 0, leave = 1;
-  for (int i = 0; i < 3; ++i) {
-    const float d = end[i] - start[i];
-    if (std::abs(d) < 1e-7f) {
-      if (std::abs(start[i]) > size[i]) return false;
-      continue;
-    }
-    float t0 = (-size[i] - start[i]) / d, t1 = (size[i] - start[i]) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  return true;
 }
 
 std::vector<int> Range(int from, int to) {
@@ -283,8 +261,6 @@ TEST_P(GameEndScreenTest, HundredPinPinViewShowsTheRackWithoutTheAimHint) {
   ASSERT_NE(Controller()->Sweep, nullptr);
   EXPECT_EQ(Controller()->Sweep->Amount(), 1.0f);
   const lane_geometry::AlleyDimensions alley = lane_geometry::AlleyFor(100, lane_geometry::HundredPinRackScale);
-  const engine::Vec3 sweepHalf{alley.AlleyHalfWidth - 0.02f, alley.SweepBarLength() / 2,
-                               lane_geometry::SweepBarThickness / 2};
   const engine::Vec3 eye = view->WorldPosition();
   const float w = static_cast<float>(engine::Input::ScreenWidth()), h = static_cast<float>(engine::Input::ScreenHeight());
   const std::vector<engine::Vec3>& spots = Controller()->PinsManager->PinPositions();
@@ -296,7 +272,7 @@ TEST_P(GameEndScreenTest, HundredPinPinViewShowsTheRackWithoutTheAimHint) {
       ASSERT_TRUE(p.has_value());
       EXPECT_TRUE(p->x >= 0 && p->x < w && p->y >= 0 && p->y < h) << "a pin off the picture at " << p->x << ", " << p->y;
     }
-    EXPECT_FALSE(SegmentHitsBox(eye, head, sweep->Position(), sweep->Rotation(), sweepHalf))
+    EXPECT_FALSE(test_support::SweepHides(eye, head, *sweep, alley))
         << "the sweep bar hides the pin at " << spot.x << ", " << spot.z;
   }
   SavePicture("hundred_pin_pin_view");

@@ -1,8 +1,10 @@
 // The bowling moment on screen: from the ball's arrival at the pins until they settle, every pin
 // standing or flying over the deck is inside the bowl camera's view, behind no panel, text or the
 // masking unit, in every mode's set of panels and in a landscape and a portrait window. Each pin
-// is projected from its base to its top through the bowl camera as the game moves it. With
-// SIXTYFEET_SCREENSHOT_DIR set the impact and the pins at rest are saved as pictures.
+// is projected from its base to its top through the bowl camera as the game moves it. At rest
+// the dropped sweep stands in front of the deck too: every standing pin must show from its
+// shoulder up over it, so the leave can be read. With SIXTYFEET_SCREENSHOT_DIR set the impact
+// and the pins at rest are saved as pictures.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -20,14 +22,19 @@
 #include "lane/lane_geometry.h"
 #include "lane/pin.h"
 #include "lane/pins_manager.h"
+#include "lane/sweep.h"
 #include "session/game_manager.h"
 #include "support/game_window_test.h"
+#include "support/sight_lines.h"
 #include "support/sparse_drawing_platform.h"
 
 namespace {
 
 namespace geo = lane_geometry;
 using engine::Vec3;
+
+// Where a pin's outline turns in from the belly towards the neck.
+constexpr float ShoulderInches = 7.25f;
 
 struct PinViewCase {
   const char* Scene;
@@ -120,8 +127,10 @@ protected:
   }
 
   // Base, middle and top of every pin over the deck (standing, or flying at flightOnly false),
-  // each seen; the failures are gathered into one message.
-  int CheckPins(const char* moment, bool standingOnly, std::ostringstream& failures) {
+  // each seen; with overSweep also the standing pin's upper part, from the shoulder where it
+  // narrows from the belly towards the neck (7.25 in up) to the top, in sight over the sweep.
+  // The failures are gathered into one message.
+  int CheckPins(const char* moment, bool standingOnly, std::ostringstream& failures, bool overSweep = false) {
     const auto rects = InterfaceRects();
     const int pinCount = Controller().PinsManager->PinCount();
     const geo::AlleyDimensions alley = geo::AlleyFor(pinCount, pinCount == 10 ? 1 : geo::HundredPinRackScale);
@@ -145,6 +154,16 @@ protected:
           failures << moment << ": pin at (" << base.x << ", " << base.y << ", " << base.z << ") " << share * 100
                    << "% up is " << (!sight.OnScreen ? "off screen" : sight.UnderMasking ? "under the masking unit" : "covered by ")
                    << (sight.CoveredBy != nullptr ? sight.CoveredBy->Name() : "") << "\n";
+        }
+      }
+      const engine::RigidBody* sweep = Controller().SweepBody;
+      if (!overSweep || sweep == nullptr) continue;
+      const Vec3 eye = Controller().BowlCamera->Camera().WorldPosition();
+      for (float inches : {ShoulderInches, 11.0f, 15.0f}) {
+        const Vec3 point = base + up * (inches * geo::Inch);
+        if (test_support::SweepHides(eye, point, *sweep, alley)) {
+          failures << moment << ": pin at (" << base.x << ", " << base.z << ") is hidden by the sweep " << inches
+                   << " in up\n";
         }
       }
     }
@@ -206,7 +225,9 @@ TEST_P(PinViewTest, PinsStayInViewFromImpactUntilTheySettle) {
   platform->DrawNextFrame();
   RunFor(FrameSeconds);
   if (c.ActiveCamera() == GamePlaySceneManager::ActiveCameraType::Bowl && c.State() == GamePlaySceneManagerState::BallSensored) {
-    CheckPins("rest", true, failures);
+    ASSERT_TRUE(c.Sweep == nullptr || (c.Sweep->Mode() == SweepMode::Dropped && c.Sweep->Amount() == 0))
+        << "the sweep is not down at rest";
+    CheckPins("rest", true, failures, /*overSweep=*/true);
   }
   SaveScreenshotIfAsked("pin_view_rest_" + CaseName(GetParam()) + ".png");
   EXPECT_EQ(failures.str(), "");
